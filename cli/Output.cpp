@@ -1,0 +1,15 @@
+#include "Output.h"
+
+#include <cstdio>
+
+void PrintLine(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+  std::fputc('\n', stdout);
+}
+
+void PrintError(const QString& text) {
+  const QByteArray bytes = "wenlo: " + text.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+  std::fputc('\n', stderr);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Starting programs. A program always starts from an argument vector (posix_spawn),
+// never through a shell, so no text can change what runs.
+namespace platform {
+
+struct LaunchRequest {
+  QString strProgram;
+  QStringList arguments;
+  QString strWorkingFolder;  // empty: the current folder
+  bool bWait = false;        // wait for the process to end
+};
+
+struct LaunchResult {
+  bool bStarted = false;
+  // The exit code when waited for; 128 + signal number when a signal ended it.
+  int nExitCode = -1;
+  qint64 nPid = 0;
+  QString strError;  // why it did not start
+};
+
+// The seam that tests replace to see what would have been started.
+class ProcessLauncher {
+ public:
+  virtual ~ProcessLauncher() = default;
+  // Runs the program file itself.
+  virtual LaunchResult Start(const LaunchRequest& request) = 0;
+  // Runs the file when it is executable, otherwise hands it to the desktop's opener
+  // (xdg-open), like a double click.
+  virtual LaunchResult Open(const LaunchRequest& request) = 0;
+};
+
+// The launcher in use: the real one unless a test has set another.
+ProcessLauncher& CurrentLauncher();
+// Makes LAUNCHER the one in use (nullptr: the real one again). For tests.
+void SetLauncherForTesting(ProcessLauncher* launcher);
+
+}  // namespace platform

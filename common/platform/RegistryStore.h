@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The per-machine and per-user registry: keys addressed by backslash paths below a
+// root, each holding named string and 32-bit values. Key and value names are
+// compared without regard to case and keep the case they were created with.
+//
+// Each root is one file in the registry folder. Every operation reads the file anew,
+// so a write by another process is seen at once. Writes take an flock on the store,
+// read it, change it, write a temporary file beside it, flush it and rename it over
+// the old one: a crash never leaves a half-written store, and concurrent writers in
+// different processes never lose each other's values. A store file that cannot be
+// parsed is reported as Damaged (with the file's path) and is never overwritten.
+namespace platform {
+
+enum class RegRoot { LocalMachine, CurrentUser };
+
+enum class RegStatus { Ok, NotFound, Damaged, IoError, InvalidArgument };
+
+struct RegValue {
+  enum class Type { String, Dword };
+  QString strName;
+  Type type = Type::String;
+  QString strData;    // when type is String
+  quint32 nData = 0;  // when type is Dword
+};
+
+struct RegResult {
+  RegStatus status = RegStatus::Ok;
+  QString strError;  // names the store file for Damaged and IoError
+  bool Ok() const { return status == RegStatus::Ok; }
+};
+
+class RegistryStore {
+ public:
+  // A store in the registry folder of the platform (see SpecialFolders.h).
+  RegistryStore();
+  // A store whose files live in FOLDER (tests).
+  explicit RegistryStore(const QString& folder);
+
+  // "HKEY_LOCAL_MACHINE" / "HKLM" and "HKEY_CURRENT_USER" / "HKCU", any case.
+  static bool ParseRoot(const QString& text, RegRoot* root);
+  // Splits "HKEY_LOCAL_MACHINE\SOFTWARE\X" into its root and key path.
+  static bool ParseFullKey(const QString& text, RegRoot* root, QString* keyPath);
+  // The file that holds ROOT.
+  QString StoreFile(RegRoot root) const;
+
+  RegResult KeyExists(RegRoot root, const QString& keyPath) const;
+  // Creates the key and its missing parents; Ok when it exists already.
+  RegResult CreateKey(RegRoot root, const QString& keyPath);
+  RegResult QueryValue(RegRoot root, const QString& keyPath, const QString& name, RegValue* value) const;
+  // The values of a key in the order they were first set.
+  RegResult ListValues(RegRoot root, const QString& keyPath, QList<RegValue>* values) const;
+  RegResult ListSubKeys(RegRoot root, const QString& keyPath, QStringList* names) const;
+  // Creates the key when missing.
+  RegResult SetString(RegRoot root, const QString& keyPath, const QString& name, const QString& data);
+  RegResult SetDword(RegRoot root, const QString& keyPath, const QString& name, quint32 data);
+  RegResult DeleteValue(RegRoot root, const QString& keyPath, const QString& name);
+  // Deletes the key with all its sub-keys and values.
+  RegResult DeleteTree(RegRoot root, const QString& keyPath);
+
+ private:
+  QString m_strFolder;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs every package the suite needs to build, test and benchmark, from Debian.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkgconf git
+  qt6-base-dev libqt6opengl6-dev
+  libcurl4-openssl-dev libminizip-dev zlib1g-dev libudev-dev
+  # tests
+  libgtest-dev libgmock-dev libumockdev-dev umockdev
+  dbus xvfb xauth python3 unzip zip curl
+  fonts-noto-core fonts-dejavu-core
+  # benchmarks
+  libbenchmark-dev libxml2-dev
+)
+
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+export DEBIAN_FRONTEND=noninteractive
+sudo_if_needed apt-get update -q
+sudo_if_needed apt-get install -y -q --no-install-recommends "${packages[@]}"
