@@ -1,0 +1,13 @@
+#include "WindowBusObject.h"
+
+#include "WindowRegistry.h"
+
+namespace platform {
+
+void WindowBusObject::Close() { WindowRegistry::Instance().Post(m_strTitle, WindowRegistry::Request::Close); }
+
+void WindowBusObject::Activate() {
+  WindowRegistry::Instance().Post(m_strTitle, WindowRegistry::Request::Activate);
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Finding another program's top-level window by its exact title and posting it a
+// request, across the processes of the session (through the session bus) and within
+// this process. Without a session bus only this process's windows are found.
+namespace platform {
+
+// True when a window with TITLE exists in this process or on the session bus.
+bool WindowExists(const QString& title);
+// Asks the window TITLE to close, like posting it WM_CLOSE: returns once the request
+// is on its way, without waiting for the window. False when no such window exists.
+bool PostWindowClose(const QString& title);
+// Asks the window TITLE to come forward (restore, raise, activate). False when no
+// such window exists.
+bool PostWindowActivate(const QString& title);
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "BusTestSupport.h"
+#include "BusWindow.h"
+#include "ChildProcess.h"
+#include "QtPrinters.h"
+#include "WindowDirectory.h"
+
+using platform::BusWindow;
+
+namespace {
+
+constexpr int kClosedExit = 10;
+constexpr int kActivatedExit = 11;
+constexpr int kWaitMs = 10000;
+
+}  // namespace
+
+// A program with one window TITLE (args[0]) that ends when asked to close or to come
+// forward, with an exit code that tells which request arrived.
+TARVIK_TEST_CHILD(WindowChild) {
+  BusWindow window(args.value(0));
+  QObject::connect(&window, &BusWindow::closeRequested, [] { QCoreApplication::exit(kClosedExit); });
+  QObject::connect(&window, &BusWindow::activateRequested, [] { QCoreApplication::exit(kActivatedExit); });
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
+  return QCoreApplication::exec();
+}
+
+TEST(WindowDirectory, RequestsReachTheWindowOfAnotherProgram) {
+  ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+  const struct {
+    const char* title;
+    bool (*post)(const QString&);
+    int exitCode;
+  } cases[] = {
+      {"Tarvik Wenlo", platform::PostWindowClose, kClosedExit},
+      {"Tarvik Wenlo Glimmet", platform::PostWindowActivate, kActivatedExit},
+      {"Fen\xc3\xaatre \xe2\x9c\x93", platform::PostWindowClose, kClosedExit},
+  };
+  for (const auto& c : cases) {
+    const QString title = QString::fromUtf8(c.title);
+    SCOPED_TRACE(c.title);
+    QProcess child;
+    StartTestChild(child, "WindowChild", {title});
+    ASSERT_TRUE(WaitForBusWindow(title));
+    EXPECT_TRUE(platform::WindowExists(title));
+    EXPECT_FALSE(platform::WindowExists(title + " "));
+
+    ASSERT_TRUE(c.post(title));
+    ASSERT_TRUE(child.waitForFinished(kWaitMs));
+    EXPECT_EQ(child.exitCode(), c.exitCode);
+    ASSERT_TRUE(WaitForBusWindowGone(title));
+    EXPECT_FALSE(platform::PostWindowClose(title));
+  }
+}
+
+TEST(WindowDirectory, MissingWindowsAreNotFound) {
+  EXPECT_FALSE(platform::WindowExists("No Such Window"));
+  EXPECT_FALSE(platform::PostWindowClose("No Such Window"));
+  EXPECT_FALSE(platform::PostWindowActivate("No Such Window"));
+  EXPECT_FALSE(platform::WindowExists(""));
+}
+
+TEST(WindowDirectory, RequestsToThisProcessArriveQueued) {
+  BusWindow window("Own Window");
+  QSignalSpy closed(&window, &BusWindow::closeRequested);
+  QSignalSpy activated(&window, &BusWindow::activateRequested);
+  ASSERT_TRUE(platform::WindowExists("Own Window"));
+
+  ASSERT_TRUE(platform::PostWindowActivate("Own Window"));
+  ASSERT_TRUE(platform::PostWindowClose("Own Window"));
+  // Posted, not sent: nothing has arrived while the caller still runs.
+  EXPECT_EQ(activated.count(), 0);
+  EXPECT_EQ(closed.count(), 0);
+  ASSERT_TRUE(closed.wait(kWaitMs));
+  EXPECT_EQ(activated.count(), 1);
+}
+
+TEST(WindowDirectory, RenamedAndDestroyedWindowsLeaveTheDirectory) {
+  {
+    BusWindow window("First Title");
+    ASSERT_TRUE(WaitForBusWindow("First Title"));
+    window.SetTitle("Second Title");
+    EXPECT_FALSE(platform::WindowExists("First Title"));
+    EXPECT_TRUE(platform::WindowExists("Second Title"));
+  }
+  EXPECT_FALSE(platform::WindowExists("Second Title"));
+}
+
+TEST(WindowDirectory, TwoWindowsOfOneTitleKeepItUntilTheLastIsGone) {
+  auto first = std::make_unique<BusWindow>("Shared Title");
+  BusWindow second("Shared Title");
+  QSignalSpy secondClosed(&second, &BusWindow::closeRequested);
+  first.reset();
+  ASSERT_TRUE(platform::WindowExists("Shared Title"));
+  ASSERT_TRUE(platform::PostWindowClose("Shared Title"));
+  EXPECT_TRUE(secondClosed.wait(kWaitMs));
+}
