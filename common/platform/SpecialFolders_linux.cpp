@@ -30,10 +30,12 @@ QString XdgFolder(const char* variable, const QString& fallbackBelowHome) {
 
 bool IsRoot() { return geteuid() == 0; }
 
-// TARVIK_ROOT + SUB when the variable is set, otherwise empty.
+// TARVIK_ROOT + SUB when the variable is set, otherwise empty. A relative root is
+// taken from the current folder, so that the folders are absolute all the same.
 QString Relocated(const char* sub) {
   const QString root = Env("TARVIK_ROOT");
-  return root.isEmpty() ? QString() : WithSlash(root + '/' + QLatin1String(sub));
+  return root.isEmpty() ? QString()
+                        : WithSlash(QFileInfo(root).absoluteFilePath() + '/' + QLatin1String(sub));
 }
 
 // The XDG desktop folder: $XDG_DESKTOP_DIR, then user-dirs.dirs, then ~/Desktop.

@@ -1,0 +1,139 @@
+#include "NamedLock.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "QtPrinters.h"
+#include "SpecialFolders.h"
+#include "TestEnvironment.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr int kGotLock = 0;
+constexpr int kRefused = 1;
+
+// Tries the lock ARGS[0] once: kGotLock or kRefused.
+TARVIK_TEST_CHILD(TryLock) {
+  NamedLock lock(args.value(0));
+  return lock.TryLock() ? kGotLock : kRefused;
+}
+
+// Takes the lock ARGS[0], says so on standard output and sleeps until killed.
+TARVIK_TEST_CHILD(HoldLock) {
+  NamedLock lock(args.value(0));
+  if (!lock.TryLock()) {
+    return kRefused;
+  }
+  std::fputs("locked\n", stdout);
+  std::fflush(stdout);
+  ::sleep(120);
+  return kGotLock;
+}
+
+const QString kName = "Tarvik Wenlo_configure";
+
+using NamedLockTest = IsolatedTest;
+
+TEST_F(NamedLockTest, SecondHolderInAnotherProcessIsRefusedUntilUnlock) {
+  NamedLock lock(kName);
+  ASSERT_TRUE(lock.TryLock()) << lock.ErrorString().toStdString();
+  EXPECT_EQ(RunChild("TryLock", {kName}), kRefused);
+  EXPECT_EQ(RunChild("TryLock", {"Tarvik_Setup_configure"}), kGotLock);
+  lock.Unlock();
+  EXPECT_FALSE(lock.IsLocked());
+  EXPECT_EQ(RunChild("TryLock", {kName}), kGotLock);
+}
+
+TEST_F(NamedLockTest, SecondLockObjectInTheSameProcessIsRefused) {
+  NamedLock first(kName);
+  NamedLock second(kName);
+  ASSERT_TRUE(first.TryLock());
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_FALSE(second.IsLocked());
+  EXPECT_TRUE(second.ErrorString().contains(kName)) << second.ErrorString().toStdString();
+  EXPECT_TRUE(first.TryLock()) << "taking a held lock again is harmless";
+}
+
+TEST_F(NamedLockTest, LockIsFreeAfterTheHolderIsKilled) {
+  QProcess holder;
+  const QStringList command = ChildCommandLine("HoldLock", {kName});
+  holder.start(command.first(), command.mid(1));
+  ASSERT_TRUE(holder.waitForStarted());
+  while (!holder.canReadLine()) {
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << "the holder never took the lock";
+  }
+  ASSERT_EQ(holder.readLine(), "locked\n");
+
+  NamedLock lock(kName);
+  EXPECT_FALSE(lock.TryLock());
+  ::kill(pid_t(holder.processId()), SIGKILL);
+  ASSERT_TRUE(holder.waitForFinished(30000));
+  EXPECT_TRUE(lock.TryLock()) << lock.ErrorString().toStdString();
+}
+
+TEST_F(NamedLockTest, StartedProgramsDoNotInheritTheLock) {
+  NamedLock lock(kName);
+  ASSERT_TRUE(lock.TryLock());
+  // A plain spawn without any closing of files: only O_CLOEXEC keeps the lock out.
+  pid_t pid = 0;
+  char program[] = "/bin/sleep";
+  char seconds[] = "60";
+  char* argv[] = {program, seconds, nullptr};
+  ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+  lock.Unlock();
+  EXPECT_EQ(RunChild("TryLock", {kName}), kGotLock);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+TEST_F(NamedLockTest, LockFileNamesKeepBlanksAndLoseSlashes) {
+  const struct {
+    QString name;
+    QString file;
+  } rows[] = {
+      {"Tarvik Wenlo_configure", "Tarvik Wenlo_configure.lock"},
+      {"a/../b", "a_.._b.lock"},
+      {QString("nul") + QChar(0) + "x", "nul_x.lock"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(NamedLock::LockFilePath(row.name), RuntimeFolder() + row.file);
+  }
+  NamedLock lock("a/../b");
+  ASSERT_TRUE(lock.TryLock()) << lock.ErrorString().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(RuntimeFolder() + "a_.._b.lock"));
+}
+
+TEST_F(NamedLockTest, MissingRuntimeFolderIsCreatedPrivate) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString folder = RuntimeFolder();
+  ASSERT_FALSE(QFileInfo::exists(folder));
+  NamedLock lock(kName);
+  ASSERT_TRUE(lock.TryLock()) << lock.ErrorString().toStdString();
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(RunChild("TryLock", {kName}), kRefused);
+}
+
+TEST_F(NamedLockTest, UnusableRuntimeFolderIsReported) {
+  ASSERT_TRUE(WriteTestFile(m_env.Path("not-a-folder"), "x"));
+  qputenv("XDG_RUNTIME_DIR", m_env.Path("not-a-folder").toUtf8());
+  NamedLock lock(kName);
+  EXPECT_FALSE(lock.TryLock());
+  EXPECT_TRUE(lock.ErrorString().contains("not-a-folder")) << lock.ErrorString().toStdString();
+}
+
+}  // namespace
+}  // namespace platform

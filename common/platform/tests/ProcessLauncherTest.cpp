@@ -1,0 +1,237 @@
+#include "ProcessLauncher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+
+#include <csignal>
+
+namespace platform {
+namespace {
+
+// Writes its arguments after the first, one per line, into the file ARGS[0], and the
+// current folder after them.
+TARVIK_TEST_CHILD(RecordArguments) {
+  QFile file(args.value(0));
+  if (!file.open(QIODevice::WriteOnly)) {
+    return 1;
+  }
+  for (const QString& argument : args.mid(1)) {
+    file.write(argument.toUtf8() + "\n");
+  }
+  file.write("cwd=" + QDir::currentPath().toUtf8() + "\n");
+  return 0;
+}
+
+// A shell script that records its arguments, one per line, into RECORD.
+QByteArray RecorderScript(const QString& record) {
+  return "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.toUtf8() + "'\n";
+}
+
+bool WriteScript(const QString& path, const QByteArray& text) {
+  return WriteTestFile(path, text) &&
+         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class ProcessLauncherTest : public IsolatedTest {
+ protected:
+  ProcessLauncherTest()
+      : m_savedPath(qgetenv("PATH")), m_savedBrowser(qgetenv("BROWSER")), m_savedFolder(QDir::currentPath()) {
+    qunsetenv("BROWSER");
+  }
+  ~ProcessLauncherTest() override {
+    QDir::setCurrent(m_savedFolder);
+    qputenv("PATH", m_savedPath);
+    if (m_savedBrowser.isNull()) {
+      qunsetenv("BROWSER");
+    } else {
+      qputenv("BROWSER", m_savedBrowser);
+    }
+  }
+  // Puts a fake xdg-open first on PATH; it records what it was given.
+  void FakeXdgOpen() {
+    ASSERT_TRUE(WriteScript(m_env.Path("bin/xdg-open"), RecorderScript(Record())));
+    qputenv("PATH", QFile::encodeName(m_env.Path("bin")) + ":" + m_savedPath);
+  }
+  QString Record() const { return m_env.Path("record.txt"); }
+  QStringList Recorded() const {
+    return QString::fromUtf8(ReadTestFile(Record())).split('\n', Qt::SkipEmptyParts);
+  }
+
+  ProcessLauncher& m_launcher = CurrentLauncher();
+
+ private:
+  QByteArray m_savedPath;
+  QByteArray m_savedBrowser;
+  QString m_savedFolder;
+};
+
+LaunchRequest Waited(const QString& program, const QStringList& arguments = {}) {
+  LaunchRequest request;
+  request.strProgram = program;
+  request.arguments = arguments;
+  request.bWait = true;
+  return request;
+}
+
+TEST_F(ProcessLauncherTest, WaitedChildGivesItsExitCode) {
+  const struct {
+    const char* script;
+    int exitCode;
+  } rows[] = {
+      {"exit 0", 0},
+      {"exit 7", 7},
+      {"exit 255", 255},
+      {"kill -KILL $$", 128 + SIGKILL},
+      {"kill -TERM $$", 128 + SIGTERM},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.script);
+    const LaunchResult result = m_launcher.Start(Waited("/bin/sh", {"-c", row.script}));
+    ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+    EXPECT_GT(result.nPid, 0);
+    EXPECT_EQ(result.nExitCode, row.exitCode);
+  }
+}
+
+TEST_F(ProcessLauncherTest, ArgumentsArriveVerbatimAndTheWorkingFolderApplies) {
+  const QStringList arguments = {
+      "with blank", "\"quoted\"", "it's",        "a; rm -rf /", "$HOME",
+      "*",          "`id`",       "back\\slash", "-x",          QString::fromUtf16(u"\u4e2d\u00e9")};
+  QDir().mkpath(m_env.Path("work folder"));
+  LaunchRequest request = Waited(QCoreApplication::applicationFilePath(),
+                                 QStringList{"--tarvik-child", "RecordArguments", Record()} + arguments);
+  request.strWorkingFolder = m_env.Path("work folder");
+  const LaunchResult result = m_launcher.Start(request);
+  ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+  ASSERT_EQ(result.nExitCode, 0);
+  EXPECT_EQ(Recorded(), arguments + QStringList{"cwd=" + m_env.Path("work folder")});
+}
+
+TEST_F(ProcessLauncherTest, ProgramWithoutSlashIsSearchedInPath) {
+  ASSERT_TRUE(WriteScript(m_env.Path("bin/tarvik-recorder"), RecorderScript(Record())));
+  qputenv("PATH", QFile::encodeName(m_env.Path("bin")) + ":/usr/bin:/bin");
+  const LaunchResult result = m_launcher.Start(Waited("tarvik-recorder", {"one", ""}));
+  ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+  EXPECT_EQ(ReadTestFile(Record()), "one\n\n");
+}
+
+TEST_F(ProcessLauncherTest, ProgramsThatCannotStartFailAtOnce) {
+  ASSERT_TRUE(WriteTestFile(m_env.Path("plain.txt"), "text"));
+  ASSERT_TRUE(WriteScript(m_env.Path("no-interpreter"), "echo hello\n"));
+  QDir().mkpath(m_env.Path("folder"));
+  const struct {
+    const char* what;
+    QString program;
+    QString workingFolder;
+    QString errorNames;
+  } rows[] = {
+      {"missing file", m_env.Path("missing/prog"), "", m_env.Path("missing/prog")},
+      {"not in PATH", "tarvik-no-such-program", "", "tarvik-no-such-program"},
+      {"not executable", m_env.Path("plain.txt"), "", m_env.Path("plain.txt")},
+      {"a folder", m_env.Path("folder"), "", m_env.Path("folder")},
+      {"script without #! is not run by a shell", m_env.Path("no-interpreter"), "", "no-interpreter"},
+      {"missing working folder", "/bin/true", m_env.Path("gone"), m_env.Path("gone")},
+      {"empty program", "", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    LaunchRequest request = Waited(row.program);
+    request.strWorkingFolder = row.workingFolder;
+    const LaunchResult result = m_launcher.Start(request);
+    EXPECT_FALSE(result.bStarted);
+    EXPECT_EQ(result.nPid, 0);
+    EXPECT_FALSE(result.strError.isEmpty());
+    EXPECT_TRUE(result.strError.contains(row.errorNames)) << result.strError.toStdString();
+  }
+}
+
+// The state letter of PID in /proc, or 0 when the process is gone.
+char ProcessState(qint64 pid) {
+  const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(pid));
+  const qsizetype end = stat.lastIndexOf(')');
+  return end < 0 || end + 2 >= stat.size() ? 0 : stat.at(end + 2);
+}
+
+TEST_F(ProcessLauncherTest, ChildThatIsNotWaitedForIsReaped) {
+  LaunchRequest request;
+  request.strProgram = "/bin/true";
+  const LaunchResult result = m_launcher.Start(request);
+  ASSERT_TRUE(result.bStarted);
+  EXPECT_EQ(result.nExitCode, -1);
+  // Reaped, the child leaves the process table; a zombie would stay there as "Z".
+  for (int i = 0; i < 3000 && ProcessState(result.nPid) != 0; ++i) {
+    QThread::msleep(10);
+  }
+  EXPECT_EQ(ProcessState(result.nPid), 0) << "state " << ProcessState(result.nPid);
+}
+
+TEST_F(ProcessLauncherTest, OpenHandsDocumentsAndLinksToXdgOpen) {
+  FakeXdgOpen();
+  ASSERT_TRUE(WriteTestFile(m_env.Path("docs/-read me.html"), "<html/>"));
+  QDir::setCurrent(m_env.Path("docs"));
+  const LaunchResult document = m_launcher.Open(Waited("-read me.html", {"ignored argument"}));
+  ASSERT_TRUE(document.bStarted) << document.strError.toStdString();
+  EXPECT_EQ(Recorded(), QStringList{m_env.Path("docs/-read me.html")});
+
+  const LaunchResult link = m_launcher.Open(Waited("https://example.invalid/a?b=1&c=2;x"));
+  ASSERT_TRUE(link.bStarted) << link.strError.toStdString();
+  EXPECT_EQ(Recorded(), QStringList{"https://example.invalid/a?b=1&c=2;x"});
+}
+
+TEST_F(ProcessLauncherTest, OpenUsesBrowserVariableForWebLinks) {
+  FakeXdgOpen();
+  ASSERT_TRUE(WriteScript(m_env.Path("browser"), RecorderScript(m_env.Path("browser.txt"))));
+  qputenv("BROWSER", QFile::encodeName(m_env.Path("browser")) + ":firefox");
+  ASSERT_TRUE(m_launcher.Open(Waited("http://example.invalid/")).bStarted);
+  EXPECT_EQ(ReadTestFile(m_env.Path("browser.txt")), "http://example.invalid/\n");
+  // Other schemes still go to the desktop's opener.
+  ASSERT_TRUE(m_launcher.Open(Waited("mailto:someone@example.invalid")).bStarted);
+  EXPECT_EQ(Recorded(), QStringList{"mailto:someone@example.invalid"});
+}
+
+TEST_F(ProcessLauncherTest, OpenRunsExecutableFilesAndReportsMissingOnes) {
+  FakeXdgOpen();
+  ASSERT_TRUE(WriteScript(m_env.Path("tool"), RecorderScript(m_env.Path("tool.txt"))));
+  const LaunchResult run = m_launcher.Open(Waited(m_env.Path("tool"), {"a b"}));
+  ASSERT_TRUE(run.bStarted) << run.strError.toStdString();
+  EXPECT_EQ(ReadTestFile(m_env.Path("tool.txt")), "a b\n");
+  EXPECT_FALSE(QFileInfo::exists(Record())) << "xdg-open was not involved";
+
+  const LaunchResult missing = m_launcher.Open(Waited(m_env.Path("missing.html")));
+  EXPECT_FALSE(missing.bStarted);
+  EXPECT_TRUE(missing.strError.contains(m_env.Path("missing.html")));
+  EXPECT_FALSE(QFileInfo::exists(Record()));
+}
+
+class RecordingLauncher : public ProcessLauncher {
+ public:
+  LaunchResult Start(const LaunchRequest& request) override {
+    m_started << request.strProgram;
+    return {};
+  }
+  LaunchResult Open(const LaunchRequest& request) override { return Start(request); }
+  QStringList m_started;
+};
+
+TEST(ProcessLauncherSeam, TestLauncherReplacesTheRealOneUntilReset) {
+  ProcessLauncher* real = &CurrentLauncher();
+  RecordingLauncher fake;
+  SetLauncherForTesting(&fake);
+  CurrentLauncher().Start(Waited("/bin/false"));
+  EXPECT_EQ(&CurrentLauncher(), &fake);
+  SetLauncherForTesting(nullptr);
+  EXPECT_EQ(&CurrentLauncher(), real);
+  EXPECT_EQ(fake.m_started, QStringList{"/bin/false"});
+}
+
+}  // namespace
+}  // namespace platform
