@@ -1,0 +1,111 @@
+#include "SetupLog.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SpecialFolders.h"
+
+namespace {
+
+SetupLogClock g_clock = nullptr;
+
+// "%m/%d %H:%M " in local time; empty when the time cannot be converted.
+QString TimeStamp() {
+  const std::time_t now = g_clock != nullptr ? g_clock() : std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) {
+    return QString();
+  }
+  char text[32];
+  const std::size_t length = std::strftime(text, sizeof text, "%m/%d %H:%M ", &local);
+  return QString::fromLatin1(text, qsizetype(length));
+}
+
+QString CutMessage(const QString& message) {
+  if (message.size() <= kMaxSetupLogMessage) {
+    return message;
+  }
+  qsizetype length = kMaxSetupLogMessage;
+  if (message.at(length - 1).isHighSurrogate()) {
+    --length;
+  }
+  return message.left(length);
+}
+
+QByteArray Utf16Le(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (const QChar unit : text) {
+    bytes.append(char(unit.unicode() & 0xFF));
+    bytes.append(char(unit.unicode() >> 8));
+  }
+  return bytes;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+// Appends LINE; every failure is ignored on purpose.
+void AppendToLogFile(const QString& line) {
+  const QString folder = platform::DesktopFolder();
+  QDir().mkpath(folder);
+  const QByteArray path = QFile::encodeName(folder + QLatin1String(kSetupLogFileName));
+  // O_APPEND: every write lands at the end, even with a second writer.
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return;
+  }
+  struct stat status {};
+  QByteArray bytes;
+  if (::fstat(fd, &status) == 0 && status.st_size == 0) {
+    bytes = QByteArrayLiteral("\xFF\xFE");
+  }
+  bytes += Utf16Le(line);
+  WriteAll(fd, bytes);
+  ::close(fd);
+}
+
+void WriteToStandardError(const QString& line) {
+  const QByteArray bytes = line.toUtf8();
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void WriteSetupLog(const QString& message) {
+  const QString line = TimeStamp() + CutMessage(message) + QLatin1String("\r\n");
+  AppendToLogFile(line);
+  WriteToStandardError(line);
+}
+
+void WriteSetupLog(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const QString message = QString::vasprintf(format, args);
+  va_end(args);
+  WriteSetupLog(message);
+}
+
+void SetSetupLogClock(SetupLogClock clock) { g_clock = clock; }
