@@ -19,12 +19,12 @@
 #include <functional>
 #include <vector>
 
-// A store file is an indented JSON document:
+// A store file is a JSON document, written with two-blank indentation:
 //   {"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE",
 //    "values": [...], "keys": [...]}
 // where every key is {"name": ..., "values": [...], "keys": [...]} and every value is
-// {"name": ..., "type": "REG_SZ" | "REG_DWORD", "data": string | number}. Arrays keep
-// the order in which keys and values were first created.
+// {"name": ..., "type": "REG_SZ" | "REG_DWORD", "data": string | number}, one value per
+// line. Lists keep the order in which keys and values were first created.
 namespace platform {
 namespace {
 
@@ -169,23 +169,44 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, QString* why) {
   return true;
 }
 
-QJsonObject WriteNode(const KeyNode& node) {
-  QJsonArray values;
-  for (const RegValue& value : node.values) {
+// A JSON string literal for TEXT, escaped the way QJsonDocument escapes it.
+QByteArray Quoted(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2);
+}
+
+// Writes the node's "values" and "keys" members at INDENT. The writer is our own so
+// that the members keep a fixed, readable order ("name" first) and every value sits
+// on one line, which keeps the file easy to read and to compare.
+void WriteNodeMembers(const KeyNode& node, const QByteArray& indent, QByteArray* out) {
+  out->append(indent + "\"values\": [");
+  for (qsizetype i = 0; i < node.values.size(); ++i) {
+    const RegValue& value = node.values[i];
     const bool isString = value.type == RegValue::Type::String;
-    values.append(QJsonObject{
-        {"name", value.strName},
-        {"type", isString ? kTypeString : kTypeDword},
-        {"data", isString ? QJsonValue(value.strData) : QJsonValue(qint64(value.nData))},
-    });
+    out->append(i == 0 ? "\n" : ",\n");
+    out->append(indent + "  {\"name\": " + Quoted(value.strName) + ", \"type\": \"" +
+                (isString ? kTypeString : kTypeDword) + "\", \"data\": " +
+                (isString ? Quoted(value.strData) : QByteArray::number(value.nData)) + "}");
   }
-  QJsonArray keys;
-  for (const KeyNode& child : node.subKeys) {
-    QJsonObject object = WriteNode(child);
-    object.insert("name", child.strName);
-    keys.append(object);
+  out->append(node.values.isEmpty() ? "],\n" : "\n" + indent + "],\n");
+  out->append(indent + "\"keys\": [");
+  for (size_t i = 0; i < node.subKeys.size(); ++i) {
+    const KeyNode& child = node.subKeys[i];
+    out->append(i == 0 ? "\n" : ",\n");
+    out->append(indent + "  {\n" + indent + "    \"name\": " + Quoted(child.strName) + ",\n");
+    WriteNodeMembers(child, indent + "    ", out);
+    out->append("\n" + indent + "  }");
   }
-  return QJsonObject{{"values", values}, {"keys", keys}};
+  out->append(node.subKeys.empty() ? "]" : "\n" + indent + "]");
+}
+
+QByteArray WriteStore(RegRoot root, const KeyNode& tree) {
+  QByteArray out = "{\n  \"format\": \"" + QByteArray(kFormat) +
+                   "\",\n  \"version\": " + QByteArray::number(kVersion) +
+                   ",\n  \"root\": " + Quoted(RootName(root)) + ",\n";
+  WriteNodeMembers(tree, "  ", &out);
+  out.append("\n}\n");
+  return out;
 }
 
 // Reads the store file of ROOT into *tree; a missing file is an empty store.
@@ -236,11 +257,7 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 // Writes the tree to a temporary file beside PATH, flushes it to disk and renames it
 // over PATH, so that readers see either the old or the new store, never a part.
 RegResult SaveStore(const QString& path, RegRoot root, const KeyNode& tree) {
-  QJsonObject object = WriteNode(tree);
-  object.insert("format", kFormat);
-  object.insert("version", kVersion);
-  object.insert("root", RootName(root));
-  const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+  const QByteArray bytes = WriteStore(root, tree);
 
   const QByteArray target = QFile::encodeName(path);
   const QByteArray temporary = target + ".tmp";

@@ -183,7 +183,9 @@ TEST_F(RegistryStoreTest, StoreFileIsStableReadableJson) {
   EXPECT_EQ(file, Folder() + "/HKEY_LOCAL_MACHINE.json");
   const QByteArray bytes = ReadTestFile(file);
   EXPECT_TRUE(bytes.contains("\"root\": \"HKEY_LOCAL_MACHINE\"")) << bytes.constData();
-  EXPECT_TRUE(bytes.contains("\"type\": \"REG_DWORD\"")) << bytes.constData();
+  EXPECT_TRUE(bytes.contains("{\"name\": \"NoModify\", \"type\": \"REG_DWORD\", \"data\": 1}"))
+      << bytes.constData();
+  EXPECT_TRUE(bytes.contains("\"data\": \"Tarvik \\\"Wenlo\\\"\"")) << bytes.constData();
   // Writes that change nothing leave the file as it is; the same content gives the same bytes.
   ASSERT_TRUE(m_store.CreateKey(kLM, "software\\tarvik").Ok());
   ASSERT_TRUE(m_store.SetDword(kLM, "SOFTWARE\\Tarvik", "NoModify", 1).Ok());
@@ -192,6 +194,27 @@ TEST_F(RegistryStoreTest, StoreFileIsStableReadableJson) {
   ASSERT_TRUE(m_store.SetDword(kLM, "SOFTWARE\\Tarvik", "NoModify", 1).Ok());
   EXPECT_EQ(ReadTestFile(file), bytes);
   EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
+}
+
+TEST_F(RegistryStoreTest, AnyTextSurvivesTheFile) {
+  const QString texts[] = {
+      "quote \" backslash \\ slash /",
+      "line\nbreak\ttab\r",
+      QString("nul") + QChar(0) + "x" + QChar(1),
+      QString::fromUtf16(u"\u4e2d\u00e9 \U0001F600"),
+      "",
+      "  blanks  ",
+  };
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    const QString key = "K\\" + text + "x";
+    ASSERT_TRUE(m_store.SetString(kLM, key, text, text).Ok());
+    QList<RegValue> values;
+    ASSERT_TRUE(m_store.ListValues(kLM, key, &values).Ok());
+    ASSERT_EQ(values.size(), 1);
+    EXPECT_EQ(values[0].strName, text);
+    EXPECT_EQ(values[0].strData, text);
+  }
 }
 
 TEST_F(RegistryStoreTest, ReadsAStoreWrittenByHand) {
