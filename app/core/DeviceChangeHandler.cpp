@@ -1,0 +1,9 @@
+#include "DeviceChangeHandler.h"
+
+#include "DeviceMatching.h"
+
+void DeviceChangeHandler::OnDeviceChanged(const QString& path, bool present) {
+  if (MatchDevicePath(m_list, path, present)) {
+    emit ListChanged();
+  }
+}

@@ -1,0 +1,52 @@
+#include "HidHotplugSource.h"
+
+#include <QSocketNotifier>
+
+#include <libudev.h>
+
+#include "HidDevices.h"
+
+HidHotplugSource::HidHotplugSource(QObject* parent) : QObject(parent) {
+  m_pUdev = udev_new();
+  if (m_pUdev == nullptr) {
+    return;
+  }
+  m_pMonitor = udev_monitor_new_from_netlink(m_pUdev, "udev");
+  if (m_pMonitor == nullptr ||
+      udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, "hid", nullptr) < 0 ||
+      udev_monitor_enable_receiving(m_pMonitor) < 0) {
+    return;
+  }
+  m_pNotifier = new QSocketNotifier(udev_monitor_get_fd(m_pMonitor), QSocketNotifier::Read, this);
+  connect(m_pNotifier, &QSocketNotifier::activated, this, &HidHotplugSource::ReadEvents);
+}
+
+HidHotplugSource::~HidHotplugSource() {
+  delete m_pNotifier;
+  udev_monitor_unref(m_pMonitor);
+  udev_unref(m_pUdev);
+}
+
+void HidHotplugSource::ReadEvents() {
+  while (udev_device* device = udev_monitor_receive_device(m_pMonitor)) {
+    const QString action = QString::fromLatin1(udev_device_get_action(device));
+    const QString sysPath = QString::fromLocal8Bit(udev_device_get_syspath(device));
+    const QString hidId = QString::fromLatin1(udev_device_get_property_value(device, "HID_ID"));
+    udev_device_unref(device);
+    if (action == QLatin1String("add")) {
+      const QString path = HidInterfacePath(sysPath, hidId);
+      if (!path.isEmpty()) {
+        m_paths.insert(sysPath, path);
+        emit DeviceChanged(path, true);
+      }
+    } else if (action == QLatin1String("remove")) {
+      QString path = m_paths.take(sysPath);
+      if (path.isEmpty()) {
+        path = HidInterfacePath(sysPath, hidId);
+      }
+      if (!path.isEmpty()) {
+        emit DeviceChanged(path, false);
+      }
+    }
+  }
+}

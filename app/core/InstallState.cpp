@@ -1,0 +1,144 @@
+#include "InstallState.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
+
+#include "FolderTree.h"
+#include "RegistryStore.h"
+#include "SpecialFolders.h"
+
+namespace {
+
+using platform::RegRoot;
+using platform::RegValue;
+
+QString UninstallKeyOf(const QString& regKey) { return QString::fromUtf16(kUninstallKey) + '\\' + regKey; }
+
+UninstallEntry EntryFromValues(const QList<RegValue>& values) {
+  UninstallEntry entry;
+  for (const RegValue& value : values) {
+    if (value.type != RegValue::Type::String) {
+      continue;
+    }
+    if (value.strName.compare(QLatin1String("InstallLocation"), Qt::CaseInsensitive) == 0) {
+      entry.strInstallLocation = value.strData;
+    } else if (value.strName.compare(QLatin1String("UninstallString"), Qt::CaseInsensitive) == 0) {
+      entry.strUninstallString = value.strData;
+    } else if (value.strName.compare(QLatin1String("DisplayVersion"), Qt::CaseInsensitive) == 0) {
+      entry.strDisplayVersion = value.strData;
+    }
+  }
+  return entry;
+}
+
+void CopyRegistryValue(DeviceText& field, const std::optional<QString>& value) {
+  if (value && value->size() <= kMaxRegistryValueUnits) {
+    SetDeviceText(field, *value);
+  }
+}
+
+void RemoveFile(const QString& path) { unlink(QFile::encodeName(path).constData()); }
+
+// The desktop file, and on this platform also the desktop entry that stands in for
+// a ".lnk" shortcut of the same base name.
+void RemoveDesktopLink(const QString& desktop, const QString& link) {
+  const QString path = ConfinedPath(desktop, link);
+  if (path.isEmpty() || !ParentStaysInside(path, desktop)) {
+    return;
+  }
+  RemoveFile(path);
+  if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive)) {
+    RemoveFile(path.chopped(4) + QLatin1String(".desktop"));
+  }
+}
+
+void RemoveStartMenuFolder(const QString& programs, const QString& folder) {
+  const QString path = ConfinedPath(programs, folder);
+  if (path.isEmpty() || !ParentStaysInside(path, programs)) {
+    return;
+  }
+  DeleteFolderTree(path);
+  // The parents that the folder's own installer made, innermost first, while empty.
+  QString parent = path;
+  for (qsizetype slash = parent.lastIndexOf('/'); slash >= programs.size(); slash = parent.lastIndexOf('/')) {
+    parent.truncate(slash);
+    if (!QDir().rmdir(parent)) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool RegistryUninstallEntries::Find(const QString& regKey, UninstallEntry* entry) const {
+  QList<RegValue> values;
+  if (!m_store.ListValues(RegRoot::LocalMachine, UninstallKeyOf(regKey), &values).Ok()) {
+    return false;
+  }
+  *entry = EntryFromValues(values);
+  return true;
+}
+
+UninstallSnapshot UninstallSnapshot::Load(const platform::RegistryStore& store) {
+  UninstallSnapshot snapshot;
+  QStringList names;
+  store.ListSubKeys(RegRoot::LocalMachine, QString::fromUtf16(kUninstallKey), &names);
+  for (const QString& name : names) {
+    QList<RegValue> values;
+    if (store.ListValues(RegRoot::LocalMachine, UninstallKeyOf(name), &values).Ok()) {
+      snapshot.Add(name, EntryFromValues(values));
+    }
+  }
+  return snapshot;
+}
+
+void UninstallSnapshot::Add(const QString& regKey, const UninstallEntry& entry) {
+  m_entries.insert(regKey.toCaseFolded(), entry);
+}
+
+bool UninstallSnapshot::Find(const QString& regKey, UninstallEntry* entry) const {
+  const auto it = m_entries.constFind(regKey.toCaseFolded());
+  if (it == m_entries.cend()) {
+    return false;
+  }
+  *entry = *it;
+  return true;
+}
+
+InstallEnvironment InstallEnvironment::ForMachine(const UninstallEntries& entries) {
+  InstallEnvironment env;
+  env.pEntries = &entries;
+  env.strCommonDesktop = platform::CommonDesktopFolder();
+  env.strCommonPrograms = platform::CommonProgramsFolder();
+  return env;
+}
+
+void RefreshInstallState(DEVICE_INFO& d, const InstallEnvironment& env) {
+  UninstallEntry entry;
+  if (IsEmptyText(d.szRegKey) || env.pEntries == nullptr ||
+      !env.pEntries->Find(DeviceTextOf(d.szRegKey), &entry)) {
+    d.bInstalled = 0;
+    return;
+  }
+  d.bInstalled = 1;
+  CopyRegistryValue(d.szInstallLocation, entry.strInstallLocation);
+  CopyRegistryValue(d.szUninstallString, entry.strUninstallString);
+  CopyRegistryValue(d.szDisplayVersion, entry.strDisplayVersion);
+  if (!env.bRemoveShortcuts) {
+    return;
+  }
+  if (!IsEmptyText(d.szDesktopLink)) {
+    RemoveDesktopLink(env.strCommonDesktop, DeviceTextOf(d.szDesktopLink));
+  }
+  if (!IsEmptyText(d.szStartMenuFolder)) {
+    RemoveStartMenuFolder(env.strCommonPrograms, DeviceTextOf(d.szStartMenuFolder));
+  }
+}
+
+void RefreshInstallState(DEVICE_INFO& d) {
+  const platform::RegistryStore store;
+  const RegistryUninstallEntries entries(store);
+  RefreshInstallState(d, InstallEnvironment::ForMachine(entries));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+#include "DeviceInfo.h"
+
+namespace platform {
+class RegistryStore;
+}
+
+// The machine-wide key below which every installed program has its uninstall key.
+inline constexpr char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// Registry values are read into a buffer of 256 bytes: at most 127 UTF-16 units.
+inline constexpr int kMaxRegistryValueUnits = 127;
+
+// The string values of one uninstall key that the device records take over; a value
+// that is missing or not a string stays nullopt.
+struct UninstallEntry {
+  std::optional<QString> strInstallLocation;
+  std::optional<QString> strUninstallString;
+  std::optional<QString> strDisplayVersion;
+};
+
+// Where the uninstall keys are looked up.
+class UninstallEntries {
+ public:
+  virtual ~UninstallEntries() = default;
+  // False when no uninstall key of that name exists.
+  virtual bool Find(const QString& regKey, UninstallEntry* entry) const = 0;
+};
+
+// Reads the registry store at every lookup, so that a program installed a moment ago
+// is seen at once.
+class RegistryUninstallEntries final : public UninstallEntries {
+ public:
+  explicit RegistryUninstallEntries(const platform::RegistryStore& store) : m_store(store) {}
+  bool Find(const QString& regKey, UninstallEntry* entry) const override;
+
+ private:
+  const platform::RegistryStore& m_store;
+};
+
+// The uninstall keys read once and held in memory, for reading a whole catalog.
+// Names are compared without regard to case, as the registry compares them.
+class UninstallSnapshot final : public UninstallEntries {
+ public:
+  // Every direct sub-key of the uninstall key with its values. Keys that cannot be
+  // read are left out.
+  static UninstallSnapshot Load(const platform::RegistryStore& store);
+  void Add(const QString& regKey, const UninstallEntry& entry);
+  bool Find(const QString& regKey, UninstallEntry* entry) const override;
+  int Size() const { return int(m_entries.size()); }
+
+ private:
+  QHash<QString, UninstallEntry> m_entries;
+};
+
+// What a refresh reads and where it may remove the device software's own shortcuts.
+struct InstallEnvironment {
+  const UninstallEntries* pEntries = nullptr;
+  QString strCommonDesktop;   // ends in "/"
+  QString strCommonPrograms;  // ends in "/"
+  // Off for tools that only look: nothing is removed then.
+  bool bRemoveShortcuts = true;
+
+  // ENTRIES with the platform's common desktop and common programs folders.
+  static InstallEnvironment ForMachine(const UninstallEntries& entries);
+};
+
+// Looks up the uninstall key that szRegKey names: sets bInstalled, copies the values
+// "InstallLocation", "UninstallString" and "DisplayVersion" that are strings of at most
+// 127 units (others leave their field as it was), and for an installed device removes
+// the desktop file szDesktopLink and the program-menu folder szStartMenuFolder that
+// its own installer made. Both names stay inside their folder: absolute names, ".."
+// parts and paths through a link that leaves the folder are not removed.
+void RefreshInstallState(DEVICE_INFO& d, const InstallEnvironment& env);
+// The same against the machine's registry store, read now.
+void RefreshInstallState(DEVICE_INFO& d);

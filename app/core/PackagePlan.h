@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include "DeviceInfo.h"
+
+// What a software or firmware action works with: its mode, folders, file names,
+// addresses and command lines. No file is touched here.
+
+enum class PackageMode { Repeat = 0, Install = 1, Update = 2, Firmware = 3 };
+
+// The mode of the last install, update or firmware update, for "download again".
+class PackageModeMemory {
+ public:
+  // Repeat gives the last mode (Install when there was none); any other mode is
+  // remembered and given back.
+  PackageMode Resolve(PackageMode mode);
+
+ private:
+  PackageMode m_lastMode = PackageMode::Repeat;
+};
+
+// The package address of MODE (Install, Update or Firmware).
+QString PackageUrl(const DEVICE_INFO& d, PackageMode mode);
+// The program inside the package that MODE runs, as the catalog names it.
+QString PackageProgramName(const DEVICE_INFO& d, PackageMode mode);
+
+// The temporary folder of the device's packages, ending in "/": the platform's
+// temporary folder + the device name as one folder name.
+QString PackageFolder(const DEVICE_INFO& d);
+// The extension (dot included) of the file name at the end of URL's path; empty
+// when that name has none. Query and fragment are not part of the name.
+QString UrlFileExtension(const QString& url);
+// FOLDER + "Setup" + the extension of URL's file name.
+QString PackageFile(const QString& folder, const QString& url);
+// The program of the package inside FOLDER; empty when the catalog's name would
+// leave the folder.
+QString PackageProgramPath(const QString& folder, const QString& programName);
+
+// The picture cache of a device, ending in "/": DATA_FOLDER + the device name.
+QString PictureFolder(const QString& dataFolder, const DEVICE_INFO& d);
+// PICTURE_FOLDER + BASE ("Big" or "Small") + the extension of URL's file name.
+QString PictureFile(const QString& pictureFolder, const QString& base, const QString& url);
+
+// URL with "http://" in front, unless it already starts with a scheme ("xxx://").
+QString WithHttpScheme(const QString& url);
+
+struct CommandSplit {
+  QString strProgram;
+  QString strArguments;
+  bool operator==(const CommandSplit&) const = default;
+};
+
+// A start command: the program runs up to and including the first ".exe" (else
+// ".com"); the rest, leading blank kept, is its arguments.
+CommandSplit SplitStartCommand(const QString& command);
+// An uninstall command: the program runs up to the first ".exe " (else ".com "), the
+// text after that blank is its arguments. The blank itself belongs to neither.
+CommandSplit SplitUninstallCommand(const QString& command);

@@ -1,0 +1,96 @@
+#include "PanelRules.h"
+
+#include <limits>
+
+namespace {
+
+// The leading digits of TEXT as a number; no digits give 0, too many saturate.
+qint64 LeadingInteger(QStringView text) {
+  qint64 value = 0;
+  for (const QChar c : text) {
+    if (c < u'0' || c > u'9') {
+      break;
+    }
+    value = std::min<qint64>(value * 10 + (c.unicode() - u'0'), std::numeric_limits<qint32>::max());
+  }
+  return value;
+}
+
+struct VersionPart {
+  QStringView head;
+  QStringView rest;
+  bool bHadPoint;
+};
+
+VersionPart SplitVersion(QStringView text) {
+  const qsizetype point = text.indexOf(u'.');
+  if (point < 0) {
+    return {text, text, false};
+  }
+  return {text.left(point), text.mid(point + 1), true};
+}
+
+}  // namespace
+
+bool IsListed(const DEVICE_INFO& d, bool debug) { return d.bConnected == 1 || d.bInstalled != 0 || debug; }
+
+ButtonStates ComputeButtonStates(const DEVICE_INFO& d, bool debug) {
+  const bool known = !IsEmptyText(d.szRegKey);
+  const bool installed = d.bInstalled != 0;
+  ButtonStates states;
+  states.bInstall = known && !installed;
+  states.bStart = known && installed;
+  states.bUninstall = known && installed;
+  states.bUpdate =
+      known && installed && IsNewerVersion(DeviceTextOf(d.szDisplayVersion), DeviceTextOf(d.szLatestVersion));
+  states.bFirmwareUpdate = (d.bConnected == 1 && !IsEmptyText(d.szFirmwareUrl)) || debug;
+  return states;
+}
+
+bool IsNewerVersion(const QString& installed, const QString& latest) {
+  QStringView a = installed;
+  QStringView b = latest;
+  for (;;) {
+    const VersionPart pa = SplitVersion(a);
+    const VersionPart pb = SplitVersion(b);
+    const qint64 headA = LeadingInteger(pa.head);
+    const qint64 headB = LeadingInteger(pb.head);
+    if (headA != headB) {
+      return headA < headB;
+    }
+    if (!pa.bHadPoint && !pb.bHadPoint) {
+      return false;
+    }
+    a = pa.rest;
+    b = pb.rest;
+  }
+}
+
+double ReadDecimalVersion(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text.at(i).isSpace()) {
+    ++i;
+  }
+  const qsizetype start = i;
+  if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+    ++i;
+  }
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == u'.' && !point) {
+      point = true;
+    } else if (c < u'0' || c > u'9') {
+      break;
+    }
+  }
+  bool ok = false;
+  const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
+  return ok ? value : 0.0;
+}
+
+bool IsUpdateItemEnabled(const QString& latestVersion, const QString& softwareVersion) {
+  const double latest = ReadDecimalVersion(latestVersion);
+  const double current = ReadDecimalVersion(softwareVersion);
+  return latest == 0.0 || latest > current;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "DeviceInfo.h"
+
+// The device panel's decisions, free of any window.
+
+// A record is listed when it is plugged in, its software is installed, or in debug mode.
+bool IsListed(const DEVICE_INFO& d, bool debug);
+
+// Which of the panel's action buttons are enabled for the selected device.
+struct ButtonStates {
+  bool bInstall = false;
+  bool bStart = false;
+  bool bUpdate = false;
+  bool bUninstall = false;
+  bool bFirmwareUpdate = false;
+  bool operator==(const ButtonStates&) const = default;
+};
+ButtonStates ComputeButtonStates(const DEVICE_INFO& d, bool debug);
+
+// Whether the catalog's version LATEST is newer than the installed version INSTALLED,
+// comparing dotted decimal texts part by part as integers (1.10 is newer than 1.9).
+// A text that runs out of parts repeats its last part.
+bool IsNewerVersion(const QString& installed, const QString& latest);
+
+// The leading decimal number of TEXT with at most one point (1.2.3 reads as 1.2);
+// 0 when TEXT does not start with a number.
+double ReadDecimalVersion(const QString& text);
+
+// The menu's update item stays enabled unless the update information names a
+// version (not 0) that is not above the running program's version, both read as
+// decimal numbers.
+bool IsUpdateItemEnabled(const QString& latestVersion, const QString& softwareVersion);

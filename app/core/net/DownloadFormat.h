@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Texts of the download statistics and results.
+
+// A byte count the way the download shows sizes: whole kilobytes, rounded up, with
+// thousands separators ("0 KB", "1 KB", "1,206 KB").
+QString FormatKBSize(qint64 nBytes);
+
+// The result of a finished download from the answer's status code, its Content-Length
+// (0: none), the bytes received, whether the read ended cleanly and the requested start.
+QString DownloadResultText(int nStatusCode, qint64 nContentLength, qint64 nReceived, bool bReadOk,
+                           qint64 nStartOffset);
+
+// The statistics shown while a body is read.
+struct DownloadStatistics {
+  QString strElapsed;     // "%d Second"
+  QString strDownloaded;  // size, and " (%d%%)" when the length is known
+  QString strSpeed;       // size per second, followed by " / S"
+  int nPercent = -1;      // -1 when the length is unknown
+};
+DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLength, qint64 nElapsedMs);
+
+// Whether TEXT has the syntax of a URL: a scheme of two or more characters, a colon and
+// more after it.
+bool IsUrlSyntax(const QString& strText);

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "InstallState.h"
+#include "QtPrinters.h"
+#include "RegistryStore.h"
+#include "SpecialFolders.h"
+#include "TestEnvironment.h"
+
+namespace {
+
+UninstallEntry Entry(const QString& location, const QString& uninstall, const QString& version) {
+  return {location, uninstall, version};
+}
+
+class InstallStateTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    m_desktop = platform::CommonDesktopFolder();
+    m_programs = platform::CommonProgramsFolder();
+    QDir().mkpath(m_desktop);
+    QDir().mkpath(m_programs);
+    m_entries.Add("WenloMouse", Entry("/opt/wenlo/", "/opt/wenlo/uninstall.exe /S", "1.2"));
+    m_env2 = InstallEnvironment::ForMachine(m_entries);
+  }
+
+  DEVICE_INFO Installed(const QString& desktopLink = {}, const QString& startMenu = {}) {
+    DEVICE_INFO d{};
+    SetDeviceText(d.szRegKey, u"wenlomouse");
+    SetDeviceText(d.szDesktopLink, desktopLink);
+    SetDeviceText(d.szStartMenuFolder, startMenu);
+    return d;
+  }
+
+  QString Make(const QString& path) {
+    EXPECT_TRUE(WriteTestFile(path, "x"));
+    return path;
+  }
+
+  QString m_desktop;
+  QString m_programs;
+  UninstallSnapshot m_entries;
+  InstallEnvironment m_env2;
+};
+
+TEST_F(InstallStateTest, CopiesTheUninstallValuesOfTheNamedKey) {
+  DEVICE_INFO d = Installed();
+  RefreshInstallState(d, m_env2);
+  EXPECT_EQ(d.bInstalled, 1);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), "/opt/wenlo/");
+  EXPECT_EQ(DeviceTextOf(d.szUninstallString), "/opt/wenlo/uninstall.exe /S");
+  EXPECT_EQ(DeviceTextOf(d.szDisplayVersion), "1.2");
+}
+
+TEST_F(InstallStateTest, LeavesFieldsAsTheyWereForMissingKeysLongValuesAndEmptyNames) {
+  m_entries.Add("", Entry("/empty", "", ""));
+  m_entries.Add("Long", Entry(QString(127, 'a'), QString(128, 'b'), "9"));
+  UninstallEntry partial;
+  partial.strDisplayVersion = "3.0";
+  m_entries.Add("Partial", partial);
+
+  DEVICE_INFO d{};
+  SetDeviceText(d.szInstallLocation, u"before");
+  SetDeviceText(d.szUninstallString, u"before");
+  RefreshInstallState(d, m_env2);  // empty key name, even though such a key exists
+  EXPECT_EQ(d.bInstalled, 0);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), "before");
+
+  SetDeviceText(d.szRegKey, u"NotThere");
+  d.bInstalled = 1;
+  RefreshInstallState(d, m_env2);
+  EXPECT_EQ(d.bInstalled, 0);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), "before");
+
+  SetDeviceText(d.szRegKey, u"Long");
+  RefreshInstallState(d, m_env2);
+  EXPECT_EQ(d.bInstalled, 1);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), QString(127, 'a'));
+  EXPECT_EQ(DeviceTextOf(d.szUninstallString), "before");
+
+  SetDeviceText(d.szRegKey, u"Partial");
+  RefreshInstallState(d, m_env2);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), QString(127, 'a'));
+  EXPECT_EQ(DeviceTextOf(d.szDisplayVersion), "3.0");
+}
+
+TEST_F(InstallStateTest, RemovesTheSoftwaresOwnShortcutsAtEveryRefresh) {
+  DEVICE_INFO d = Installed("Wenlo.lnk", "Vendor\\Tool");
+  for (int round = 0; round < 2; ++round) {
+    Make(m_desktop + "Wenlo.lnk");
+    Make(m_desktop + "Wenlo.desktop");
+    Make(m_programs + "Vendor/Tool/Tool.desktop");
+    Make(m_programs + "Vendor/Tool/sub/Help.desktop");
+    RefreshInstallState(d, m_env2);
+    EXPECT_FALSE(QFileInfo::exists(m_desktop + "Wenlo.lnk"));
+    EXPECT_FALSE(QFileInfo::exists(m_desktop + "Wenlo.desktop"));
+    EXPECT_FALSE(QFileInfo::exists(m_programs + "Vendor"));
+    EXPECT_TRUE(QFileInfo(m_programs).isDir());
+  }
+
+  // A parent that holds something else stays.
+  Make(m_programs + "Vendor/Tool/Tool.desktop");
+  Make(m_programs + "Vendor/Other.desktop");
+  RefreshInstallState(d, m_env2);
+  EXPECT_FALSE(QFileInfo::exists(m_programs + "Vendor/Tool"));
+  EXPECT_TRUE(QFileInfo::exists(m_programs + "Vendor/Other.desktop"));
+}
+
+TEST_F(InstallStateTest, LeavesShortcutsAloneWhenNotInstalledOrOnlyLooking) {
+  const QString link = Make(m_desktop + "Wenlo.desktop");
+  DEVICE_INFO d = Installed("Wenlo.desktop");
+  SetDeviceText(d.szRegKey, u"NotThere");
+  RefreshInstallState(d, m_env2);
+  EXPECT_TRUE(QFileInfo::exists(link));
+
+  d = Installed("Wenlo.desktop");
+  InstallEnvironment looking = m_env2;
+  looking.bRemoveShortcuts = false;
+  RefreshInstallState(d, looking);
+  EXPECT_EQ(d.bInstalled, 1);
+  EXPECT_TRUE(QFileInfo::exists(link));
+}
+
+TEST_F(InstallStateTest, HostileShortcutNamesRemoveNothingOutsideTheirFolders) {
+  const QString home = QDir::homePath() + "/";
+  const QString victim = Make(home + "victim.txt");
+  const QString victimFolder = Make(home + "docs/keep.txt");
+  const QString deskVictim = Make(m_desktop + "keep.desktop");
+  const QString menuVictim = Make(m_programs + "keep.desktop");
+  ASSERT_TRUE(QFile::link(home + "docs", m_programs + "LinkedAway"));
+  ASSERT_TRUE(QFile::link(home, m_desktop + "LinkedHome"));
+
+  const struct {
+    const char* desktopLink;
+    const char* startMenu;
+  } rows[] = {
+      {"../../victim.txt", "../../docs"},
+      {"", ".."},
+      {"", "."},
+      {"", "/"},
+      {"", "\\"},
+      {"", "a/../.."},
+      {"LinkedHome/victim.txt", "LinkedAway/keep.txt"},
+      {"", "LinkedAway/../.."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.desktopLink) + " | " + row.startMenu);
+    DEVICE_INFO d = Installed(QString::fromLatin1(row.desktopLink), QString::fromLatin1(row.startMenu));
+    RefreshInstallState(d, m_env2);
+    d = Installed(victim, home + "docs");  // absolute names
+    RefreshInstallState(d, m_env2);
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_TRUE(QFileInfo::exists(victimFolder));
+    EXPECT_TRUE(QFileInfo::exists(deskVictim));
+    EXPECT_TRUE(QFileInfo::exists(menuVictim));
+    EXPECT_TRUE(QFileInfo(m_programs).isDir());
+  }
+  // The link itself may go (it is inside the menu folder); what it points to stays.
+  DEVICE_INFO d = Installed({}, "LinkedAway");
+  RefreshInstallState(d, m_env2);
+  EXPECT_FALSE(QFileInfo(m_programs + "LinkedAway").isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(victimFolder));
+}
+
+TEST_F(InstallStateTest, ReadsTheRegistryStore) {
+  platform::RegistryStore store;
+  const QString key = QString::fromUtf16(kUninstallKey) + "\\WenloKeys";
+  ASSERT_TRUE(store.SetString(platform::RegRoot::LocalMachine, key, "InstallLocation", "/opt/keys/").Ok());
+  ASSERT_TRUE(store.SetString(platform::RegRoot::LocalMachine, key, "DisplayVersion", "2.1").Ok());
+  ASSERT_TRUE(store.SetDword(platform::RegRoot::LocalMachine, key, "UninstallString", 7).Ok());
+
+  DEVICE_INFO d{};
+  SetDeviceText(d.szRegKey, u"wenlokeys");
+  SetDeviceText(d.szUninstallString, u"kept");
+  RefreshInstallState(d);
+  EXPECT_EQ(d.bInstalled, 1);
+  EXPECT_EQ(DeviceTextOf(d.szInstallLocation), "/opt/keys/");
+  EXPECT_EQ(DeviceTextOf(d.szDisplayVersion), "2.1");
+  EXPECT_EQ(DeviceTextOf(d.szUninstallString), "kept");
+
+  const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
+  EXPECT_EQ(snapshot.Size(), 1);
+  DEVICE_INFO fromSnapshot{};
+  SetDeviceText(fromSnapshot.szRegKey, u"WENLOKEYS");
+  SetDeviceText(fromSnapshot.szUninstallString, u"kept");
+  RefreshInstallState(fromSnapshot, InstallEnvironment::ForMachine(snapshot));
+  EXPECT_EQ(fromSnapshot.bInstalled, 1);
+  EXPECT_EQ(DeviceTextOf(fromSnapshot.szUninstallString), "kept");
+  EXPECT_EQ(DeviceTextOf(fromSnapshot.szInstallLocation), "/opt/keys/");
+  EXPECT_EQ(DeviceTextOf(fromSnapshot.szDisplayVersion), "2.1");
+}
+
+}  // namespace

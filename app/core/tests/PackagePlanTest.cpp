@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "PackagePlan.h"
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+
+namespace {
+
+TEST(PackageModeMemory, RepeatsTheLastModeOrInstalls) {
+  PackageModeMemory memory;
+  EXPECT_EQ(memory.Resolve(PackageMode::Repeat), PackageMode::Install);
+  EXPECT_EQ(memory.Resolve(PackageMode::Firmware), PackageMode::Firmware);
+  EXPECT_EQ(memory.Resolve(PackageMode::Repeat), PackageMode::Firmware);
+  EXPECT_EQ(memory.Resolve(PackageMode::Update), PackageMode::Update);
+  EXPECT_EQ(memory.Resolve(PackageMode::Repeat), PackageMode::Update);
+}
+
+TEST(PackagePlan, PicksAddressAndProgramByMode) {
+  DEVICE_INFO d{};
+  SetDeviceText(d.szSoftwareUrl, u"sw.zip");
+  SetDeviceText(d.szFirmwareUrl, u"fw.zip");
+  SetDeviceText(d.szInstallExe, u"install");
+  SetDeviceText(d.szUpdateExe, u"update");
+  SetDeviceText(d.szFirmwareExe, u"flash");
+  EXPECT_EQ(PackageUrl(d, PackageMode::Install), "sw.zip");
+  EXPECT_EQ(PackageUrl(d, PackageMode::Update), "sw.zip");
+  EXPECT_EQ(PackageUrl(d, PackageMode::Firmware), "fw.zip");
+  EXPECT_EQ(PackageProgramName(d, PackageMode::Install), "install");
+  EXPECT_EQ(PackageProgramName(d, PackageMode::Update), "update");
+  EXPECT_EQ(PackageProgramName(d, PackageMode::Firmware), "flash");
+}
+
+TEST(UrlFileExtension, TakesTheExtensionOfTheLastName) {
+  const struct {
+    const char* url;
+    const char* extension;
+  } cases[] = {
+      {"http://h/p/pkg.zip", ".zip"},
+      {"h/p/pkg", ""},
+      {"h/p.d/pkg", ""},
+      {"http://h/pkg.tar.gz", ".gz"},
+      {"http://h/a.zip?x=1.2", ".zip"},
+      {"http://h/a.exe#frag.x", ".exe"},
+      {"h\\p\\Setup.EXE", ".EXE"},
+      {"http://h/a.zip/..", "."},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UrlFileExtension(c.url), c.extension) << c.url;
+  }
+}
+
+TEST(WithHttpScheme, PrefixesOnlyAddressesWithoutScheme) {
+  const struct {
+    const char* url;
+    const char* result;
+  } cases[] = {
+      {"dl.example/m.zip", "http://dl.example/m.zip"},
+      {"http://dl.example/m.zip", "http://dl.example/m.zip"},
+      {"https://dl.example/m.zip", "https://dl.example/m.zip"},
+      {"HTTPS://dl.example/m.zip", "HTTPS://dl.example/m.zip"},
+      {"ftp://dl.example/m.zip", "ftp://dl.example/m.zip"},
+      {"dl.example/get?from=http://x", "http://dl.example/get?from=http://x"},
+      {"", "http://"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithHttpScheme(c.url), c.result) << c.url;
+  }
+}
+
+TEST(SplitCommands, SeparateProgramAndArguments) {
+  EXPECT_EQ(SplitStartCommand("bin\\App.exe -tray"), (CommandSplit{"bin\\App.exe", " -tray"}));
+  EXPECT_EQ(SplitStartCommand("tool.com /x"), (CommandSplit{"tool.com", " /x"}));
+  EXPECT_EQ(SplitStartCommand("a.exe.com b"), (CommandSplit{"a.exe", ".com b"}));
+  EXPECT_EQ(SplitStartCommand("bin/App -tray"), (CommandSplit{"bin/App -tray", ""}));
+  EXPECT_EQ(SplitUninstallCommand("C:\\Tools\\un.exe /S"), (CommandSplit{"C:\\Tools\\un.exe", "/S"}));
+  EXPECT_EQ(SplitUninstallCommand("C:\\Tools\\un.exe"), (CommandSplit{"C:\\Tools\\un.exe", ""}));
+  EXPECT_EQ(SplitUninstallCommand("x.com  -q"), (CommandSplit{"x.com", " -q"}));
+  EXPECT_EQ(SplitUninstallCommand("/opt/app/uninstall --quiet"),
+            (CommandSplit{"/opt/app/uninstall --quiet", ""}));
+}
+
+class PackageFoldersTest : public IsolatedTest {};
+
+TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
+  const QString temp = m_env.Path("tmp/");
+  const struct {
+    const char* name;
+    const char* folder;
+  } cases[] = {
+      {"Wenlo Mouse", "Wenlo Mouse/"},
+      {"..", "%2E%2E/"},
+      {".", "%2E/"},
+      {"../x", "..%2Fx/"},
+      {"a/b", "a%2Fb/"},
+      {"a\\b", "a%5Cb/"},
+      {"/etc", "%2Fetc/"},
+      {"100%", "100%25/"},
+      {"...", "%2E%2E%2E/"},
+      {"a\nb", "a%0Ab/"},
+      {"a..b", "a..b/"},
+  };
+  for (const auto& c : cases) {
+    DEVICE_INFO d{};
+    SetDeviceText(d.szName, QString::fromLatin1(c.name));
+    EXPECT_EQ(PackageFolder(d), temp + c.folder) << c.name;
+    EXPECT_EQ(PictureFolder("/data/", d), QString("/data/") + c.folder) << c.name;
+  }
+  DEVICE_INFO d{};
+  SetDeviceText(d.szName, u"M");
+  EXPECT_EQ(PackageFile(PackageFolder(d), "http://h/p/m.zip"), temp + "M/Setup.zip");
+  EXPECT_EQ(PictureFile("/data/M/", "Big", "http://h/b.png"), "/data/M/Big.png");
+}
+
+TEST(PackageProgramPath, StaysInsideThePackageFolder) {
+  EXPECT_EQ(PackageProgramPath("/t/M/", "setup\\install"), "/t/M/setup/install");
+  EXPECT_EQ(PackageProgramPath("/t/M/", "./Setup.exe"), "/t/M/Setup.exe");
+  EXPECT_EQ(PackageProgramPath("/t/M/", "../../bin/sh"), "");
+  EXPECT_EQ(PackageProgramPath("/t/M/", "/bin/sh"), "");
+  EXPECT_EQ(PackageProgramPath("/t/M/", "\\bin\\sh"), "");
+  EXPECT_EQ(PackageProgramPath("/t/M/", ""), "");
+}
+
+}  // namespace

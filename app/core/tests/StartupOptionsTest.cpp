@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "StartupOptions.h"
+
+namespace {
+
+TEST(ParseCommandLine, ReadsWholeWordsWithoutRegardToCase) {
+  const struct {
+    QStringList args;
+    bool debug;
+    int language;
+  } cases[] = {
+      {{}, false, 255},
+      {{"EN"}, false, 0},
+      {{"En"}, false, 0},
+      {{"--en"}, false, 255},
+      {{"/en"}, false, 255},
+      {{"english"}, false, 255},
+      {{"german", "french"}, false, 1},
+      {{"french", "german"}, false, 2},
+      {{"debug"}, true, 255},
+      {{"true", "DEBUG", "french"}, true, 1},
+      {{"cs"}, false, 9},
+      {{"spanish"}, false, 10},
+      {{"ct"}, false, 11},
+      {{"swedish"}, false, 16},
+      {{"viet_nam", "bogus"}, false, 15},
+  };
+  for (const auto& c : cases) {
+    const StartupOptions options = ParseCommandLine(c.args);
+    EXPECT_EQ(options.bDebug, c.debug) << c.args.join(' ').toStdString();
+    EXPECT_EQ(options.nLanguage, c.language) << c.args.join(' ').toStdString();
+  }
+}
+
+TEST(StartupFolders, FollowTheTables) {
+  EXPECT_EQ(LanguageFolder(0), "Lang/EN/");
+  EXPECT_EQ(LanguageFolder(4), "Lang/Japanese/");
+  EXPECT_EQ(LanguageFolder(16), "Lang/Swedish/");
+  EXPECT_EQ(LanguageFolder(17), "");
+  EXPECT_EQ(LanguageFolder(255), "");
+  const std::pair<int, const char*> widths[] = {
+      {1921, "1920x1080/"}, {1920, "1366x768/"}, {1367, "1366x768/"}, {1366, "960x540/"}, {800, "960x540/"}};
+  for (const auto& [width, folder] : widths) {
+    EXPECT_EQ(ResolutionFolder(width), folder) << width;
+  }
+}
+
+}  // namespace
