@@ -19,18 +19,25 @@ namespace {
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The runtime folder is private to the user: create it with mode 0700 when missing.
+// The runtime folder is private to the user: create it with mode 0700 when missing,
+// and refuse one that belongs to someone else (the fallback lives in a shared temp
+// folder, where another user could have made it first and planted lock files).
 bool EnsurePrivateFolder(const QString& folder, QString* error) {
   const QString clean = QDir::cleanPath(folder);
   const QByteArray path = QFile::encodeName(clean);
   QDir().mkpath(QFileInfo(clean).path());
   if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-    *error = QStringLiteral("cannot create the folder %1: %2").arg(clean, ErrnoText(errno));
+    const int failure = errno;
+    *error = QStringLiteral("cannot create the folder %1: %2").arg(clean, ErrnoText(failure));
     return false;
   }
   struct stat info {};
   if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
     *error = QStringLiteral("%1 is not a folder").arg(clean);
+    return false;
+  }
+  if (info.st_uid != ::geteuid()) {
+    *error = QStringLiteral("the folder %1 belongs to another user").arg(clean);
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "NamedLock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,6 +14,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -133,6 +135,21 @@ TEST_F(NamedLockTest, UnusableRuntimeFolderIsReported) {
   NamedLock lock(kName);
   EXPECT_FALSE(lock.TryLock());
   EXPECT_TRUE(lock.ErrorString().contains("not-a-folder")) << lock.ErrorString().toStdString();
+}
+
+TEST_F(NamedLockTest, RuntimeFolderOfAnotherUserIsRefused) {
+  // Someone else made the shared fallback folder first.
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString folder = RuntimeFolder();
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  if (::chown(QFile::encodeName(folder).constData(), ::geteuid() + 1, ::getegid()) != 0) {
+    GTEST_SKIP() << "only root can hand a folder to another user";
+  }
+  NamedLock lock(kName);
+  EXPECT_FALSE(lock.TryLock());
+  EXPECT_TRUE(lock.ErrorString().contains("another user")) << lock.ErrorString().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(NamedLock::LockFilePath(kName)));
 }
 
 }  // namespace
