@@ -1,0 +1,346 @@
+#include "TextFileReader.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "MarkupWords.h"
+#include "NodeScanner.h"
+#include "TextCodec.h"
+
+namespace {
+
+constexpr qsizetype kSampleSize = 1024;
+// A skin document is a few hundred kilobytes; anything near QString's limit is
+// refused rather than half read.
+constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
+struct ByteOrderMark {
+  const char* bytes;
+  qsizetype size;
+  const char* name;
+  quint32 flag;
+};
+
+constexpr ByteOrderMark kMarks[] = {
+    {"\xEF\xBB\xBF", 3, "UTF-8", kXmlUtf8Mark},
+    {"\xFF\xFE", 2, "UTF-16LE", kXmlUtf16LE},
+    {"\xFE\xFF", 2, "UTF-16BE", kXmlUtf16BE},
+};
+
+// Code pages that glibc's iconv knows under a name of its own, beyond those the
+// platform layer maps.
+struct ExtraCodePage {
+  unsigned codePage;
+  const char* charset;
+};
+constexpr ExtraCodePage kExtraCodePages[] = {
+    {420, "IBM420"},
+    {870, "IBM870"},
+    {1140, "IBM1140"},
+    {1141, "IBM1141"},
+    {1142, "IBM1142"},
+    {1143, "IBM1143"},
+    {1144, "IBM1144"},
+    {1145, "IBM1145"},
+    {1146, "IBM1146"},
+    {1147, "IBM1147"},
+    {1148, "IBM1148"},
+    {1149, "IBM1149"},
+    {10029, "MAC-CENTRALEUROPE"},
+    {10079, "MAC-IS"},
+    {20273, "IBM273"},
+    {20277, "IBM277"},
+    {20278, "IBM278"},
+    {20280, "IBM280"},
+    {20284, "IBM284"},
+    {20285, "IBM285"},
+    {20290, "IBM290"},
+    {20423, "IBM423"},
+    {20424, "IBM424"},
+    {20880, "IBM880"},
+    {20905, "IBM905"},
+    {21025, "IBM1025"},
+};
+
+// The system's message for an error number, first line only.
+QString SystemMessage(int error) {
+  const QString message = QString::fromLocal8Bit(std::strerror(error));
+  for (qsizetype i = 0; i < message.size(); ++i) {
+    if (message[i] == u'\r' || message[i] == u'\n') {
+      return message.left(i);
+    }
+  }
+  return message;
+}
+
+// Reads the whole file; false with errno set on failure.
+bool ReadAll(int fd, QByteArray& bytes) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    return false;
+  }
+  if (info.st_size > kMaxFileSize) {
+    errno = EFBIG;
+    return false;
+  }
+  bytes.resize(qsizetype(info.st_size) + 1);
+  qsizetype used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (bytes.size() > kMaxFileSize) {
+        errno = EFBIG;
+        return false;
+      }
+      bytes.resize(bytes.size() * 2);
+    }
+    const ssize_t got = read(fd, bytes.data() + used, size_t(bytes.size() - used));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    if (got == 0) {
+      break;
+    }
+    used += got;
+  }
+  bytes.truncate(used);
+  return true;
+}
+
+// Removes zero code units of the given width in place; returns how many there were.
+qsizetype RemoveZeroUnits(QByteArray& data, qsizetype width) {
+  char* p = data.data();
+  const qsizetype units = data.size() / width;
+  qsizetype out = 0;
+  qsizetype removed = 0;
+  if (width == 1) {
+    const char* first = static_cast<const char*>(std::memchr(p, 0, size_t(units)));
+    if (first == nullptr) {
+      return 0;
+    }
+    out = first - p;
+    for (qsizetype i = out; i < units; ++i) {
+      if (p[i] != 0) {
+        p[out++] = p[i];
+      } else {
+        ++removed;
+      }
+    }
+  } else {
+    for (qsizetype i = 0; i < units; ++i) {
+      if (p[2 * i] != 0 || p[2 * i + 1] != 0) {
+        p[2 * out] = p[2 * i];
+        p[2 * out + 1] = p[2 * i + 1];
+        ++out;
+      } else {
+        ++removed;
+      }
+    }
+  }
+  data.truncate(out * width);
+  return removed;
+}
+
+QString Utf16Text(const QByteArray& data, bool bigEndian) {
+  QString text(data.size() / 2, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const unsigned char first = in[2 * i];
+    const unsigned char second = in[2 * i + 1];
+    out[i] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+  }
+  return text;
+}
+
+// Converts bytes in the given code page. Code pages that are not byte encodings
+// (UTF-16, UTF-32) or that iconv does not know fall back to the ANSI code page.
+QString DecodeBytes(const QByteArray& bytes, unsigned codePage) {
+  if (codePage == 65001) {
+    return QString::fromUtf8(bytes);
+  }
+  if (codePage != kAnsiCodePage && codePage != 1200 && codePage != 1201 && codePage != kUtf32CodePage) {
+    if (std::optional<QString> text = platform::DecodeCodePage(bytes, codePage)) {
+      return *text;
+    }
+    for (const auto& extra : kExtraCodePages) {
+      if (extra.codePage == codePage) {
+        if (std::optional<QString> text = platform::DecodeCharset(bytes, extra.charset)) {
+          return *text;
+        }
+      }
+    }
+  }
+  if (platform::LocaleCharset() == "UTF-8") {
+    return QString::fromUtf8(bytes);
+  }
+  return platform::DecodeAnsi(bytes);
+}
+
+bool EqualsIgnoringCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// "text/html; charset=windows-1252" -> "windows-1252".
+QString CharsetOfContentType(QStringView content) {
+  const qsizetype at = content.indexOf(u"charset", 0, Qt::CaseInsensitive);
+  if (at < 0 || at + 7 >= content.size() || content[at + 7] != u'=') {
+    return {};
+  }
+  qsizetype end = at + 8;
+  while (end < content.size() && !IsXmlSpace(content[end].unicode()) && content[end] != u';' &&
+         content[end] != u'"' && content[end] != u'\'') {
+    ++end;
+  }
+  return content.sliced(at + 8, end - at - 8).toString();
+}
+
+}  // namespace
+
+bool IsValidUtf8(QByteArrayView bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype size = bytes.size();
+  qsizetype i = 0;
+  while (i < size && p[i] != 0) {
+    const unsigned char lead = p[i++];
+    if (lead < 0x80) {
+      continue;
+    }
+    int more = 0;
+    if ((lead & 0x20) == 0) {
+      more = 1;
+    } else if ((lead & 0x10) == 0) {
+      more = 2;
+    } else if ((lead & 0x08) == 0) {
+      more = 3;
+    } else {
+      return false;
+    }
+    for (; more > 0; --more, ++i) {
+      if (i >= size || p[i] < 0x80) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+QString FindDeclaredEncoding(QStringView sample) {
+  const NodeScanner scanner(sample);
+  XmlNode node;
+  bool seenElement = false;
+  for (qsizetype offset = 0;;) {
+    const int kind = scanner.Scan(offset, node);
+    if (kind < 0) {
+      return {};
+    }
+    offset = node.start + node.length;
+    const qsizetype end = node.start + node.length;
+    if (kind == kNodeProcessingInstruction && node.start == 0) {
+      qsizetype afterName = 0;
+      if (EqualsIgnoringCase(markup::ReadName(sample, 2, end, &afterName), u"xml")) {
+        const auto value = markup::FindAttribute(sample, afterName, end, u"encoding", true);
+        return value ? value->toString() : QString();
+      }
+    } else if (kind == kNodeElement) {
+      qsizetype afterName = 0;
+      const QStringView name = markup::ReadName(sample, node.start + 1, end, &afterName);
+      if (!seenElement) {
+        seenElement = true;
+        if (!EqualsIgnoringCase(name, u"html")) {
+          return {};
+        }
+      } else if (EqualsIgnoringCase(name, u"meta")) {
+        const auto equiv = markup::FindAttribute(sample, afterName, end, u"http-equiv", true);
+        const auto content = markup::FindAttribute(sample, afterName, end, u"content", true);
+        if (equiv && content && EqualsIgnoringCase(*equiv, u"Content-Type")) {
+          const QString charset = CharsetOfContentType(*content);
+          if (!charset.isEmpty()) {
+            return charset;
+          }
+        }
+      }
+    } else if (kind == kNodeEndTag &&
+               EqualsIgnoringCase(sample.sliced(node.nameStart, node.nameLength), u"head")) {
+      return {};
+    }
+  }
+}
+
+bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& flags) {
+  flags |= kXmlReadMode;
+  text.clear();
+  const auto finish = [&flags](bool result) {
+    flags &= ~quint32(0x10 | 0x20 | 0x40);
+    return result;
+  };
+
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  QByteArray data;
+  if (fd < 0 || !ReadAll(fd, data)) {
+    status = SystemMessage(errno);
+    if (fd >= 0) {
+      close(fd);
+    }
+    return finish(false);
+  }
+  close(fd);
+
+  flags &= ~quint32(kXmlUtf16LE | kXmlUtf8Mark | kXmlUtf16BE);
+  QString encoding;
+  bool hasMark = false;
+  qsizetype width = 1;
+  for (const auto& mark : kMarks) {
+    if (data.startsWith(QByteArrayView(mark.bytes, mark.size))) {
+      data.remove(0, mark.size);
+      flags |= mark.flag;
+      encoding = QString::fromLatin1(mark.name);
+      hasMark = true;
+      width = mark.size == 2 ? 2 : 1;
+      break;
+    }
+  }
+  if (!hasMark) {
+    encoding = FindDeclaredEncoding(QString::fromUtf8(data.first(qMin(data.size(), kSampleSize))));
+    if (encoding.isEmpty() && data.startsWith('<')) {
+      encoding = QStringLiteral("UTF-8");
+    }
+  }
+  const QString opening = encoding.isEmpty() ? QString() : encoding + (hasMark ? " BOM +" : "") + " ";
+
+  QString message;
+  if (data.isEmpty()) {
+    message = QStringLiteral("0 length ");
+  } else {
+    message = QStringLiteral("length %1 ").arg(data.size() / width);
+    const qsizetype nulls = RemoveZeroUnits(data, width);
+    if (nulls > 0) {
+      message += QStringLiteral("(%1 nulls removed) ").arg(nulls);
+    }
+    if (width == 2) {
+      const bool bigEndian = (flags & kXmlUtf16BE) != 0;
+      text = Utf16Text(data, bigEndian);
+      if (bigEndian) {
+        message += QStringLiteral("endian swap ");
+      }
+    } else {
+      if (encoding.isEmpty()) {
+        if (IsValidUtf8(data)) {
+          encoding = QStringLiteral("UTF-8");
+        }
+        message += QStringLiteral("(used UTF-8 detection) ");
+      }
+      text = DecodeBytes(data, CodePageForCharset(encoding));
+      message += QStringLiteral("to %1 wide chars ").arg(text.size());
+    }
+  }
+  status = (opening.isEmpty() ? (encoding.isEmpty() ? QStringLiteral("ANSI ") : encoding + " ") : opening) +
+           message;
+  return finish(true);
+}

@@ -1,0 +1,367 @@
+#include "XmlTree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Entities.h"
+#include "MarkupWords.h"
+#include "NodeScanner.h"
+
+namespace {
+
+constexpr quint32 kMaxEndTagLength = 0x3FF;
+
+}  // namespace
+
+XmlTree::XmlTree() { ParseText(); }
+
+bool XmlTree::ReadTextFile(const QString& path) {
+  if (::ReadTextFile(path, m_strText, m_strStatus, m_nFlags)) {
+    return true;
+  }
+  // The table of an earlier parse points into the text that is now gone.
+  ResetTable(8);
+  Rewind();
+  return false;
+}
+
+bool XmlTree::ParseText(const QString& text) {
+  m_strText = text;
+  m_strStatus.clear();
+  return ParseText();
+}
+
+void XmlTree::ResetTable(quint32 room) {
+  m_nCount = 1;
+  m_longStartTags.clear();
+  m_longEndTags.clear();
+  Reserve(room);
+  std::memset(&Record(0), 0, sizeof(ElementRecord));
+}
+
+void XmlTree::Reserve(quint32 capacity) {
+  while (m_nCapacity < capacity) {
+    const quint32 wanted = capacity - m_nCapacity;
+    if (m_pages.empty() || m_nLastPageSize == kPageSize) {
+      m_nLastPageSize = std::min(kPageSize, wanted);
+      m_pages.push_back(std::make_unique_for_overwrite<ElementRecord[]>(m_nLastPageSize));
+      m_nCapacity += m_nLastPageSize;
+    } else {
+      const quint32 size = std::min(kPageSize, m_nLastPageSize + wanted);
+      auto page = std::make_unique_for_overwrite<ElementRecord[]>(size);
+      std::memcpy(page.get(), m_pages.back().get(), m_nLastPageSize * sizeof(ElementRecord));
+      m_pages.back() = std::move(page);
+      m_nCapacity += size - m_nLastPageSize;
+      m_nLastPageSize = size;
+    }
+  }
+}
+
+bool XmlTree::ParseText() {
+  const QString saved = std::move(m_strStatus);
+  m_strStatus.clear();
+  Rewind();
+  ResetTable(quint32(std::min<qsizetype>(m_strText.size() / 64 + 8, 0x7FFFFFFF)));
+  m_bProblem = false;
+  m_openTags.clear();
+
+  bool wellFormed = false;
+  if (m_strText.isEmpty()) {
+    m_strStatus = QStringLiteral("Empty document");
+  } else {
+    const NodeScanner scanner(m_strText);
+    XmlNode node;
+    qsizetype offset = 0;
+    for (;;) {
+      const int kind = scanner.Scan(offset, node);
+      if (kind == kNodeEndOfText) {
+        break;
+      }
+      offset = node.start + node.length;
+      if (kind == kNodeElement) {
+        OpenElement(node);
+      } else if (kind == kNodeEndTag) {
+        CloseElement(node);
+      } else if (kind == kNodeError) {
+        Record(0).flags |= ElementRecord::kIllFormed;
+        Problem(node.error);
+      }
+    }
+    if (!m_openTags.empty()) {
+      const OpenTag& innermost = m_openTags.back();
+      Record(0).flags |= ElementRecord::kIllFormed;
+      Problem(QStringLiteral("Element '%1' at offset %2 not ended")
+                  .arg(QStringView(m_strText).sliced(innermost.nameStart, innermost.nameLength))
+                  .arg(Record(innermost.index).start));
+      CloseOpenFrom(0);
+    }
+    Record(0).length = quint32(m_strText.size());
+    const quint32 root = Record(0).firstChild;
+    if (root == 0) {
+      m_strStatus = QStringLiteral("No root element");
+    } else if (Record(root).nextSibling != 0) {
+      m_strStatus = QStringLiteral("Root element has sibling");
+    } else {
+      wellFormed = (Record(0).flags & ElementRecord::kIllFormed) == 0;
+    }
+  }
+  if (!saved.isEmpty()) {
+    m_strStatus = m_strStatus.isEmpty() ? saved : saved + u' ' + m_strStatus;
+  }
+  m_openTags.clear();
+  m_openTags.shrink_to_fit();
+  Rewind();
+  return wellFormed;
+}
+
+void XmlTree::Problem(const QString& message) {
+  if (!m_bProblem) {
+    m_bProblem = true;
+    m_strStatus = message;
+  }
+}
+
+void XmlTree::OpenElement(const XmlNode& node) {
+  if (m_nCount == m_nCapacity) {
+    if (m_nCount == 0xFFFFFFFF) {
+      return;
+    }
+    Reserve(quint32(std::min<quint64>(quint64(m_nCount) * 3 / 2, 0xFFFFFFFF)));
+  }
+  const quint32 index = m_nCount++;
+  const quint32 parent = m_openTags.empty() ? 0 : m_openTags.back().index;
+  const quint32 level = quint32(std::min<std::size_t>(m_openTags.size(), ElementRecord::kLevelMask));
+
+  ElementRecord& record = Record(index);
+  record.start = quint32(node.start);
+  record.length = quint32(node.length);
+  record.flags = level;
+  record.parent = parent;
+  record.firstChild = 0;
+  record.nextSibling = 0;
+  SetTagLengths(index, node.length, 0);
+
+  ElementRecord& parentRecord = Record(parent);
+  if (parentRecord.firstChild == 0) {
+    parentRecord.firstChild = index;
+    record.previousSibling = index;
+  } else {
+    ElementRecord& first = Record(parentRecord.firstChild);
+    record.previousSibling = first.previousSibling;
+    Record(first.previousSibling).nextSibling = index;
+    first.previousSibling = index;
+  }
+
+  if (!node.empty) {
+    if (m_openTags.size() == m_openTags.capacity()) {
+      m_openTags.reserve(m_openTags.capacity() * 2 + 6);
+    }
+    m_openTags.push_back({index, node.nameStart, node.nameLength});
+  }
+}
+
+void XmlTree::CloseElement(const XmlNode& node) {
+  const QStringView name = QStringView(m_strText).sliced(node.nameStart, node.nameLength);
+  std::size_t match = m_openTags.size();
+  while (match > 0) {
+    const OpenTag& tag = m_openTags[match - 1];
+    const QStringView openName = QStringView(m_strText).sliced(tag.nameStart, tag.nameLength);
+    if (IgnoreCase() ? openName.compare(name, Qt::CaseInsensitive) == 0 : openName == name) {
+      break;
+    }
+    --match;
+  }
+  if (match == 0) {
+    Record(0).flags |= ElementRecord::kIllFormed;
+    Problem(QStringLiteral("No start tag for end tag '%1' at offset %2").arg(name).arg(node.start));
+    return;
+  }
+  const std::size_t matched = match - 1;
+  if (matched + 1 < m_openTags.size()) {
+    const OpenTag& innermost = m_openTags.back();
+    Record(0).flags |= ElementRecord::kIllFormed;
+    Problem(QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
+                .arg(name)
+                .arg(node.start + 1)
+                .arg(QStringView(m_strText).sliced(innermost.nameStart, innermost.nameLength))
+                .arg(Record(innermost.index).start));
+    CloseOpenFrom(matched + 1);
+  }
+  const quint32 index = m_openTags[matched].index;
+  ElementRecord& record = Record(index);
+  record.length = quint32(node.start + node.length - record.start);
+  SetTagLengths(index, StartTagLength(index), node.length);
+  m_openTags.pop_back();
+}
+
+// Closes the open elements from m_openTags[first] inwards as unended. Working
+// outwards-in moves every child up exactly once, so a long run of unended
+// elements ("<br>" after "<br>") costs linear time; the resulting table is the
+// same as when the innermost is closed first.
+void XmlTree::CloseOpenFrom(std::size_t first) {
+  for (std::size_t i = first; i < m_openTags.size(); ++i) {
+    CloseUnended(m_openTags[i].index);
+  }
+  m_openTags.resize(first);
+}
+
+// The element keeps only its start tag; its children become its following
+// siblings. It is the last child of its parent, being still open.
+void XmlTree::CloseUnended(quint32 index) {
+  ElementRecord& record = Record(index);
+  const quint32 startTag = StartTagLength(index);
+  record.length = startTag;
+  record.flags |= ElementRecord::kUnended;
+  SetTagLengths(index, startTag, 0);
+  const quint32 firstMoved = record.firstChild;
+  if (firstMoved == 0) {
+    return;
+  }
+  const quint32 parent = record.parent;
+  const quint32 lastMoved = Record(firstMoved).previousSibling;
+  for (quint32 child = firstMoved; child != 0; child = Record(child).nextSibling) {
+    Record(child).parent = parent;
+  }
+  record.firstChild = 0;
+  record.nextSibling = firstMoved;
+  Record(firstMoved).previousSibling = index;
+  Record(Record(parent).firstChild).previousSibling = lastMoved;
+}
+
+void XmlTree::SetTagLengths(quint32 index, qsizetype startTag, qsizetype endTag) {
+  ElementRecord& record = Record(index);
+  quint32 startBits = quint32(startTag);
+  if (startTag >= qsizetype(ElementRecord::kStartTagMask)) {
+    m_longStartTags[index] = quint32(startTag);
+    startBits = ElementRecord::kStartTagMask;
+  }
+  quint32 endBits = quint32(endTag);
+  if (endTag >= qsizetype(kMaxEndTagLength)) {
+    m_longEndTags[index] = quint32(endTag);
+    endBits = kMaxEndTagLength;
+  }
+  record.tagLengths = startBits | endBits << ElementRecord::kEndTagShift;
+}
+
+quint32 XmlTree::StartTagLength(quint32 index) const {
+  const quint32 bits = Record(index).tagLengths & ElementRecord::kStartTagMask;
+  return bits == ElementRecord::kStartTagMask ? m_longStartTags.at(index) : bits;
+}
+
+quint32 XmlTree::EndTagLength(quint32 index) const {
+  const quint32 bits = Record(index).tagLengths >> ElementRecord::kEndTagShift;
+  return bits == kMaxEndTagLength ? m_longEndTags.at(index) : bits;
+}
+
+void XmlTree::Rewind() {
+  m_nParent = 0;
+  m_nCurrent = 0;
+  m_nChild = 0;
+  m_nNodeKind = 0;
+}
+
+QStringView XmlTree::ElementName(quint32 index) const {
+  if (index == 0 || index >= m_nCount) {
+    return {};
+  }
+  const ElementRecord& record = Record(index);
+  return markup::ReadName(m_strText, qsizetype(record.start) + 1, qsizetype(record.start) + record.length);
+}
+
+bool XmlTree::NameMatches(quint32 index, QStringView name) const {
+  return markup::NameMatches(ElementName(index), name, IgnoreCase());
+}
+
+bool XmlTree::NextElement(QStringView name) {
+  quint32 element = m_nCurrent != 0 ? Record(m_nCurrent).nextSibling : Record(m_nParent).firstChild;
+  for (; element != 0; element = Record(element).nextSibling) {
+    if (NameMatches(element, name)) {
+      m_nCurrent = element;
+      m_nParent = Record(element).parent;
+      m_nChild = 0;
+      m_nNodeKind = kNodeElement;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool XmlTree::NextChild(QStringView name) {
+  if (m_nCurrent == 0) {
+    NextElement();
+  }
+  quint32 element = m_nChild != 0 ? Record(m_nChild).nextSibling : Record(m_nCurrent).firstChild;
+  for (; element != 0; element = Record(element).nextSibling) {
+    if (NameMatches(element, name)) {
+      m_nChild = element;
+      m_nCurrent = Record(element).parent;
+      m_nParent = Record(m_nCurrent).parent;
+      m_nNodeKind = m_nCurrent != 0 ? kNodeElement : 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+void XmlTree::EnterChild() {
+  if (m_nCurrent == 0 || m_nNodeKind != kNodeElement) {
+    return;
+  }
+  m_nParent = m_nCurrent;
+  m_nCurrent = m_nChild;
+  m_nChild = 0;
+  m_nNodeKind = m_nCurrent != 0 ? kNodeElement : 0;
+}
+
+QString XmlTree::ChildText() const { return ElementText(m_nChild); }
+
+QString XmlTree::ChildAttribute(QStringView name) const {
+  return m_nNodeKind == kNodeElement ? ElementAttribute(m_nChild, name) : QString();
+}
+
+QString XmlTree::ElementText(quint32 index) const {
+  if (index == 0 || index >= m_nCount) {
+    return {};
+  }
+  const ElementRecord& record = Record(index);
+  const quint32 endTag = EndTagLength(index);
+  if (record.firstChild != 0 || endTag == 0) {
+    return {};
+  }
+  const qsizetype contentStart = qsizetype(record.start) + StartTagLength(index);
+  const qsizetype contentEnd = qsizetype(record.start) + record.length - endTag;
+  if (contentEnd <= contentStart || contentEnd > m_strText.size()) {
+    return {};
+  }
+  const QStringView content = QStringView(m_strText).sliced(contentStart, contentEnd - contentStart);
+  if (!content.contains(u'<')) {
+    return DecodeEntities(content);
+  }
+  // Only the text and CDATA nodes count; whitespace runs between markup, comments
+  // and processing instructions do not.
+  QString text;
+  const NodeScanner scanner(QStringView(m_strText).first(contentEnd));
+  XmlNode node;
+  for (qsizetype offset = contentStart; scanner.Scan(offset, node) != kNodeEndOfText;
+       offset = node.start + node.length) {
+    const QStringView stretch = QStringView(m_strText).sliced(node.start, node.length);
+    if (node.kind == kNodeText) {
+      text += DecodeEntities(stretch);
+    } else if (node.kind == kNodeCdata && stretch.size() > 12) {
+      text += stretch.sliced(9, stretch.size() - 12);
+    }
+  }
+  return text;
+}
+
+QString XmlTree::ElementAttribute(quint32 index, QStringView name) const {
+  if (index == 0 || index >= m_nCount) {
+    return {};
+  }
+  const ElementRecord& record = Record(index);
+  const qsizetype tagEnd = qsizetype(record.start) + StartTagLength(index);
+  qsizetype afterName = 0;
+  markup::ReadName(m_strText, qsizetype(record.start) + 1, tagEnd, &afterName);
+  const auto value = markup::FindAttribute(m_strText, afterName, tagEnd, name, IgnoreCase());
+  return value ? DecodeEntities(*value) : QString();
+}
