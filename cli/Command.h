@@ -19,3 +19,4 @@ int UsageError(const Command& command);
 
 // The groups of commands; each is defined by the file that implements it.
 std::span<const Command> RegistryCommands();
+std::span<const Command> CatalogCommands();

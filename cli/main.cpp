@@ -9,6 +9,7 @@ using CommandGroup = std::span<const Command> (*)();
 
 const CommandGroup kGroups[] = {
     RegistryCommands,
+    CatalogCommands,
 };
 
 QStringList Words(const Command& command) { return QString::fromLatin1(command.words).split(' '); }

@@ -1,0 +1,215 @@
+#include <QFileInfo>
+
+#include "Command.h"
+#include "DeviceCatalog.h"
+#include "DeviceInfo.h"
+#include "HidDevices.h"
+#include "InstallState.h"
+#include "Output.h"
+#include "PanelRules.h"
+#include "RegistryStore.h"
+#include "SpecialFolders.h"
+
+namespace {
+
+// Exit code when a file cannot be read, or when the answer is "no".
+constexpr int kNo = 1;
+
+int Catalog(const QStringList& args);
+int UpdateInfoCommand(const QStringList& args);
+int Newer(const QStringList& args);
+int Devices(const QStringList& args);
+
+const Command kCatalogCommands[] = {
+    {"catalog", "FILE",
+     "print each device of a DeviceInfoList.csv as one JSON object per line, in file order; rows that "
+     "give no device are named on standard error. Nothing is installed, removed or looked up",
+     Catalog},
+    {"update-info", "FILE",
+     "print the latest version and the update address of a DownloadInfo.csv, one per line",
+     UpdateInfoCommand},
+    {"newer", "INSTALLED LATEST",
+     "print \"newer\" (exit 0) or \"not newer\" (exit 1) by the panel's version test", Newer},
+    {"devices", "[--catalog FILE] [--debug]",
+     "print the devices the panel would list now, with their state and enabled buttons, one JSON object per "
+     "line; the catalog defaults to the one in the data folder. Nothing is removed",
+     Devices},
+};
+
+const Command& CommandNamed(const char* words) {
+  for (const Command& command : kCatalogCommands) {
+    if (qstrcmp(command.words, words) == 0) {
+      return command;
+    }
+  }
+  return kCatalogCommands[0];
+}
+
+QString JsonString(const QString& text) {
+  QString json = QStringLiteral("\"");
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const bool pairedHigh = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    if (pairedHigh) {
+      json.append(c).append(text.at(++i));
+    } else if (c == u'"' || c == u'\\') {
+      json.append(u'\\').append(c);
+    } else if (c == u'\n') {
+      json.append(QLatin1String("\\n"));
+    } else if (c == u'\r') {
+      json.append(QLatin1String("\\r"));
+    } else if (c == u'\t') {
+      json.append(QLatin1String("\\t"));
+    } else if (c.unicode() < 0x20 || c.isSurrogate()) {
+      json.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar('0')));
+    } else {
+      json.append(c);
+    }
+  }
+  return json + u'"';
+}
+
+// One JSON object on one line, keys in the order they are added.
+class JsonLine {
+ public:
+  JsonLine& Text(const char* key, const QString& value) { return Add(key, JsonString(value)); }
+  JsonLine& Text(const char* key, const DeviceText& value) { return Text(key, DeviceTextOf(value)); }
+  JsonLine& Number(const char* key, quint32 value) { return Add(key, QString::number(value)); }
+  JsonLine& Flag(const char* key, bool value) { return Add(key, value ? "true" : "false"); }
+  QString ToString() const { return u'{' + m_parts.join(u',') + u'}'; }
+
+ private:
+  JsonLine& Add(const char* key, const QString& json) {
+    m_parts.append(JsonString(QLatin1String(key)) + u':' + json);
+    return *this;
+  }
+  QStringList m_parts;
+};
+
+QString CatalogJson(const DEVICE_INFO& d) {
+  return JsonLine()
+      .Text("szName", d.szName)
+      .Number("nVid", d.nVid)
+      .Number("nPid", d.nPid)
+      .Number("nPid2", d.nPid2)
+      .Text("szType", d.szType)
+      .Text("szRegKey", d.szRegKey)
+      .Text("szLatestVersion", d.szLatestVersion)
+      .Text("szSoftwareUrl", d.szSoftwareUrl)
+      .Text("szFirmwareInfo", d.szFirmwareInfo)
+      .Text("szFirmwareUrl", d.szFirmwareUrl)
+      .Text("szFirmwareExe", d.szFirmwareExe)
+      .Text("szSmallPicUrl", d.szSmallPicUrl)
+      .Text("szBigPicUrl", d.szBigPicUrl)
+      .Text("szInstallExe", d.szInstallExe)
+      .Text("szUpdateExe", d.szUpdateExe)
+      .Text("szStartCmd", d.szStartCmd)
+      .Text("szStartMenuFolder", d.szStartMenuFolder)
+      .Text("szDesktopLink", d.szDesktopLink)
+      .ToString();
+}
+
+QString DeviceJson(const DEVICE_INFO& d, bool debug) {
+  const ButtonStates buttons = ComputeButtonStates(d, debug);
+  return JsonLine()
+      .Text("szName", d.szName)
+      .Number("nVid", d.nVid)
+      .Number("nPid", d.nPid)
+      .Flag("bConnected", d.bConnected == 1)
+      .Flag("bInstalled", d.bInstalled != 0)
+      .Text("szDisplayVersion", d.szDisplayVersion)
+      .Text("szInstallLocation", d.szInstallLocation)
+      .Flag("install", buttons.bInstall)
+      .Flag("start", buttons.bStart)
+      .Flag("update", buttons.bUpdate)
+      .Flag("uninstall", buttons.bUninstall)
+      .Flag("fw_update", buttons.bFirmwareUpdate)
+      .ToString();
+}
+
+// Reads the catalog, naming unreadable files and dropped rows on standard error.
+bool ReadCatalogReporting(const QString& path, DeviceList* list, const InstallEnvironment* install) {
+  const CatalogReport report = ReadDeviceCatalog(path, list, install);
+  if (!report.bOpened) {
+    PrintError(QStringLiteral("cannot read the catalog \"%1\"").arg(path));
+    return false;
+  }
+  for (const CatalogProblem& problem : report.problems) {
+    PrintError(QStringLiteral("%1: record %2 gives no device: %3")
+                   .arg(path)
+                   .arg(problem.nRecord)
+                   .arg(problem.strText));
+  }
+  return true;
+}
+
+int Catalog(const QStringList& args) {
+  if (args.size() != 1) {
+    return UsageError(CommandNamed("catalog"));
+  }
+  DeviceList list;
+  if (!ReadCatalogReporting(args.at(0), &list, nullptr)) {
+    return kNo;
+  }
+  for (const auto& d : list) {
+    PrintLine(CatalogJson(*d));
+  }
+  return 0;
+}
+
+int UpdateInfoCommand(const QStringList& args) {
+  if (args.size() != 1) {
+    return UsageError(CommandNamed("update-info"));
+  }
+  const UpdateInfo info = ReadUpdateInfo(args.at(0));
+  PrintLine(info.strLatestVersion);
+  PrintLine(info.strUpdateUrl);
+  if (!QFileInfo(args.at(0)).isReadable()) {
+    PrintError(QStringLiteral("cannot read \"%1\"").arg(args.at(0)));
+    return kNo;
+  }
+  return 0;
+}
+
+int Newer(const QStringList& args) {
+  if (args.size() != 2) {
+    return UsageError(CommandNamed("newer"));
+  }
+  const bool newer = IsNewerVersion(args.at(0), args.at(1));
+  PrintLine(newer ? QStringLiteral("newer") : QStringLiteral("not newer"));
+  return newer ? 0 : kNo;
+}
+
+int Devices(const QStringList& args) {
+  QString catalog =
+      platform::AppDataFolder() + QLatin1String("TarvikWenlo/") + QLatin1String(kDeviceCatalogFile);
+  bool debug = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args.at(i) == QLatin1String("--debug")) {
+      debug = true;
+    } else if (args.at(i) == QLatin1String("--catalog") && i + 1 < args.size()) {
+      catalog = args.at(++i);
+    } else {
+      return UsageError(CommandNamed("devices"));
+    }
+  }
+  const platform::RegistryStore store;
+  const RegistryUninstallEntries entries(store);
+  InstallEnvironment install = InstallEnvironment::ForMachine(entries);
+  install.bRemoveShortcuts = false;
+  DeviceList list;
+  if (!ReadCatalogReporting(catalog, &list, &install)) {
+    return kNo;
+  }
+  EnumerateHidDevices(list);
+  for (const auto& d : list) {
+    if (IsListed(*d, debug)) {
+      PrintLine(DeviceJson(*d, debug));
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::span<const Command> CatalogCommands() { return kCatalogCommands; }
