@@ -20,3 +20,4 @@ int UsageError(const Command& command);
 // The groups of commands; each is defined by the file that implements it.
 std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();
+std::span<const Command> IniCommands();

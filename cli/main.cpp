@@ -10,6 +10,7 @@ using CommandGroup = std::span<const Command> (*)();
 const CommandGroup kGroups[] = {
     RegistryCommands,
     CatalogCommands,
+    IniCommands,
 };
 
 QStringList Words(const Command& command) { return QString::fromLatin1(command.words).split(' '); }
