@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "SkinDocuments.h"
+#include "SkinLookup.h"
+#include "TestEnvironment.h"
+#include "XmlTree.h"
+
+namespace {
+
+TEST(SkinFolders, ResolutionFolderFollowsTheScreenWidth) {
+  const struct {
+    int width;
+    const char* folder;
+  } cases[] = {{800, "960x540/"},   {1366, "960x540/"},   {1367, "1366x768/"},
+               {1920, "1366x768/"}, {1921, "1920x1080/"}, {3840, "1920x1080/"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolutionFolder(c.width), QString::fromLatin1(c.folder)) << c.width;
+  }
+}
+
+TEST(SkinFolders, LanguageFolderOfEachIndex) {
+  const QStringList folders = {"EN",         "French",   "German",    "Italian",  "Japanese", "Korean",
+                               "Portuguese", "Brazil",   "Russian",   "CS",       "Spanish",  "CT",
+                               "Thailand",   "Malaysia", "Indonesia", "Viet_Nam", "Swedish"};
+  for (int i = 0; i < folders.size(); ++i) {
+    EXPECT_EQ(LanguageFolder(i), "Lang/" + folders[i] + "/");
+  }
+  EXPECT_EQ(LanguageFolder(17), QString());
+  EXPECT_EQ(LanguageFolder(255), QString());
+  EXPECT_EQ(LanguageFolder(-1), QString());
+}
+
+TEST(SkinFolders, PathsOfTheThreeDocuments) {
+  const SkinDocumentPaths plain = SkinPaths("/opt/tw/", LanguageFolder(255), ResolutionFolder(1366));
+  EXPECT_EQ(plain.skins, QStringLiteral("/opt/tw/Skins.xml"));
+  EXPECT_EQ(plain.strings, QStringLiteral("/opt/tw/Strings.xml"));
+  EXPECT_EQ(plain.buttons, QStringLiteral("/opt/tw/Skins/960x540/Buttons.xml"));
+
+  const SkinDocumentPaths german = SkinPaths("/opt/tw/", LanguageFolder(2), "1920x1080\\");
+  EXPECT_EQ(german.skins, QStringLiteral("/opt/tw/Skins.xml"));
+  EXPECT_EQ(german.strings, QStringLiteral("/opt/tw/Lang/German/Strings.xml"));
+  EXPECT_EQ(german.buttons, QStringLiteral("/opt/tw/Lang/German/Skins/1920x1080/Buttons.xml"));
+}
+
+TEST_F(IsolatedTest, LoadsTheSharedDocumentsAndToleratesMissingOnes) {
+  const QString folder = m_env.Path("app/");
+  ASSERT_TRUE(
+      WriteTestFile(folder + "Skins.xml", "<SKINS><INFO><SW_VERSION>2.1</SW_VERSION></INFO></SKINS>"));
+  ASSERT_TRUE(WriteTestFile(folder + "Lang/French/Strings.xml",
+                            "\xEF\xBB\xBF<S><MAIN><STR_TITLE>R\xC3\xA9glages</STR_TITLE></MAIN></S>"));
+  LoadSkinDocuments(SkinPaths(folder, LanguageFolder(1), ResolutionFolder(1024)));
+
+  EXPECT_EQ(SkinText(SkinsDocument(), u"INFO", u"SW_VERSION"), QStringLiteral("2.1"));
+  EXPECT_EQ(SkinText(StringsDocument(), u"MAIN", u"STR_TITLE"), QString::fromUtf16(u"R\u00e9glages"));
+  EXPECT_TRUE(ButtonsDocument().IsEmpty());
+  EXPECT_EQ(ButtonsDocument().Status(), QStringLiteral("No such file or directory"));
+  EXPECT_EQ(SkinText(ButtonsDocument(), u"MAIN", u"BUTTON_OK"), QString());
+}
+
+}  // namespace
