@@ -11,7 +11,7 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libumockdev-dev umockdev
   dbus xvfb xauth python3 unzip zip curl
-  fonts-noto-core fonts-dejavu-core
+  fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab fonts-wqy-microhei
   # benchmarks
   libbenchmark-dev libxml2-dev
 )

@@ -1,0 +1,420 @@
+#include "ContactSheet.h"
+
+#include "Languages.h"
+#include "PicturePainter.h"
+#include "SkinLayout.h"
+#include "SkinPalette.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace skindata {
+
+namespace {
+
+constexpr int kSheetWidth = 1800;
+constexpr int kGap = 24;
+
+QColor FromColorRef(quint32 color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QFont MakeFont(const FontFace& face, int pixelSize) {
+  QFont font(face.family);
+  font.setPixelSize(std::max(1, pixelSize));
+  font.setWeight(QFont::Weight(face.nWeight));
+  return font;
+}
+
+// Draws a text the way the programs draw captions: one line cut with an ellipsis,
+// or, with wrap, broken at words.
+void DrawCaption(QPainter& painter, const QRect& rect, QString text, const QFont& font, QColor color,
+                 int align = Qt::AlignCenter, bool wrap = false) {
+  text.replace(QLatin1String("\\r\\n"), QLatin1String("\n"));
+  painter.setFont(font);
+  painter.setPen(color);
+  if (wrap) {
+    painter.drawText(rect, align | Qt::TextWordWrap, text);
+    return;
+  }
+  const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+  painter.drawText(rect, align | Qt::AlignVCenter, shown);
+}
+
+// Places pictures left to right with a label under each, wrapping at the sheet width.
+class Flow {
+ public:
+  explicit Flow(int width) : m_width(width) {}
+
+  void Add(const QImage& image, const QString& label) { m_items.append({image, label}); }
+
+  QImage Render(const QString& title) const {
+    const int labelHeight = 22;
+    QList<QPoint> places;
+    int x = kGap;
+    int y = 64;
+    int rowHeight = 0;
+    for (const auto& [image, label] : m_items) {
+      if (x > kGap && x + image.width() > m_width - kGap) {
+        x = kGap;
+        y += rowHeight + labelHeight + kGap;
+        rowHeight = 0;
+      }
+      places.append(QPoint(x, y));
+      x += image.width() + kGap;
+      rowHeight = std::max(rowHeight, image.height());
+    }
+    QImage sheet(m_width, y + rowHeight + labelHeight + kGap, QImage::Format_RGB32);
+    sheet.fill(QColor(0x3c, 0x40, 0x47));
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont heading("Noto Sans");
+    heading.setPixelSize(26);
+    heading.setWeight(QFont::Bold);
+    DrawCaption(painter, QRect(kGap, 0, m_width, 56), title, heading, Qt::white, Qt::AlignLeft);
+    QFont small("Noto Sans");
+    small.setPixelSize(13);
+    for (int n = 0; n < m_items.size(); ++n) {
+      const auto& [image, label] = m_items[n];
+      painter.drawImage(places[n], image);
+      DrawCaption(
+          painter,
+          QRect(places[n].x(), places[n].y() + image.height() + 2, std::max(image.width(), 160), labelHeight),
+          label, small, QColor(0xd0, 0xd4, 0xda), Qt::AlignLeft);
+    }
+    return sheet;
+  }
+
+ private:
+  int m_width;
+  QList<QPair<QImage, QString>> m_items;
+};
+
+QImage Fit(const QImage& image, QSize box) {
+  if (image.width() <= box.width() && image.height() <= box.height()) {
+    return image;
+  }
+  return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage Stack(const QList<QImage>& parts) {
+  int height = 0;
+  for (const QImage& part : parts) {
+    height += part.height();
+  }
+  QImage sheet(kSheetWidth, height, QImage::Format_RGB32);
+  QPainter painter(&sheet);
+  int y = 0;
+  for (const QImage& part : parts) {
+    painter.drawImage(0, y, part);
+    y += part.height();
+  }
+  return sheet;
+}
+
+// Copies the part of a state picture under a control, the way a button cuts it.
+void Cut(QPainter& painter, const QImage& state, const QRect& rect) {
+  painter.drawImage(rect.topLeft(), state.copy(rect));
+}
+
+}  // namespace
+
+QImage ContactSheet::MainMockup(const QString& resolution, double scale, int languageIndex) const {
+  const Language& language = Languages()[languageIndex];
+  const QString folder = m_strOutDir + "/program/Skins/" + resolution + "/";
+  QImage image(folder + "MainNormal.jpg");
+  const QImage mainOver(folder + "MainOver.jpg");
+  const QImage panelNormal(folder + "PanelNormal.jpg");
+  const QImage panelOver(folder + "PanelOver.jpg");
+  const QImage panelDown(folder + "PanelDown.jpg");
+  const QImage panelDisable(folder + "PanelDisable.jpg");
+  const QImage panelBack(folder + "PanelBack.jpg");
+  const SkinWindow main = MainWindowLayout();
+  const SkinWindow panel = DevicePanelLayout();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  auto rectOf = [&](const SkinWindow& window, const char* key) {
+    return ScaleRect(window.Find(QLatin1String(key))->rect, scale);
+  };
+  auto fontOf = [&](const SkinWindow& window, const char* key) {
+    const SkinEntry* entry = window.Find(QLatin1String(key));
+    return MakeFont(m_faces.Face(entry->font, language.script), ScaleValue(entry->nSize, scale));
+  };
+  auto text = [&](const char* section, const char* key) {
+    return m_texts.Text("app", QLatin1String(section), QLatin1String(key), languageIndex);
+  };
+  // The panel below the header, as the main window shows it.
+  const int header = ScaleValue(kMainHeaderHeight, scale);
+  painter.drawImage(QPoint(0, header),
+                    panelBack.copy(0, header, panelBack.width(), panelBack.height() - header));
+  // Header: the store button hovered, the settings button with its picture.
+  painter.drawImage(rectOf(main, "BUTTON_STORE").topLeft(), mainOver.copy(rectOf(main, "BUTTON_STORE")));
+  painter.drawImage(rectOf(main, "PIC_SETTING").topLeft(), QImage(folder + "SetNormal.jpg"));
+  painter.drawImage(rectOf(main, "PIC_STORE").topLeft(), QImage(folder + "StoreOver.jpg"));
+  DrawCaption(painter, rectOf(main, "BUTTON_SETTING").adjusted(15, 0, 0, 0), text("MAIN", "BUTTON_SETTING"),
+              fontOf(main, "BUTTON_SETTING"), Qt::white);
+  DrawCaption(painter, rectOf(main, "BUTTON_STORE").adjusted(30, 0, 0, 0), text("MAIN", "BUTTON_STORE"),
+              fontOf(main, "BUTTON_STORE"), Qt::white);
+  // Rows: a selected mouse, a keyboard, an empty slot.
+  const SkinEntry* list = panel.Find("LIST_LED_MODE");
+  const QRect listRect = ScaleRect(list->rect, scale);
+  const int rowHeight = ScaleValue(list->nItemHeight, scale);
+  const QImage link(folder + "LinkOver.jpg");
+  const QImage linkOff(folder + "LinkNormal.jpg");
+  const QStringList names{"Tarvik Vela M3", "Tarvik Orra K7 Pro", QString()};
+  for (int row = 0; row < 3; ++row) {
+    const QRect tile(listRect.left(), listRect.top() + row * rowHeight, listRect.width(), rowHeight);
+    Cut(painter, row == 0 ? panelDown : panelNormal, tile);
+    if (names[row].isEmpty()) {
+      continue;
+    }
+    const QImage picture(m_strOutDir +
+                         (row == 0 ? "/program/Skins/mouse.png" : "/program/Skins/Keyboard.png"));
+    const QRect area = tile.adjusted(10, 10, -20, -30);
+    const QImage shown = Fit(picture, area.size());
+    painter.drawImage(area.center() - QPoint(shown.width() / 2, shown.height() / 2), shown);
+    const int indent = ScaleValue(list->nOffsetX, scale);
+    DrawCaption(painter, QRect(tile.left() + indent - 10, tile.bottom() - 30, tile.width() - indent + 10, 30),
+                names[row],
+                MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(list->nSize, scale)),
+                row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33));
+    const QRect linkText = rectOf(panel, "STR_LINK_RECT").translated(tile.topLeft());
+    const QImage& marker = row == 0 ? link : linkOff;
+    painter.drawImage(QPoint(tile.left() + rectOf(panel, "PIC_LINK_RECT").left(),
+                             linkText.center().y() - marker.height() / 2),
+                      marker);
+    DrawCaption(painter, linkText, text("DEVICE_LIST_DLG", "STR_LINK_RECT"), fontOf(panel, "STR_LINK_RECT"),
+                row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+  }
+  // The selected device, big, and its buttons while its package downloads.
+  const QRect stage = rectOf(panel, "PIC_BIG_DEV_RECT");
+  const PicturePainter devices(m_faces);
+  const QImage big =
+      devices.Device(false, QSize(stage.height() * 6 / 10, stage.height() * 9 / 10), palette::kAccent);
+  painter.drawImage(stage.center() - QPoint(big.width() / 2, big.height() / 2), big);
+  const QRect slider = rectOf(panel, "SLIDER_PROGRESS");
+  Cut(painter, panelDown, QRect(slider.left(), slider.top(), slider.width() * 6 / 10, slider.height()));
+  const char* buttons[] = {"BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL",
+                           "BUTTON_FW_UPDATE"};
+  for (int n = 0; n < 5; ++n) {
+    const QRect rect = rectOf(panel, buttons[n]);
+    const bool disabled = n == 0;
+    const bool hover = n == 2;
+    Cut(painter, disabled ? panelDisable : hover ? panelOver : panelNormal, rect);
+    DrawCaption(painter, rect, text("DEVICE_LIST_DLG", buttons[n]), fontOf(panel, buttons[n]),
+                disabled ? QColor(0x82, 0x82, 0x82) : Qt::white);
+  }
+  DrawCaption(painter, rectOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
+              text("DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS"), fontOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
+              Qt::white);
+  for (const char* key : {"BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT"}) {
+    Cut(painter, panelNormal, rectOf(panel, key));
+    DrawCaption(painter, rectOf(panel, key), text("DEVICE_LIST_DLG", key), fontOf(panel, key), Qt::white);
+  }
+  // The settings menu, open under its button.
+  const SkinEntry* menu = main.Find("LIST_SUB_MODE");
+  const QImage menuPicture(folder + "MenuNormal.jpg");
+  const QRect setting = rectOf(main, "BUTTON_SETTING");
+  const QPoint anchor(std::min(setting.left(), image.width() - menuPicture.width() - 4),
+                      setting.bottom() + 1);
+  painter.drawImage(anchor, menuPicture);
+  const char* items[] = {"SW_VERSION", "UPDATE", "REGISTER", "VISIT", "QUIT"};
+  const int itemHeight = ScaleValue(menu->nItemHeight, scale);
+  for (int n = 0; n < 5; ++n) {
+    DrawCaption(painter,
+                QRect(anchor.x() + 1 + ScaleValue(menu->nOffsetX, scale), anchor.y() + 1 + n * itemHeight,
+                      menuPicture.width() - 2 - ScaleValue(menu->nOffsetX, scale), itemHeight),
+                text("FUNC_LIST", items[n]),
+                MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(menu->nSize, scale)),
+                n == 1 ? Qt::red : QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+  }
+  return image;
+}
+
+QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int languageIndex) const {
+  const Language& language = Languages()[languageIndex];
+  const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
+  const QList<SkinWindow> steps = SetupStepLayouts();
+  QImage image(folder + "SetupMainNormal.jpg");
+  const QImage down(folder + "SetupMainDown.jpg");
+  const QImage disable(folder + "SetupMainDisable.jpg");
+  const QImage over(folder + "SetupMainOver.jpg");
+  QPainter painter(&image);
+  const QColor grey(170, 170, 170);
+  for (const SkinEntry& entry : steps[0].entries) {
+    const QRect rect = ScaleRect(entry.rect, scale);
+    const QFont font = MakeFont(m_faces.Face(entry.font, language.script), ScaleValue(entry.nSize, scale));
+    QString caption = m_texts.Text("setup", "MAIN", entry.key, languageIndex);
+    QColor color = Qt::white;
+    int align = Qt::AlignHCenter;
+    if (entry.key.startsWith("STEP")) {
+      const bool done = entry.key == "STEP1";
+      Cut(painter, done ? down : disable, rect);
+      color = done ? Qt::red : QColor(0x82, 0x82, 0x82);
+    } else if (entry.key == "BUTTON_NEXT") {
+      Cut(painter, over, rect);
+      color = Qt::red;
+    } else if (entry.key == "BUTTON_SEL") {
+      caption = QString::fromUtf8(language.szEndonym);
+      align = Qt::AlignLeft;
+      DrawCaption(painter, rect.adjusted(20, 0, 0, 0), caption, font, color, align);
+      continue;
+    } else if (entry.key == "TEXT_SEL") {
+      align = Qt::AlignLeft;
+    } else if (entry.key.startsWith("TEXT_CONTENT")) {
+      color = grey;
+    }
+    DrawCaption(painter, rect, caption, font, color, align);
+  }
+  // The language list, open under the selector.
+  const QRect selector = ScaleRect(steps[0].Find("BUTTON_SEL")->rect, scale);
+  const QImage list(folder + "SubMenu.jpg");
+  const QPoint anchor(selector.left(), selector.bottom() - 1);
+  painter.drawImage(anchor, list);
+  const int itemHeight = selector.height() - 4;
+  const QFont font = MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(16, scale));
+  const int order[] = {0, 4, 5, 9, 11, 12};
+  for (int n = 0; n < 6; ++n) {
+    DrawCaption(painter,
+                QRect(anchor.x() + 20, anchor.y() + 1 + n * itemHeight, list.width() - 20, itemHeight),
+                QString::fromUtf8(Languages()[order[n]].szEndonym), font,
+                n == 2 ? QColor(0xfe, 0xff, 0xff) : QColor(0x56, 0x56, 0x56), Qt::AlignLeft);
+  }
+  return image;
+}
+
+QImage ContactSheet::PopupMockup(int languageIndex) const {
+  const Language& language = Languages()[languageIndex];
+  const QString folder = m_strOutDir + "/program/Skins/PopDlg/";
+  QImage image(folder + "WarnNormal.jpg");
+  const QImage over(folder + "WarnOver.jpg");
+  QPainter painter(&image);
+  const SkinWindow texts = PopupTextLayout("FW_UPDATES");
+  for (const SkinEntry& entry : texts.entries) {
+    QString text = m_texts.Text("app", "FW_UPDATES", entry.key, languageIndex);
+    if (entry.key == "STR_WARN") {
+      text += " (v2.04)";
+    }
+    DrawCaption(painter, entry.rect, text, MakeFont(m_faces.Face(entry.font, language.script), entry.nSize),
+                FromColorRef(*entry.color));
+  }
+  const SkinWindow buttons = WarnPopupLayout(true);
+  for (const char* key : {"BUTTON_OK", "BUTTON_CANCEL"}) {
+    const SkinEntry* entry = buttons.Find(key);
+    const bool hover = QLatin1String(key) == QLatin1String("BUTTON_CANCEL");
+    if (hover) {
+      Cut(painter, over, entry->rect);
+    }
+    DrawCaption(painter, entry->rect, m_texts.Text("app", "WarnDlg", key, languageIndex),
+                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
+                hover ? Qt::white : Qt::red);
+  }
+  return image;
+}
+
+QImage ContactSheet::UninstallMockup(int languageIndex) const {
+  const Language& language = Languages()[languageIndex];
+  QImage image(m_strOutDir + "/resources/Uninstall133.bmp");
+  const QImage over(m_strOutDir + "/resources/Uninstall132.bmp");
+  QPainter painter(&image);
+  const SkinWindow window = UninstallLayout();
+  const QStringList keys{"2", "1"};
+  const char* places[] = {"TITLE", "MAIN"};
+  for (int n = 0; n < 2; ++n) {
+    const SkinEntry* entry = window.Find(QLatin1String(places[n]));
+    DrawCaption(painter, entry->rect, m_texts.Text("unins", "STRING", keys[n], languageIndex),
+                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
+                FromColorRef(*entry->color), Qt::AlignCenter, true);
+  }
+  for (const char* key : {"YES", "NO"}) {
+    const SkinEntry* entry = window.Find(QLatin1String(key));
+    const bool hover = QLatin1String(key) == QLatin1String("YES");
+    if (hover) {
+      Cut(painter, over, entry->rect);
+    }
+    DrawCaption(painter, entry->rect, m_texts.Text("unins", "STRING", key, languageIndex),
+                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
+                hover ? Qt::white : Qt::red);
+  }
+  return image;
+}
+
+QImage ContactSheet::Specimen(int width) const {
+  const int line = 34;
+  QImage image(width, 60 + int(Languages().size()) * line, QImage::Format_RGB32);
+  image.fill(palette::kCard);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont heading("Noto Sans");
+  heading.setPixelSize(22);
+  heading.setWeight(QFont::Bold);
+  DrawCaption(painter, QRect(16, 0, width, 50), "Every language in the faces its files name", heading,
+              QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+  for (const Language& language : Languages()) {
+    const int y = 50 + language.nIndex * line;
+    const QFont caption = MakeFont(m_faces.Face(FontRole::Caption, language.script), 18);
+    const QFont body = MakeFont(m_faces.Face(FontRole::Body, language.script), 16);
+    DrawCaption(painter, QRect(16, y, 220, line), QString::fromUtf8(language.szEndonym), caption,
+                palette::kAccent, Qt::AlignLeft);
+    DrawCaption(painter, QRect(240, y, 560, line),
+                m_texts.Text("setup", "MAIN", "TEXT_WELCOME", language.nIndex) + "  ·  " +
+                    m_texts.Text("app", "DEVICE_LIST_DLG", "BUTTON_INSTALL", language.nIndex),
+                caption, QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+    DrawCaption(painter, QRect(810, y, width - 826, line),
+                m_texts.Text("app", "NO_FILE", "STR_WARN", language.nIndex), body, QColor(0x56, 0x56, 0x56),
+                Qt::AlignLeft);
+  }
+  return image;
+}
+
+QImage ContactSheet::Sheet(const QString& resolution, double scale, const QStringList& files,
+                           int languageIndex) const {
+  Flow mockups(kSheetWidth);
+  const QSize half((kSheetWidth - 3 * kGap) / 2, 2000);
+  mockups.Add(Fit(MainMockup(resolution, scale, languageIndex), half),
+              "Main window with the device panel and the menu");
+  mockups.Add(Fit(SetupMockup(resolution, scale, languageIndex), half),
+              "Installer, first step, language list open");
+  mockups.Add(PopupMockup(languageIndex), "Message popup");
+  mockups.Add(UninstallMockup(languageIndex), "Uninstaller");
+  Flow pictures(kSheetWidth);
+  for (const QString& file : files) {
+    const bool ofResolution = file.contains("/" + resolution + "/");
+    const bool shared = file.contains("/PopDlg/") || file.startsWith("resources/") ||
+                        file.endsWith("mouse.png") || file.endsWith("Keyboard.png");
+    const QString suffix = QFileInfo(file).suffix();
+    if (!(ofResolution || shared) || !(suffix == "jpg" || suffix == "bmp" || suffix == "png")) {
+      continue;
+    }
+    const QImage picture(m_strOutDir + '/' + file);
+    pictures.Add(Fit(picture, QSize(340, 220)), QStringLiteral("%1  %2x%3")
+                                                    .arg(QFileInfo(file).fileName())
+                                                    .arg(picture.width())
+                                                    .arg(picture.height()));
+  }
+  return Stack({mockups.Render(QStringLiteral("Tarvik Wenlo skin, %1, language %2")
+                                   .arg(resolution, QLatin1String(Languages()[languageIndex].szFolder))),
+                Specimen(kSheetWidth),
+                pictures.Render(QStringLiteral("Every picture of %1").arg(resolution))});
+}
+
+bool ContactSheet::Write(const QString& prefix, const QStringList& files, int languageIndex,
+                         QString* error) const {
+  if (languageIndex < 0 || languageIndex >= int(Languages().size())) {
+    *error = QStringLiteral("no language with index %1").arg(languageIndex);
+    return false;
+  }
+  for (const Resolution& resolution : Resolutions()) {
+    const QString path = prefix + '-' + QLatin1String(resolution.szFolder) + ".png";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!Sheet(QLatin1String(resolution.szFolder), resolution.dScale, files, languageIndex).save(path)) {
+      *error = QStringLiteral("cannot write %1").arg(path);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace skindata

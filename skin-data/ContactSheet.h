@@ -1,0 +1,38 @@
+#pragma once
+
+#include "FontFaces.h"
+#include "TextTable.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace skindata {
+
+// Review sheets of a generated skin: one PNG per resolution with mock-ups of the
+// windows carrying their texts, every picture of that resolution, the popups and
+// resources, and a specimen of every language's texts in the faces the skin names.
+class ContactSheet {
+ public:
+  ContactSheet(QString outDir, const TextTable& texts, const FontFaces& faces)
+      : m_strOutDir(std::move(outDir)), m_texts(texts), m_faces(faces) {}
+
+  // Writes prefix + "-<resolution>.png" for each resolution from the files written
+  // by the generator (paths relative to the output folder). The mock-ups use the
+  // texts of the language with that index.
+  bool Write(const QString& prefix, const QStringList& files, int languageIndex, QString* error) const;
+
+ private:
+  QImage Sheet(const QString& resolution, double scale, const QStringList& files, int languageIndex) const;
+  QImage Specimen(int width) const;
+  QImage MainMockup(const QString& resolution, double scale, int languageIndex) const;
+  QImage SetupMockup(const QString& resolution, double scale, int languageIndex) const;
+  QImage PopupMockup(int languageIndex) const;
+  QImage UninstallMockup(int languageIndex) const;
+
+  QString m_strOutDir;
+  const TextTable& m_texts;
+  const FontFaces& m_faces;
+};
+
+}  // namespace skindata

@@ -1,0 +1,62 @@
+#include "FontFaces.h"
+
+#include <QFontDatabase>
+
+namespace skindata {
+
+namespace {
+
+QString FamilyOfFile(const QString& path, QString* error) {
+  const int id = QFontDatabase::addApplicationFont(path);
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (id < 0 || families.isEmpty()) {
+    *error = QStringLiteral("cannot load the font file %1").arg(path);
+    return {};
+  }
+  return families.first();
+}
+
+}  // namespace
+
+bool FontFaces::Load(const QString& condensedFile, const QString& bodyFile, const QString& slabFile,
+                     QString* error) {
+  m_strCondensed = FamilyOfFile(condensedFile, error);
+  m_strBody = FamilyOfFile(bodyFile, error);
+  m_strSlab = FamilyOfFile(slabFile, error);
+  if (m_strCondensed.isEmpty() || m_strBody.isEmpty() || m_strSlab.isEmpty()) {
+    return false;
+  }
+  const QStringList system = QFontDatabase::families();
+  for (const char* family : {kCjkFamily, kThaiFamily}) {
+    if (!system.contains(QLatin1String(family))) {
+      *error = QStringLiteral("the system has no font \"%1\" (see scripts/install-deps.sh)")
+                   .arg(QLatin1String(family));
+      return false;
+    }
+  }
+  return true;
+}
+
+FontFace FontFaces::Face(FontRole role, Script script) const {
+  const bool bold = role == FontRole::Title || role == FontRole::SetupTitle;
+  if (script == Script::Cjk) {
+    return {QLatin1String(kCjkFamily), bold ? 700 : 400};
+  }
+  if (script == Script::Thai) {
+    return {QLatin1String(kThaiFamily), bold ? 700 : 400};
+  }
+  switch (role) {
+    case FontRole::Title:
+      return {m_strCondensed, 700};
+    case FontRole::SetupTitle:
+      return {m_strSlab, 700};
+    case FontRole::Body:
+      return {m_strBody, 400};
+    case FontRole::Caption:
+    case FontRole::None:
+      break;
+  }
+  return {m_strCondensed, 500};
+}
+
+}  // namespace skindata

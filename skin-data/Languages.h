@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <span>
+
+namespace skindata {
+
+// Which fonts a language needs: the Latin-script faces cover Latin, Cyrillic and
+// Vietnamese; Chinese, Japanese and Korean share one CJK face; Thai has its own.
+enum class Script { Latin, Cjk, Thai };
+
+// One of the 17 languages of the skin, in the order of its language index.
+struct Language {
+  int nIndex;
+  const char* szFolder;   // folder below "Lang/"
+  const char* szNameKey;  // key of its display name in the installer's LANGUAGE section
+  const char* szEndonym;  // its display name, written in the language itself
+  Script script;
+};
+
+std::span<const Language> Languages();
+
+inline QString LanguageFolder(const Language& language) {
+  return QStringLiteral("Lang/%1/").arg(QLatin1String(language.szFolder));
+}
+
+}  // namespace skindata

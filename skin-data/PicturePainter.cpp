@@ -1,0 +1,587 @@
+#include "PicturePainter.h"
+
+#include "SkinPalette.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace skindata {
+
+namespace {
+
+using namespace palette;
+
+QImage Canvas(QSize size, QColor fill) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(fill);
+  return image;
+}
+
+void Prepare(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setPen(Qt::NoPen);
+}
+
+void FillRound(QPainter& painter, const QRectF& rect, double radius, QColor fill, QColor line = QColor(),
+               double lineWidth = 1.0) {
+  painter.save();
+  if (line.isValid()) {
+    painter.setPen(QPen(line, lineWidth));
+  } else {
+    painter.setPen(Qt::NoPen);
+  }
+  painter.setBrush(fill);
+  const double inset = line.isValid() ? lineWidth / 2 : 0;
+  painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+  painter.restore();
+}
+
+// A mask: black inside a rounded rectangle, white outside, drawn without smoothing.
+QImage RoundedMask(QSize size, double radius, int whiteTop = 0) {
+  QImage mask(size, QImage::Format_RGB32);
+  mask.fill(Qt::white);
+  QPainter painter(&mask);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+  if (whiteTop > 0) {
+    painter.fillRect(QRect(0, 0, size.width(), whiteTop), Qt::white);
+  }
+  return mask;
+}
+
+QRectF Scaled(const QRect& rect, double scale) { return QRectF(ScaleRect(rect, scale)); }
+
+void DrawCross(QPainter& painter, const QRectF& rect, QColor color, double scale) {
+  const QPointF c = rect.center();
+  const double d = 5.5 * scale;
+  painter.save();
+  painter.setPen(QPen(color, 1.8 * scale, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(c + QPointF(-d, -d), c + QPointF(d, d));
+  painter.drawLine(c + QPointF(-d, d), c + QPointF(d, -d));
+  painter.restore();
+}
+
+void DrawChevron(QPainter& painter, QPointF centre, double size, QColor color, double angle, double width) {
+  painter.save();
+  painter.translate(centre);
+  painter.rotate(angle);
+  painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  QPainterPath path;
+  path.moveTo(-size, -size / 2);
+  path.lineTo(0, size / 2);
+  path.lineTo(size, -size / 2);
+  painter.drawPath(path);
+  painter.restore();
+}
+
+// A mouse seen from above, filling rect; body and wheel colours given.
+void DrawMouse(QPainter& painter, const QRectF& rect, QColor body, QColor detail) {
+  const double w = std::min(rect.width(), rect.height() * 0.62);
+  const double h = w / 0.62;
+  const QRectF shape(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h);
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(body);
+  painter.drawRoundedRect(shape, w * 0.48, w * 0.48);
+  painter.setPen(QPen(detail, std::max(1.0, w * 0.03)));
+  painter.drawLine(QPointF(shape.center().x(), shape.top() + h * 0.06),
+                   QPointF(shape.center().x(), shape.top() + h * 0.36));
+  painter.drawLine(QPointF(shape.left() + w * 0.08, shape.top() + h * 0.38),
+                   QPointF(shape.right() - w * 0.08, shape.top() + h * 0.38));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(detail);
+  const QRectF wheel(shape.center().x() - w * 0.06, shape.top() + h * 0.13, w * 0.12, h * 0.14);
+  painter.drawRoundedRect(wheel, w * 0.06, w * 0.06);
+  painter.restore();
+}
+
+// A keyboard seen from above, filling the width of rect.
+void DrawKeyboard(QPainter& painter, const QRectF& rect, QColor body, QColor keys) {
+  const double w = std::min(rect.width(), rect.height() * 2.9);
+  const double h = w / 2.9;
+  const QRectF shape(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h);
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(body);
+  painter.drawRoundedRect(shape, h * 0.1, h * 0.1);
+  painter.setBrush(keys);
+  const int columns = 14;
+  const int rows = 5;
+  const double pad = h * 0.09;
+  const double kw = (w - 2 * pad) / columns;
+  const double kh = (h - 2 * pad) / rows;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      double left = shape.left() + pad + column * kw;
+      double width = kw;
+      if (row == rows - 1 && column >= 4 && column <= 9) {
+        if (column != 4) {
+          continue;  // the space bar spans six keys
+        }
+        width = 6 * kw;
+      }
+      painter.drawRoundedRect(
+          QRectF(left + kw * 0.1, shape.top() + pad + row * kh + kh * 0.1, width - kw * 0.2, kh * 0.8),
+          kw * 0.12, kw * 0.12);
+    }
+  }
+  painter.restore();
+}
+
+void DrawGear(QPainter& painter, const QRectF& rect, QColor color) {
+  painter.save();
+  painter.translate(rect.center());
+  const double r = std::min(rect.width(), rect.height()) / 2;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  for (int tooth = 0; tooth < 8; ++tooth) {
+    painter.save();
+    painter.rotate(tooth * 45.0);
+    painter.drawRoundedRect(QRectF(-r * 0.17, -r * 0.98, r * 0.34, r * 0.5), r * 0.06, r * 0.06);
+    painter.restore();
+  }
+  QPainterPath ring;
+  ring.addEllipse(QPointF(0, 0), r * 0.7, r * 0.7);
+  ring.addEllipse(QPointF(0, 0), r * 0.3, r * 0.3);
+  ring.setFillRule(Qt::OddEvenFill);
+  painter.drawPath(ring);
+  painter.restore();
+}
+
+void DrawBag(QPainter& painter, const QRectF& rect, QColor color) {
+  const double s = std::min(rect.width(), rect.height());
+  const QRectF box(rect.center().x() - s * 0.42, rect.top() + s * 0.32, s * 0.84, s * 0.62);
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  painter.drawRoundedRect(box, s * 0.08, s * 0.08);
+  painter.setPen(QPen(color, s * 0.09));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawArc(QRectF(rect.center().x() - s * 0.2, rect.top() + s * 0.08, s * 0.4, s * 0.5), 0, 180 * 16);
+  painter.restore();
+}
+
+}  // namespace
+
+PicturePainter::PicturePainter(const FontFaces& faces) : m_faces(faces) {}
+
+void PicturePainter::DrawHeader(QPainter& painter, int width, int height, double scale) const {
+  painter.fillRect(QRectF(0, 0, width, height), kHeader);
+  painter.fillRect(QRectF(0, height - scale, width, scale), kHeaderLine);
+  // The maker's word mark: a red bar, then the product name.
+  const double x = 20 * scale;
+  FillRound(painter, QRectF(x, height / 2.0 - 9 * scale, 5 * scale, 18 * scale), 1.5 * scale, kAccent);
+  QFont font(m_faces.Face(FontRole::Title, Script::Latin).family);
+  font.setPixelSize(int(20 * scale));
+  font.setWeight(QFont::Bold);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5 * scale);
+  painter.setFont(font);
+  const QRectF text(x + 14 * scale, 0, 300 * scale, height);
+  painter.setPen(kWhite);
+  painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("TARVIK"));
+  const double offset = painter.fontMetrics().horizontalAdvance(QStringLiteral("TARVIK ")) + 2 * scale;
+  painter.setPen(kAccent);
+  font.setWeight(QFont::Medium);
+  painter.setFont(font);
+  painter.drawText(text.adjusted(offset, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("WENLO"));
+  painter.setPen(Qt::NoPen);
+}
+
+void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State state, double scale,
+                              bool bOnDark) const {
+  const QRectF r = Scaled(entry.rect, scale);
+  const double radius = 6 * scale;
+  switch (entry.look) {
+    case Look::None:
+      return;
+    case Look::Pill: {
+      const QColor fill = state == State::Over || state == State::Down ? kAccent : QColor(0x23, 0x27, 0x2e);
+      const QColor line = state == State::Over || state == State::Down ? kAccent : kButtonLine;
+      FillRound(painter, r, r.height() / 2, fill, line, scale);
+      return;
+    }
+    case Look::Minimise:
+    case Look::Close: {
+      const bool close = entry.look == Look::Close;
+      if (state == State::Over) {
+        FillRound(painter, r, radius, close ? kAccent : kButtonRaised);
+      } else if (state == State::Down) {
+        FillRound(painter, r, radius, close ? kAccentDark : kButtonSunken);
+      }
+      const QColor glyph = state == State::Disable ? kDeviceDetail : kWhite;
+      if (close) {
+        DrawCross(painter, r, glyph, scale);
+      } else {
+        painter.fillRect(
+            QRectF(r.center().x() - 6 * scale, r.center().y() + 3 * scale, 12 * scale, 1.8 * scale), glyph);
+      }
+      return;
+    }
+    case Look::Dark:
+    case Look::Strip: {
+      QColor fill = entry.look == Look::Dark ? kButton : kButtonRaised;
+      if (state == State::Over) {
+        fill = kAccent;
+      } else if (state == State::Down) {
+        fill = kAccentDark;
+      } else if (state == State::Disable) {
+        fill = entry.look == Look::Dark ? kDisabledLight : kDisabledDark;
+      }
+      FillRound(painter, r, radius, fill);
+      return;
+    }
+    case Look::Outline:
+      if (state == State::Normal) {
+        FillRound(painter, r, radius, kWhite, kAccent, 2 * scale);
+      } else if (state == State::Disable) {
+        FillRound(painter, r, radius, kListBack, kCardLine, 2 * scale);
+      } else {
+        FillRound(painter, r, radius, state == State::Over ? kAccent : kAccentDark);
+      }
+      return;
+    case Look::Installer:
+      if (state == State::Normal) {
+        FillRound(painter, r, radius, kButton, kButtonLine, scale);
+      } else if (state == State::Disable) {
+        FillRound(painter, r, radius, kDisabledDark);
+      } else {
+        FillRound(painter, r, radius, kButtonSunken, kAccent, 2 * scale);
+      }
+      return;
+    case Look::Step:
+      if (state == State::Down) {
+        FillRound(painter, r, r.height() / 2, kCard);
+        painter.setBrush(kAccent);
+        painter.drawEllipse(QPointF(r.left() + r.height() / 2, r.center().y()), 4 * scale, 4 * scale);
+      } else {
+        FillRound(painter, r, r.height() / 2, kPanel.lighter(115), kButtonLine, scale);
+      }
+      return;
+    case Look::Field:
+      FillRound(painter, r, 4 * scale, kButtonSunken, kButtonLine, scale);
+      return;
+    case Look::Selector: {
+      const bool hot = state == State::Over || state == State::Down;
+      FillRound(painter, r, radius, kButton, hot ? kAccent : kButtonLine, hot ? 2 * scale : scale);
+      DrawChevron(painter, QPointF(r.right() - 18 * scale, r.center().y()), 5 * scale, hot ? kAccent : kWhite,
+                  0, 1.8 * scale);
+      return;
+    }
+    case Look::Track: {
+      const QColor track = bOnDark ? kButton : kCardLine;
+      FillRound(painter, r, r.height() / 2, track);
+      if (state == State::Down) {
+        QLinearGradient fill(r.topLeft(), r.topRight());
+        fill.setColorAt(0, kAccentDark);
+        fill.setColorAt(1, kAccent);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+      }
+      return;
+    }
+    case Look::Tiles:
+      DrawTiles(painter, entry, state, scale);
+      return;
+  }
+}
+
+void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State state, double scale) const {
+  const QRect list = ScaleRect(entry.rect, scale);
+  const int rowHeight = ScaleValue(entry.nItemHeight, scale);
+  for (int row = 0; row < entry.nItemNum; ++row) {
+    const QRectF tile = QRectF(list.left(), list.top() + row * rowHeight, list.width(), rowHeight)
+                            .adjusted(5 * scale, 5 * scale, -5 * scale, -5 * scale);
+    switch (state) {
+      case State::Normal:
+        FillRound(painter, tile, 8 * scale, kWhite, kCardLine, scale);
+        break;
+      case State::Over:
+        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2 * scale);
+        break;
+      case State::Down:
+        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2 * scale);
+        FillRound(
+            painter,
+            QRectF(tile.left() + 2 * scale, tile.top() + 14 * scale, 4 * scale, tile.height() - 28 * scale),
+            2 * scale, kAccent);
+        break;
+      case State::Disable:
+        FillRound(painter, tile, 8 * scale, kListBack.lighter(104));
+        break;
+    }
+  }
+}
+
+QImage PicturePainter::MainWindow(State state, double scale) const {
+  const SkinWindow window = MainWindowLayout();
+  const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
+  QImage image = Canvas(size, kFrame);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
+  const QRectF card = Scaled(QRect(16, 68, 848, 420), scale);
+  FillRound(painter, card, 10 * scale, kCard);
+  // The empty state: a keyboard and a mouse above the no-device text.
+  DrawKeyboard(painter, Scaled(QRect(300, 170, 220, 110), scale), kIllustration, kCard);
+  DrawMouse(painter, Scaled(QRect(536, 190, 44, 90), scale), kIllustration, kCard);
+  for (const SkinEntry& entry : window.entries) {
+    DrawLook(painter, entry, state, scale, true);
+  }
+  return image;
+}
+
+QImage PicturePainter::MainMask(double scale) const {
+  const QSize size = ScaleRect(QRect(QPoint(), MainWindowLayout().size), scale).size();
+  return RoundedMask(size, 10 * scale);
+}
+
+QImage PicturePainter::SettingIcon(State state, QSize size) const {
+  const QColor back = state == State::Normal    ? QColor(0x23, 0x27, 0x2e)
+                      : state == State::Disable ? QColor(0x23, 0x27, 0x2e)
+                                                : kAccent;
+  QImage image = Canvas(size, back);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawGear(painter, QRectF(QPointF(), QSizeF(size)), state == State::Disable ? kDeviceDetail : kWhite);
+  return image;
+}
+
+QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
+  QImage image = Canvas(size, hover ? kAccent : QColor(0x23, 0x27, 0x2e));
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawBag(painter, QRectF(QPointF(), QSizeF(size)), kWhite);
+  return image;
+}
+
+QImage PicturePainter::Menu(double scale) const {
+  const SkinWindow menu = MenuLayout();
+  const SkinEntry* list = MainWindowLayout().Find("LIST_SUB_MODE");
+  const QSize size = ScaleRect(QRect(QPoint(), menu.size), scale).size();
+  QImage image = Canvas(size, kWhite);
+  QPainter painter(&image);
+  Prepare(painter);
+  const int rowHeight = ScaleValue(list->nItemHeight, scale);
+  for (int row = 1; row < list->nItemNum; ++row) {
+    painter.fillRect(QRectF(12 * scale, 1 + row * rowHeight, size.width() - 24 * scale, 1),
+                     QColor(0xee, 0xf0, 0xf3));
+  }
+  painter.setPen(kCardLine);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+  painter.fillRect(QRectF(1, 1, 3 * scale, size.height() - 2), kAccent);
+  return image;
+}
+
+void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const {
+  const SkinWindow panel = DevicePanelLayout();
+  FillRound(painter, Scaled(panel.Find("LIST_LED_MODE")->rect, scale), 10 * scale, kListBack);
+  FillRound(painter, Scaled(QRect(320, 68, 544, 420), scale), 10 * scale, kCard);
+  const QRectF stage = Scaled(panel.Find("PIC_BIG_DEV_RECT")->rect, scale);
+  QRadialGradient glow(stage.center(), stage.width() / 2);
+  glow.setColorAt(0, kWhite);
+  glow.setColorAt(1, kCard);
+  painter.setBrush(glow);
+  painter.drawRoundedRect(stage, 8 * scale, 8 * scale);
+  FillRound(painter, Scaled(QRect(336, 408, 512, 36), scale), 8 * scale, QColor(0x26, 0x2a, 0x31));
+}
+
+QImage PicturePainter::Panel(State state, double scale) const {
+  const SkinWindow panel = DevicePanelLayout();
+  const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
+  QImage image = Canvas(size, kFrame);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
+  DrawPanelBackground(painter, scale);
+  for (const SkinEntry& entry : panel.entries) {
+    DrawLook(painter, entry, state, scale, false);
+  }
+  return image;
+}
+
+QImage PicturePainter::PanelBack(double scale) const {
+  const SkinWindow panel = DevicePanelLayout();
+  const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
+  QImage image = Canvas(size, kFrame);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
+  DrawPanelBackground(painter, scale);
+  DrawLook(painter, *panel.Find("SLIDER_PROGRESS"), State::Normal, scale, false);
+  return image;
+}
+
+QImage PicturePainter::PanelMask(double scale) const {
+  // The panel lies over the whole main window but leaves its header to the main
+  // window's own buttons.
+  const QSize size = ScaleRect(QRect(QPoint(), DevicePanelLayout().size), scale).size();
+  return RoundedMask(size, 10 * scale, ScaleValue(kMainHeaderHeight, scale));
+}
+
+QImage PicturePainter::LinkMarker(State state, QSize size) const {
+  QImage image = Canvas(size, kWhite);
+  QPainter painter(&image);
+  Prepare(painter);
+  const QRectF track(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+  const double knob = size.height() - 4.0;
+  if (state == State::Over) {
+    FillRound(painter, track, track.height() / 2, kAccent);
+    painter.setBrush(kWhite);
+    painter.drawEllipse(QRectF(size.width() - 2.0 - knob, 2, knob, knob));
+  } else if (state == State::Normal) {
+    FillRound(painter, track, track.height() / 2, QColor(0xb3, 0xb9, 0xc2));
+    painter.setBrush(kWhite);
+    painter.drawEllipse(QRectF(2, 2, knob, knob));
+  } else {
+    FillRound(painter, track, track.height() / 2, kListBack, kCardLine, 1);
+    painter.setBrush(kWhite);
+    painter.setPen(QPen(kCardLine, 1));
+    painter.drawEllipse(QRectF((size.width() - knob) / 2, 2, knob, knob));
+  }
+  return image;
+}
+
+void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int headerHeight) const {
+  painter.fillRect(QRect(QPoint(), size), kCard);
+  painter.fillRect(QRect(0, 0, size.width(), headerHeight), kHeader);
+  painter.fillRect(QRect(0, headerHeight, size.width(), 3), kAccent);
+}
+
+QImage PicturePainter::WarnPopup(State state, bool bWithCancel) const {
+  const SkinWindow window = WarnPopupLayout(bWithCancel);
+  QImage image = Canvas(window.size, kCard);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawWarnBackground(painter, window.size, 64);
+  for (const SkinEntry& entry : window.entries) {
+    DrawLook(painter, entry, state, 1.0, false);
+  }
+  return image;
+}
+
+QImage PicturePainter::PopupMask(QSize size) const { return RoundedMask(size, 12); }
+
+QImage PicturePainter::LoadingPopup(bool bBar) const {
+  const QSize size = LoadingPopupLayout().size;
+  QImage image = Canvas(size, kFrame);
+  QPainter painter(&image);
+  Prepare(painter);
+  QRadialGradient glow(QPointF(size.width() / 2.0, 250), 230);
+  glow.setColorAt(0, QColor(0x2d, 0x32, 0x3b));
+  glow.setColorAt(1, kFrame);
+  painter.setBrush(glow);
+  painter.drawRect(QRect(0, 0, size.width(), kLoadingBarTop));
+  DrawKeyboard(painter, QRectF(70, 180, 250, 120), QColor(0x3a, 0x40, 0x4a), QColor(0x55, 0x5c, 0x68));
+  DrawMouse(painter, QRectF(338, 190, 64, 104), QColor(0x3a, 0x40, 0x4a), QColor(0x55, 0x5c, 0x68));
+  // Three dots: the device data is on its way.
+  for (int dot = 0; dot < 3; ++dot) {
+    painter.setBrush(dot == 1 ? kAccent : QColor(0x55, 0x5c, 0x68));
+    painter.drawEllipse(QPointF(size.width() / 2.0 - 24 + dot * 24, 400), 6, 6);
+  }
+  const QRect band(0, kLoadingBarTop, size.width(), size.height() - kLoadingBarTop);
+  painter.fillRect(band, kButton);
+  if (bBar) {
+    QLinearGradient fill(band.topLeft(), band.topRight());
+    fill.setColorAt(0, kAccentDark);
+    fill.setColorAt(1, kAccent);
+    painter.fillRect(band, fill);
+    painter.fillRect(QRect(0, kLoadingBarTop, size.width(), 2), kAccent.lighter(130));
+  }
+  return image;
+}
+
+QImage PicturePainter::Device(bool bKeyboard, QSize size, QColor accent) const {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  Prepare(painter);
+  const QRectF area = QRectF(QPointF(), QSizeF(size)).adjusted(4, 4, -4, -4);
+  if (bKeyboard) {
+    DrawKeyboard(painter, area, kDevice, accent);
+  } else {
+    DrawMouse(painter, area, kDevice, accent);
+  }
+  return image;
+}
+
+QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double scale) const {
+  const QSize size = ScaleRect(QRect(QPoint(), step.size), scale).size();
+  QImage image = Canvas(size, kFrame);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
+  FillRound(painter, Scaled(QRect(24, 104, 672, 268), scale), 10 * scale, kPanel);
+  painter.fillRect(QRectF(0, ScaleValue(376, scale), size.width(), scale), kHeaderLine);
+  for (const SkinEntry& entry : step.entries) {
+    DrawLook(painter, entry, state, scale, true);
+  }
+  return image;
+}
+
+QImage PicturePainter::LanguageList(double scale) const {
+  const QSize size = ScaleRect(QRect(QPoint(), LanguageListLayout().size), scale).size();
+  QImage image = Canvas(size, kLanguageList);
+  QPainter painter(&image);
+  const int rowHeight = ScaleValue(36, scale);
+  for (int row = 1; row < 6; ++row) {
+    painter.fillRect(QRectF(0, 1 + row * rowHeight, size.width(), 1), kLanguageList.darker(110));
+  }
+  painter.setPen(kLanguageList.darker(125));
+  painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+  return image;
+}
+
+QImage PicturePainter::UninstallPage(int resourceId) const {
+  const SkinWindow window = UninstallLayout();
+  QImage image = Canvas(window.size, kCard);
+  QPainter painter(&image);
+  Prepare(painter);
+  DrawWarnBackground(painter, window.size, 72);
+  const State state = resourceId == 132 ? State::Over : State::Normal;
+  if (resourceId == 132 || resourceId == 133) {
+    for (const SkinEntry& entry : window.entries) {
+      DrawLook(painter, entry, state, 1.0, false);
+    }
+  } else {
+    // The closing page keeps only the close cross; its OK button is cut from 133.
+    DrawLook(painter, *window.Find("CLOSE"), State::Normal, 1.0, false);
+  }
+  return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage PicturePainter::ScrollStrip(int tile) const {
+  QImage image = Canvas(QSize(9 * tile, 3 * tile), kScrollTrack);
+  QPainter painter(&image);
+  Prepare(painter);
+  const double unit = tile / 13.0;
+  for (int row = 0; row < 3; ++row) {
+    const QColor arrowBack = row == 0 ? kScrollTrack : row == 1 ? kCardLine : kAccent;
+    const QColor arrow = row == 2 ? kWhite : QColor(0x6b, 0x72, 0x80);
+    const QColor thumb = row == 0 ? kScrollThumb : row == 1 ? kScrollThumbHover : kAccent;
+    // Arrows: up, down, left, right; the chevron points the way the list moves.
+    const int arrowColumns[] = {0, 1, 4, 5};
+    const double angles[] = {180, 0, 90, -90};
+    for (int n = 0; n < 4; ++n) {
+      const QRectF cell(arrowColumns[n] * tile, row * tile, tile, tile);
+      painter.fillRect(cell, arrowBack);
+      DrawChevron(painter, cell.center(), 3 * unit, arrow, angles[n], 1.4 * unit);
+    }
+    // Thumbs: solid along the bar so that any length can be made by repeating the
+    // middle; only the two end pixels on each side are rounded.
+    const QRectF vertical(2 * tile + 3 * unit, row * tile, tile - 6 * unit, tile);
+    const QRectF horizontal(6 * tile, row * tile + 3 * unit, tile, tile - 6 * unit);
+    painter.setBrush(thumb);
+    painter.drawRoundedRect(vertical, 2, 2);
+    painter.drawRoundedRect(horizontal, 2, 2);
+  }
+  return image.convertToFormat(QImage::Format_RGB888);
+}
+
+}  // namespace skindata

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "FontFaces.h"
+#include "SkinLayout.h"
+
+#include <QColor>
+#include <QImage>
+
+class QPainter;
+
+namespace skindata {
+
+// The four full-window pictures of a skinned window.
+enum class State { Normal, Over, Down, Disable };
+
+// Draws every picture of the skin. Pictures are made at the size of the window for
+// the given scale; masks are black where the window is and pure white elsewhere,
+// without anti-aliasing, so that no stray pixel joins the window region.
+class PicturePainter {
+ public:
+  explicit PicturePainter(const FontFaces& faces);
+
+  // Main window and its parts.
+  QImage MainWindow(State state, double scale) const;
+  QImage MainMask(double scale) const;
+  QImage SettingIcon(State state, QSize size) const;
+  QImage StoreIcon(bool hover, QSize size) const;
+  QImage Menu(double scale) const;
+
+  // Device panel: the state pictures, the background that replaces the normal one
+  // after the controls have cut their pictures, and the link markers of a row.
+  QImage Panel(State state, double scale) const;
+  QImage PanelBack(double scale) const;
+  QImage PanelMask(double scale) const;
+  QImage LinkMarker(State state, QSize size) const;  // Normal off, Over on, Disable unknown
+
+  // Popups (fixed size).
+  QImage WarnPopup(State state, bool bWithCancel) const;
+  QImage PopupMask(QSize size) const;
+  QImage LoadingPopup(bool bBar) const;
+
+  // Substitute pictures of a device without a picture of its own.
+  QImage Device(bool bKeyboard, QSize size, QColor accent) const;
+
+  // Installer.
+  QImage SetupStep(const SkinWindow& step, State state, double scale) const;
+  QImage LanguageList(double scale) const;
+
+  // Uninstaller pictures by resource id (130 to 133) and scroll-bar strips by tile size.
+  QImage UninstallPage(int resourceId) const;
+  QImage ScrollStrip(int tile) const;
+
+ private:
+  void DrawHeader(QPainter& painter, int width, int height, double scale) const;
+  void DrawLook(QPainter& painter, const SkinEntry& entry, State state, double scale, bool bOnDark) const;
+  void DrawTiles(QPainter& painter, const SkinEntry& entry, State state, double scale) const;
+  void DrawPanelBackground(QPainter& painter, double scale) const;
+  void DrawWarnBackground(QPainter& painter, QSize size, int headerHeight) const;
+
+  const FontFaces& m_faces;
+};
+
+}  // namespace skindata

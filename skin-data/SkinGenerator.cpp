@@ -1,0 +1,259 @@
+#include "SkinGenerator.h"
+
+#include "PicturePainter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QXmlStreamReader>
+
+namespace skindata {
+
+namespace {
+
+QString ResolutionFolder(const Resolution& resolution) {
+  return QStringLiteral("Skins/%1/").arg(QLatin1String(resolution.szFolder));
+}
+
+// Masks must stay exactly black and white, so they are written as two-colour
+// bitmaps; everything else that the programs load is JPEG, the form their file
+// names announce, except the few pictures that need transparency (PNG) and the
+// bitmap resources (BMP).
+QByteArray Encode(const QImage& image, const QString& suffix) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, suffix.toLatin1());
+  if (suffix == "jpg") {
+    writer.setQuality(93);
+  }
+  if (!writer.write(image)) {
+    return {};
+  }
+  return bytes;
+}
+
+QImage AsMask(const QImage& image) {
+  return image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::MonoOnly);
+}
+
+}  // namespace
+
+bool SkinGenerator::WriteBytes(const QString& path, const QByteArray& bytes) {
+  if (!WriteFileAtomically(m_options.strOutDir + '/' + path, bytes, &m_strError)) {
+    return false;
+  }
+  m_files.append(path);
+  return true;
+}
+
+bool SkinGenerator::WriteXml(const QString& path, const QString& root, const QList<XmlSection>& sections) {
+  const QByteArray bytes = XmlDocumentBytes(root, sections);
+  QXmlStreamReader check(bytes);
+  while (!check.atEnd()) {
+    check.readNext();
+  }
+  if (check.hasError()) {
+    m_strError = QStringLiteral("%1 is not well-formed: %2").arg(path, check.errorString());
+    return false;
+  }
+  return WriteBytes(path, bytes);
+}
+
+bool SkinGenerator::WritePicture(const QString& path, const QImage& image) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const QByteArray bytes = Encode(path.contains("Mask") ? AsMask(image) : image, suffix);
+  if (bytes.isEmpty()) {
+    m_strError = QStringLiteral("cannot encode %1").arg(path);
+    return false;
+  }
+  return WriteBytes(path, bytes);
+}
+
+bool SkinGenerator::CopyFile(const QString& source, const QString& path) {
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly)) {
+    m_strError = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
+    return false;
+  }
+  return WriteBytes(path, file.readAll());
+}
+
+bool SkinGenerator::WriteFonts(const QString& folder, const QStringList& names) {
+  for (const QString& name : names) {
+    if (!CopyFile(m_options.fonts.value(name), folder + "Fonts/" + name)) {
+      return false;
+    }
+  }
+  for (auto it = m_options.licences.cbegin(); it != m_options.licences.cend(); ++it) {
+    if (!CopyFile(it.value(), folder + "Fonts/" + it.key())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SkinGenerator::WriteProgramDocuments(const SkinDocuments& documents) {
+  if (!WriteXml("program/Skins.xml", "Skins", documents.AppSkins())) {
+    return false;
+  }
+  const Language& english = Languages().front();
+  // Without a language word the programs read the files of the program folder itself.
+  if (!WriteXml("program/Strings.xml", "Strings", documents.AppStrings(english))) {
+    return false;
+  }
+  for (const Resolution& resolution : Resolutions()) {
+    if (!WriteXml("program/" + ResolutionFolder(resolution) + "Buttons.xml", "Buttons",
+                  documents.AppButtons(english, resolution))) {
+      return false;
+    }
+  }
+  for (const Language& language : Languages()) {
+    const QString folder = "program/" + LanguageFolder(language);
+    if (!WriteXml(folder + "Strings.xml", "Strings", documents.AppStrings(language))) {
+      return false;
+    }
+    for (const Resolution& resolution : Resolutions()) {
+      if (!WriteXml(folder + ResolutionFolder(resolution) + "Buttons.xml", "Buttons",
+                    documents.AppButtons(language, resolution))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
+  const State states[] = {State::Normal, State::Over, State::Down, State::Disable};
+  const char* stateNames[] = {"Normal", "Over", "Down", "Disable"};
+  const SkinWindow main = MainWindowLayout();
+  const SkinWindow panel = DevicePanelLayout();
+  for (const Resolution& resolution : Resolutions()) {
+    const double scale = resolution.dScale;
+    const QString folder = "program/" + ResolutionFolder(resolution);
+    bool ok = WritePicture(folder + "MainMask.bmp", painter.MainMask(scale)) &&
+              WritePicture(folder + "PanelMask.bmp", painter.PanelMask(scale)) &&
+              WritePicture(folder + "PanelBack.jpg", painter.PanelBack(scale)) &&
+              WritePicture(folder + "MenuNormal.jpg", painter.Menu(scale));
+    for (int n = 0; ok && n < 4; ++n) {
+      ok = WritePicture(folder + "Main" + stateNames[n] + ".jpg", painter.MainWindow(states[n], scale)) &&
+           WritePicture(folder + "Panel" + stateNames[n] + ".jpg", painter.Panel(states[n], scale));
+    }
+    const QSize setting = ScaleRect(main.Find("PIC_SETTING")->rect, scale).size();
+    const QSize store = ScaleRect(main.Find("PIC_STORE")->rect, scale).size();
+    const QSize link = ScaleRect(panel.Find("PIC_LINK_RECT")->rect, scale).size();
+    ok = ok && WritePicture(folder + "SetNormal.jpg", painter.SettingIcon(State::Normal, setting)) &&
+         WritePicture(folder + "SetOver.jpg", painter.SettingIcon(State::Over, setting)) &&
+         WritePicture(folder + "SetDisable.jpg", painter.SettingIcon(State::Disable, setting)) &&
+         WritePicture(folder + "StoreNormal.jpg", painter.StoreIcon(false, store)) &&
+         WritePicture(folder + "StoreOver.jpg", painter.StoreIcon(true, store)) &&
+         WritePicture(folder + "LinkNormal.jpg", painter.LinkMarker(State::Normal, link)) &&
+         WritePicture(folder + "LinkOver.jpg", painter.LinkMarker(State::Over, link)) &&
+         WritePicture(folder + "LinkDisable.jpg", painter.LinkMarker(State::Disable, link));
+    if (!ok) {
+      return false;
+    }
+  }
+  const QString popups = "program/Skins/PopDlg/";
+  bool ok = WritePicture(popups + "WarnMask.bmp", painter.PopupMask(WarnPopupLayout(true).size)) &&
+            WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size)) &&
+            WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false)) &&
+            WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true));
+  for (int n = 0; ok && n < 4; ++n) {
+    ok = WritePicture(popups + "Warn" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], true)) &&
+         WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], false));
+  }
+  const QColor detail(0x8d, 0x94, 0xa0);
+  return ok && WritePicture("program/Skins/mouse.png", painter.Device(false, QSize(120, 96), detail)) &&
+         WritePicture("program/Skins/Keyboard.png", painter.Device(true, QSize(200, 96), detail));
+}
+
+bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter) {
+  if (!WriteXml("setup/Skins.xml", "Skins", documents.SetupSkins())) {
+    return false;
+  }
+  for (const Language& language : Languages()) {
+    const QString folder = "setup/" + LanguageFolder(language);
+    if (!WriteXml(folder + "Strings.xml", "Strings", documents.SetupStrings(language))) {
+      return false;
+    }
+    for (const Resolution& resolution : Resolutions()) {
+      if (!WriteXml(folder + ResolutionFolder(resolution) + "Buttons.xml", "Buttons",
+                    documents.SetupButtons(language, resolution))) {
+        return false;
+      }
+    }
+    if (!WriteBytes("setup/Setup/unist/" + LanguageFolder(language) + kUninstallList,
+                    IniBytes(documents.UninstallList(language)))) {
+      return false;
+    }
+  }
+  const QList<SkinWindow> steps = SetupStepLayouts();
+  const QList<PictureSet> sets = SkinDocuments::SetupPictures();
+  const QMap<QString, State> stateOfKey{
+      {"NORMAL", State::Normal}, {"OVER", State::Over}, {"DOWN", State::Down}, {"DISABLE", State::Disable}};
+  for (const Resolution& resolution : Resolutions()) {
+    const QString folder = "setup/" + ResolutionFolder(resolution);
+    for (int n = 0; n < steps.size(); ++n) {
+      for (const auto& [key, file] : sets[n].files) {
+        if (!WritePicture(folder + file,
+                          painter.SetupStep(steps[n], stateOfKey.value(key), resolution.dScale))) {
+          return false;
+        }
+      }
+    }
+    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.dScale))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SkinGenerator::WriteResources(const PicturePainter& painter) {
+  // Bitmap strips of the scroll bar by resource id, and the uninstaller's pictures.
+  const QList<QPair<int, int>> strips{{131, 26}, {134, 18}, {133, 13}};
+  for (const auto& [id, tile] : strips) {
+    if (!WritePicture(QStringLiteral("resources/ScrollBar%1.bmp").arg(id), painter.ScrollStrip(tile))) {
+      return false;
+    }
+  }
+  for (int id = 130; id <= 133; ++id) {
+    if (!WritePicture(QStringLiteral("resources/Uninstall%1.bmp").arg(id), painter.UninstallPage(id))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
+  m_options = options;
+  m_files.clear();
+  TextTable& texts = m_texts;
+  if (!texts.Load(options.strTexts, error)) {
+    return false;
+  }
+  if (const QStringList problems = texts.Problems(); !problems.isEmpty()) {
+    *error = QStringLiteral("the translation table has problems:\n  ") + problems.join("\n  ");
+    return false;
+  }
+  FontFaces& faces = m_faces;
+  if (!faces.Load(options.fonts.value(kFontCondensed), options.fonts.value(kFontBody),
+                  options.fonts.value(kFontSlab), error)) {
+    return false;
+  }
+  const SkinDocuments documents(texts, faces, options.links, options.strVersion);
+  const PicturePainter painter(faces);
+  const bool ok = WriteProgramDocuments(documents) && WriteProgramPictures(painter) &&
+                  WriteFonts("program/", {kFontCondensed, kFontCondensedBold, kFontBody}) &&
+                  WriteSetup(documents, painter) &&
+                  WriteFonts("setup/", {kFontCondensed, kFontCondensedBold, kFontBody, kFontSlab}) &&
+                  WriteResources(painter);
+  if (!ok) {
+    *error = m_strError;
+  }
+  return ok;
+}
+
+}  // namespace skindata

@@ -1,0 +1,185 @@
+#include "SkinLayout.h"
+
+#include <cmath>
+
+namespace skindata {
+
+namespace {
+
+constexpr Resolution kResolutions[] = {
+    {"960x540", 1.0, 133},
+    {"1366x768", 1.4, 134},
+    {"1920x1080", 2.0, 131},
+};
+
+SkinEntry Entry(const char* key, QRect rect, Look look = Look::None, FontRole font = FontRole::None,
+                int size = 0, std::optional<quint32> color = std::nullopt) {
+  SkinEntry entry;
+  entry.key = QLatin1String(key);
+  entry.rect = rect;
+  entry.look = look;
+  entry.font = font;
+  entry.nSize = size;
+  entry.color = color;
+  return entry;
+}
+
+SkinEntry Position(const char* key, QRect rect) { return Entry(key, rect); }
+
+}  // namespace
+
+std::span<const Resolution> Resolutions() { return kResolutions; }
+
+const SkinEntry* SkinWindow::Find(const QString& key) const {
+  for (const SkinEntry& entry : entries) {
+    if (entry.key == key) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+int ScaleValue(int value, double scale) { return int(std::lround(value * scale)); }
+
+QRect ScaleRect(const QRect& rect, double scale) {
+  // Scale the edges, not the size, so that neighbouring rectangles stay adjacent.
+  const int left = ScaleValue(rect.left(), scale);
+  const int top = ScaleValue(rect.top(), scale);
+  const int right = ScaleValue(rect.left() + rect.width(), scale);
+  const int bottom = ScaleValue(rect.top() + rect.height(), scale);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+SkinWindow MainWindowLayout() {
+  SkinWindow window{"MAIN", QSize(880, 500), true, {}};
+  window.entries = {
+      Entry("BUTTON_STORE", {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14),
+      Position("PIC_STORE", {546, 20, 16, 16}),
+      Entry("BUTTON_SETTING", {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14),
+      Position("PIC_SETTING", {672, 20, 16, 16}),
+      Entry("BUTTON_MIN", {800, 12, 36, 32}, Look::Minimise, FontRole::Caption, 14),
+      Entry("BUTTON_CLOSE", {838, 12, 36, 32}, Look::Close, FontRole::Caption, 14),
+      Entry("STR_NO_DEVICE", {60, 330, 760, 96}, Look::None, FontRole::Body, 16, kColorBodyGrey),
+  };
+  SkinEntry menu = Position("LIST_SUB_MODE", {0, 0, 200, 162});
+  menu.font = FontRole::Caption;
+  menu.nSize = 15;
+  menu.nItemNum = 5;
+  menu.nItemHeight = 32;
+  menu.nOffsetX = 16;
+  window.entries.append(menu);
+  return window;
+}
+
+SkinWindow MenuLayout() { return SkinWindow{"MENU", QSize(200, 162), true, {}}; }
+
+SkinWindow DevicePanelLayout() {
+  SkinWindow window{"DEVICE_LIST_DLG", QSize(880, 500), true, {}};
+  SkinEntry list = Entry("LIST_LED_MODE", {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
+  list.nItemNum = 3;
+  list.nItemHeight = 140;
+  list.nOffsetX = 110;
+  window.entries = {
+      list,
+      Position("PIC_BIG_DEV_RECT", {336, 84, 512, 232}),
+      Entry("SLIDER_PROGRESS", {336, 332, 512, 6}, Look::Track),
+      Entry("BUTTON_INSTALL", {336, 352, 96, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry("BUTTON_START", {440, 352, 96, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry("BUTTON_UPDATE", {544, 352, 96, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry("BUTTON_UNINSTALL", {648, 352, 96, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry("BUTTON_FW_UPDATE", {752, 352, 96, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry("BUTTON_DOWNLOAD_AGAIN", {628, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
+      Entry("BUTTON_ABORT", {740, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
+      Entry("BUTTON_DOWNLOAD_FAIL", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
+      Entry("BUTTON_DOWNLOAD_PROCESS", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
+      // Inside one row of the list.
+      Position("PIC_LINK_RECT", {14, 116, 30, 16}),
+      Entry("STR_LINK_RECT", {50, 112, 56, 24}, Look::None, FontRole::Caption, 13),
+  };
+  return window;
+}
+
+SkinWindow WarnPopupLayout(bool bWithCancel) {
+  SkinWindow window{bWithCancel ? "WarnDlg" : "WarnDlg_OK", QSize(600, 300), false, {}};
+  window.entries.append(Entry("BUTTON_CLOSE", {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
+  if (bWithCancel) {
+    window.entries.append(Entry("BUTTON_OK", {180, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
+    window.entries.append(Entry("BUTTON_CANCEL", {308, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
+  } else {
+    window.entries.append(Entry("BUTTON_OK", {244, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
+  }
+  return window;
+}
+
+QStringList PopupTextSections() { return {"DownloadErrorDlg", "InfoDlg", "FW_UPDATES", "NO_FILE"}; }
+
+SkinWindow PopupTextLayout(const QString& section) {
+  SkinWindow window{section, QSize(600, 300), false, {}};
+  window.entries = {
+      Entry("STR_TITLE", {64, 0, 472, 64}, Look::None, FontRole::Title, 22, kColorWhite),
+      Entry("STR_WARN", {24, 96, 552, 100}, Look::None, FontRole::Body, 17, kColorBodyGrey),
+  };
+  return window;
+}
+
+SkinWindow LoadingPopupLayout() { return SkinWindow{"LOAD_KEYBOARD", QSize(480, 580), false, {}}; }
+
+QList<SkinWindow> SetupStepLayouts() {
+  const QSize size(720, 440);
+  SkinWindow main{"MAIN", size, true, {}};
+  const char* steps[] = {"STEP1", "STEP2", "STEP3", "STEP4"};
+  for (int n = 0; n < 4; ++n) {
+    main.entries.append(Entry(steps[n], {24 + n * 174, 64, 162, 28}, Look::Step, FontRole::Caption, 14));
+  }
+  main.entries += {
+      Entry("BUTTON_NEXT", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry("BUTTON_QUIT", {24, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry("BUTTON_SEL", {228, 292, 300, 40}, Look::Selector, FontRole::Caption, 16),
+      Entry("TEXT_WELCOME", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_CONTENT2", {40, 196, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_CONTENT3", {40, 224, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_SEL", {40, 292, 180, 40}, Look::None, FontRole::Caption, 16),
+  };
+  SkinWindow folder{"FOLDER", size, true, {}};
+  folder.entries = {
+      Entry("BUTTON_BACK", {440, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry("BUTTON_BROWSE", {572, 260, 108, 40}, Look::Installer, FontRole::Caption, 16),
+      Entry("BUTTON_PATH", {40, 260, 520, 40}, Look::Field, FontRole::Body, 14),
+      Entry("TEXT_DESTINATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_CONTENT2", {40, 196, 640, 26}, Look::None, FontRole::Body, 15),
+  };
+  SkinWindow install{"INSTALL", size, true, {}};
+  install.entries = {
+      Entry("TEXT_INSTALLATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry("BUTTON_PROGRESS", {40, 270, 640, 12}, Look::Track),
+  };
+  SkinWindow finish{"FINISH", size, true, {}};
+  finish.entries = {
+      Entry("BUTTON_DONE", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry("TEXT_READY", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+  };
+  return {main, folder, install, finish};
+}
+
+SkinWindow LanguageListLayout() {
+  // Six rows of the selector's height less 4, plus the list's two 1-pixel margins.
+  return SkinWindow{"LANGUAGE_LIST", QSize(300, 6 * 36 + 2), true, {}};
+}
+
+SkinWindow UninstallLayout() {
+  SkinWindow window{"BUTTONPOS", QSize(800, 394), false, {}};
+  window.entries = {
+      Entry("TITLE", {40, 12, 680, 48}, Look::None, FontRole::Title, 26, kColorWhite),
+      Entry("MAIN", {60, 100, 680, 170}, Look::None, FontRole::Body, 19, 0x565656),
+      Entry("CLOSE", {750, 18, 36, 36}, Look::Close),
+      Entry("YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
+      Entry("NO", {412, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
+  };
+  return window;
+}
+
+}  // namespace skindata
