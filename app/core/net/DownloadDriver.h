@@ -12,17 +12,17 @@
 
 // What the download window shows; the window copies it into its controls.
 struct DownloadDisplay {
-  QString strStatus;           // 1300
-  QString strTotal;            // 1301
-  QString strDownloaded;       // 1302
-  QString strSpeed;            // 1304
-  QString strElapsed;          // 1305
-  QString strMd5;              // 1306
-  QString strRequestHeaders;   // 1800
-  QString strResponseHeaders;  // 1801
-  int nProgress = 0;           // 1600
+  QString strStatus;                                // 1300
+  QString strTotal;                                 // 1301
+  QString strDownloaded;                            // 1302
+  QString strSpeed;                                 // 1304
+  QString strElapsed;                               // 1305
+  QString strMd5;                                   // 1306
+  QString strRequestHeaders;                        // 1800
+  QString strResponseHeaders;                       // 1801
+  int nProgress = 0;                                // 1600
   QString strCaption = QStringLiteral("Download");  // button 1: "Download" idle, "Stop" running
-  bool bSaveEnabled = false;   // 1500
+  bool bSaveEnabled = false;                        // 1500
 };
 
 // Fetches one URL into memory and, in auto mode, writes it to m_strSavePath when the

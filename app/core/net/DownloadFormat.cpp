@@ -46,7 +46,8 @@ DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLe
     stats.nPercent = int(double(nReceived) * 100.0 / double(nContentLength));
     stats.strDownloaded += QStringLiteral(" (%1%)").arg(stats.nPercent);
   }
-  stats.strSpeed = FormatKBSize(qint64(double(nReceived) * 1000.0 / double(nElapsedMs))) + QStringLiteral(" / S");
+  stats.strSpeed =
+      FormatKBSize(qint64(double(nReceived) * 1000.0 / double(nElapsedMs))) + QStringLiteral(" / S");
   return stats;
 }
 

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "HttpEventSink_p.h"
@@ -43,19 +44,20 @@ struct HttpTransfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<FCHttpRequest*>(user);
     const QByteArray line(data, qsizetype(size * count));
-    std::lock_guard lock(request->m_bodyLock);
+    std::lock_guard lock(request->m_stateLock);
     // Only the head of the last answer counts (after redirects or "100 Continue").
     if (line.startsWith("HTTP/")) {
       request->m_responseHeaders.clear();
     }
     request->m_responseHeaders += line;
+    request->m_nLastActivity = SteadyMs();
     return size * count;
   }
 
   static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type == CURLINFO_HEADER_OUT) {
       auto* request = static_cast<FCHttpRequest*>(user);
-      std::lock_guard lock(request->m_bodyLock);
+      std::lock_guard lock(request->m_stateLock);
       request->m_requestHeaders = QByteArray(data, qsizetype(size));
     }
     return 0;
@@ -97,8 +99,6 @@ void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCH
   }
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(info.m_nTimeout));
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(info.m_nConnectTimeout));
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(info.m_nStallTimeout));
   if (!info.m_strProxyHost.isEmpty()) {
     const QString proxy = info.m_strProxyHost + ':' + QString::number(info.m_nProxyPort);
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy.toUtf8().constData());
@@ -137,32 +137,32 @@ qint64 FCHttpRequest::NowTick() { return g_clock(); }
 void FCHttpRequest::SetClockForTesting(qint64 (*clock)()) { g_clock = clock ? clock : SteadyMs; }
 
 int FCHttpRequest::GetStatusCode() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return m_nStatusCode;
 }
 
 qint64 FCHttpRequest::GetContentLength() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return m_nContentLength;
 }
 
 bool FCHttpRequest::IsReadOk() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return m_bReadOk;
 }
 
 QString FCHttpRequest::GetRequestHeaders() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return QString::fromLatin1(m_requestHeaders);
 }
 
 QString FCHttpRequest::GetResponseHeaders() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return QString::fromLatin1(m_responseHeaders);
 }
 
 QString FCHttpRequest::GetErrorText() const {
-  std::lock_guard lock(m_bodyLock);
+  std::lock_guard lock(m_stateLock);
   return m_strError;
 }
 
@@ -181,32 +181,34 @@ void FCHttpRequest::Cancel() {
   }
 }
 
-// The answer's head is complete once the first body byte arrives; status and length are
-// taken from it then, and the "after send" event goes out once.
-static void ReportSend(CURL* easy, FCHttpRequest* request, int& statusCode, qint64& contentLength,
-                       bool& reported, HttpEventSink* sink) {
-  if (reported) {
+// The answer's head is complete once the first body byte arrives (or the transfer ends);
+// status and length are taken from it then, and the "after send" event goes out once.
+void FCHttpRequest::ReportSend() {
+  if (m_bSendReported) {
     return;
   }
   long status = 0;
   curl_off_t length = -1;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  statusCode = int(status);
-  contentLength = length > 0 ? length : 0;
-  reported = true;
-  sink->PostSend(request->GetTaskId());
+  curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  {
+    std::lock_guard lock(m_stateLock);
+    m_nStatusCode = int(status);
+    m_nContentLength = length > 0 ? length : 0;
+  }
+  m_bSendReported = true;
+  if (length > 0 && length <= kMaxReserve) {
+    std::lock_guard lock(m_bodyLock);
+    m_body.reserve(length);
+  }
+  m_pSink->PostSend(m_nTaskId);
 }
 
 void FCHttpRequest::Append(const char* data, size_t size) {
+  m_nLastActivity = SteadyMs();
+  ReportSend();
   {
     std::lock_guard lock(m_bodyLock);
-    if (!m_bSendReported) {
-      ReportSend(m_pEasy, this, m_nStatusCode, m_nContentLength, m_bSendReported, m_pSink);
-      if (m_nContentLength > 0 && m_nContentLength <= kMaxReserve) {
-        m_body.reserve(m_nContentLength);
-      }
-    }
     m_body.append(data, qsizetype(size));
   }
   m_nReceived.fetch_add(qint64(size), std::memory_order_relaxed);
@@ -220,12 +222,19 @@ void FCHttpRequest::Run() {
   curl_multi_add_handle(m_pMulti, easy);
   CURLcode result = CURLE_OK;
   int running = 1;
+  m_nLastActivity = SteadyMs();
+  const int pollMs = std::clamp(m_info.m_nStallTimeout / 4, 10, 1000);
   while (running > 0 && !m_bCancel) {
     if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
+      result = CURLE_RECV_ERROR;
+      break;
+    }
+    if (running > 0 && SteadyMs() - m_nLastActivity > m_info.m_nStallTimeout) {
+      result = CURLE_OPERATION_TIMEDOUT;  // the server went silent
       break;
     }
     if (running > 0) {
-      curl_multi_poll(m_pMulti, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(m_pMulti, nullptr, 0, pollMs, nullptr);
     }
   }
   int left = 0;
@@ -235,8 +244,8 @@ void FCHttpRequest::Run() {
     }
   }
   if (!m_bCancel) {
-    std::lock_guard lock(m_bodyLock);
-    ReportSend(easy, this, m_nStatusCode, m_nContentLength, m_bSendReported, m_pSink);
+    ReportSend();
+    std::lock_guard lock(m_stateLock);
     m_bReadOk = result == CURLE_OK && running == 0;
     if (result != CURLE_OK) {
       m_strError = QString::fromUtf8(curl_easy_strerror(result));

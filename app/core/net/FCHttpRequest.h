@@ -54,23 +54,26 @@ class FCHttpRequest {
   void Cancel();
   void Run();
   void Append(const char* data, size_t size);
+  void ReportSend();
 
   const int m_nTaskId;
   const HttpRequestInfo m_info;
   const qint64 m_nStartTick;
   std::atomic<qint64> m_nReceived{0};
   std::atomic<bool> m_bCancel{false};
+  qint64 m_nLastActivity = 0;  // steady milliseconds of the last received byte; worker only
   CURLM* m_pMulti = nullptr;
   CURL* m_pEasy = nullptr;  // set by the worker before the transfer starts
   class HttpEventSink* m_pSink = nullptr;
   std::thread m_thread;
 
-  mutable std::mutex m_bodyLock;  // guards the body and every field below
+  std::mutex m_bodyLock;  // guards the body
   QByteArray m_body;
+  mutable std::mutex m_stateLock;  // guards every field below
   int m_nStatusCode = 0;
   qint64 m_nContentLength = 0;
   bool m_bReadOk = false;
-  bool m_bSendReported = false;
+  bool m_bSendReported = false;  // touched by the worker only
   QByteArray m_requestHeaders;
   QByteArray m_responseHeaders;
   QString m_strError;

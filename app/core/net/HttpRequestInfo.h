@@ -8,8 +8,8 @@ struct HttpRequestInfo {
   QString m_strUrl;
   qint64 m_nStartOffset = 0;  // a non-zero offset asks for the body from there on ("Range: bytes=N-")
   QString m_strUserAgent = QStringLiteral("Tarvik Wenlo/1.0");
-  QString m_strHeader;  // extra header lines, each ending in CR LF
-  int m_nTimeout = 0;   // whole request, in milliseconds; 0 = none
+  QString m_strHeader;     // extra header lines, each ending in CR LF
+  int m_nTimeout = 0;      // whole request, in milliseconds; 0 = none
   QString m_strProxyHost;  // empty: the environment's proxy settings apply
   int m_nProxyPort = 80;
   QString m_strProxyUsername;
@@ -18,8 +18,8 @@ struct HttpRequestInfo {
 
   // A request timeout of 0 would let a silent server hold a download for ever; these two
   // still end it: the connection must stand within m_nConnectTimeout milliseconds, and a
-  // transfer that receives no byte for m_nStallTimeout seconds is aborted as a read error.
+  // transfer that receives no byte for m_nStallTimeout milliseconds is aborted as a read error.
   int m_nConnectTimeout = 30000;
-  int m_nStallTimeout = 30;
+  int m_nStallTimeout = 30000;
   int m_nMaxRedirects = 10;
 };

@@ -186,7 +186,7 @@ TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
     DownloadDriver driver;
     driver.SetUrl(url);
     driver.SetSavePath(path);
-    driver.RequestInfo().m_nStallTimeout = 1;
+    driver.RequestInfo().m_nStallTimeout = 500;
     driver.m_bAutoRun = true;
     ASSERT_TRUE(RunUntilClosed(driver)) << url.toStdString();
     EXPECT_EQ(driver.Display().strStatus, QString("Can't Connect to server"));
@@ -203,7 +203,7 @@ TEST_F(DownloadDriverTest, AStallInTheBodyEndsAsAReadError) {
   DownloadDriver driver;
   driver.SetUrl(m_server.Url("/stalls"));
   driver.SetSavePath(m_env.Path("out.bin"));
-  driver.RequestInfo().m_nStallTimeout = 1;
+  driver.RequestInfo().m_nStallTimeout = 500;
   driver.m_bAutoRun = true;
   ASSERT_TRUE(RunUntilClosed(driver));
   EXPECT_EQ(driver.m_strResult, QString("Read Error"));
@@ -224,9 +224,8 @@ TEST_F(DownloadDriverTest, AutoModeClosesWithoutSendingWhenItCannotStart) {
   for (const auto& c : cases) {
     DownloadDriver driver;
     QStringList tips;
-    QObject::connect(&driver, &DownloadDriver::urlRejected, [&](const QString& title, const QString& text) {
-      tips << title << text;
-    });
+    QObject::connect(&driver, &DownloadDriver::urlRejected,
+                     [&](const QString& title, const QString& text) { tips << title << text; });
     driver.SetUrl(c.url);
     driver.SetSavePath(c.path);
     driver.m_bAutoRun = true;

@@ -37,15 +37,20 @@ const ResultCase kResultCases[] = {
 
 TEST(DownloadResultText, FollowsStatusLengthAndReceivedBytes) {
   for (const ResultCase& c : kResultCases) {
-    EXPECT_EQ(DownloadResultText(c.status, c.length, c.received, c.readOk, c.offset), QString(c.text)) << c.name;
+    EXPECT_EQ(DownloadResultText(c.status, c.length, c.received, c.readOk, c.offset), QString(c.text))
+        << c.name;
   }
 }
 
 TEST(FormatKBSize, RoundsUpToWholeKilobytesWithSeparators) {
-  const std::pair<qint64, const char*> cases[] = {
-      {0, "0 KB"},        {1, "1 KB"},           {1024, "1 KB"},
-      {1025, "2 KB"},     {1234567, "1,206 KB"}, {1024LL * 999, "999 KB"},
-      {1024LL * 1000, "1,000 KB"}, {1024LL * 1024 * 1024 * 5, "5,242,880 KB"}};
+  const std::pair<qint64, const char*> cases[] = {{0, "0 KB"},
+                                                  {1, "1 KB"},
+                                                  {1024, "1 KB"},
+                                                  {1025, "2 KB"},
+                                                  {1234567, "1,206 KB"},
+                                                  {1024LL * 999, "999 KB"},
+                                                  {1024LL * 1000, "1,000 KB"},
+                                                  {1024LL * 1024 * 1024 * 5, "5,242,880 KB"}};
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(FormatKBSize(bytes), QString(text)) << bytes;
   }
@@ -82,9 +87,9 @@ TEST(DownloadStatistics, ShowsElapsedSizePercentAndSpeed) {
 
 TEST(IsUrlSyntax, NeedsASchemeAndMore) {
   const std::pair<const char*, bool> cases[] = {
-      {"http://example.test/a.zip", true}, {"https://h/", true}, {"ftp://h/x", true},
-      {"", false}, {"example.test/a.zip", false}, {"http:", false}, {"c:\\temp\\x", false},
-      {"not a url", false}, {"http://bad host/", false}};
+      {"http://example.test/a.zip", true}, {"https://h/", true}, {"ftp://h/x", true},    {"", false},
+      {"example.test/a.zip", false},       {"http:", false},     {"c:\\temp\\x", false}, {"not a url", false},
+      {"http://bad host/", false}};
   for (const auto& [text, valid] : cases) {
     EXPECT_EQ(IsUrlSyntax(text), valid) << text;
   }

@@ -51,21 +51,38 @@ class RecordingManager : public FCHttpRequestManager {
 
  protected:
   void OnAfterRequestSend(FCHttpRequest& r) override {
-    events.push_back({'s', r.GetTaskId(), r.GetStatusCode(), r.GetContentLength(), r.GetTotalReceiveByte(),
-                      false, {}, r.GetRequestHeaders(), r.GetResponseHeaders(), QThread::currentThread()});
+    events.push_back({'s',
+                      r.GetTaskId(),
+                      r.GetStatusCode(),
+                      r.GetContentLength(),
+                      r.GetTotalReceiveByte(),
+                      false,
+                      {},
+                      r.GetRequestHeaders(),
+                      r.GetResponseHeaders(),
+                      QThread::currentThread()});
     if (onSend) onSend(r);
   }
   void OnAfterRequestFinish(FCHttpRequest& r) override {
     std::lock_guard lock(r.BodyLock());
-    events.push_back({'f', r.GetTaskId(), r.GetStatusCode(), r.GetContentLength(), r.GetTotalReceiveByte(),
-                      r.IsReadOk(), r.Body(), {}, {}, QThread::currentThread()});
+    events.push_back({'f',
+                      r.GetTaskId(),
+                      r.GetStatusCode(),
+                      r.GetContentLength(),
+                      r.GetTotalReceiveByte(),
+                      r.IsReadOk(),
+                      r.Body(),
+                      {},
+                      {},
+                      QThread::currentThread()});
   }
 };
 
 class HttpKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
       qunsetenv(name);
     }
     ASSERT_TRUE(m_server.Start());
@@ -95,7 +112,8 @@ TEST_F(HttpKitTest, ReadsTheBodyAndReportsOnTheCreatingThread) {
   EXPECT_LT(sent - m_kit.events.data(), done - m_kit.events.data());
   EXPECT_EQ(sent->status, 200);
   EXPECT_EQ(sent->length, body.size());
-  EXPECT_TRUE(sent->requestHeaders.startsWith("GET /file HTTP/1.1\r\n")) << sent->requestHeaders.toStdString();
+  EXPECT_TRUE(sent->requestHeaders.startsWith("GET /file HTTP/1.1\r\n"))
+      << sent->requestHeaders.toStdString();
   EXPECT_TRUE(sent->responseHeaders.contains("X-Test: yes\r\n"));
   EXPECT_EQ(done->body, body);
   EXPECT_EQ(done->received, body.size());
@@ -208,7 +226,7 @@ TEST_F(HttpKitTest, ASilentServerEndsTheRequestAfterTheStallTimeout) {
   stops.stallAfter = 10;
   m_server.SetReply("/stops", stops);
   HttpRequestInfo info = Request("/silent");
-  info.m_nStallTimeout = 1;
+  info.m_nStallTimeout = 500;
   const int silentId = m_kit.AddRequest(info);
   info.m_strUrl = m_server.Url("/stops");
   const int stopsId = m_kit.AddRequest(info);
