@@ -21,3 +21,4 @@ int UsageError(const Command& command);
 std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();
 std::span<const Command> IniCommands();
+std::span<const Command> XmlCommands();

@@ -11,6 +11,7 @@ const CommandGroup kGroups[] = {
     RegistryCommands,
     CatalogCommands,
     IniCommands,
+    XmlCommands,
 };
 
 QStringList Words(const Command& command) { return QString::fromLatin1(command.words).split(' '); }
