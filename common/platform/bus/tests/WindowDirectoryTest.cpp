@@ -1,11 +1,13 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "BusProtocol.h"
 #include "BusTestSupport.h"
 #include "BusWindow.h"
 #include "ChildProcess.h"
@@ -58,6 +60,34 @@ TEST(WindowDirectory, RequestsReachTheWindowOfAnotherProgram) {
     ASSERT_TRUE(WaitForBusWindowGone(title));
     EXPECT_FALSE(platform::PostWindowClose(title));
   }
+}
+
+TEST(WindowDirectory, CallsWithWrongArgumentsAreRefused) {
+  const QString title = "Strict Window";
+  QProcess child;
+  StartTestChild(child, "WindowChild", {title});
+  ASSERT_TRUE(WaitForBusWindow(title));
+  const struct {
+    const char* method;
+    QList<QVariant> args;
+  } cases[] = {
+      {"Close", {1}},
+      {"Close", {"now"}},
+      {"Activate", {true}},
+      {"Destroy", {}},
+  };
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  for (const auto& c : cases) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(platform::WindowBusName(title), platform::WindowObjectPath(title),
+                                       platform::kWindowInterface, c.method);
+    call.setArguments(c.args);
+    EXPECT_EQ(bus.call(call, QDBus::Block, kWaitMs).type(), QDBusMessage::ErrorMessage) << c.method;
+  }
+  EXPECT_EQ(child.state(), QProcess::Running);
+  ASSERT_TRUE(platform::PostWindowActivate(title));
+  ASSERT_TRUE(child.waitForFinished(kWaitMs));
+  EXPECT_EQ(child.exitCode(), kActivatedExit);
 }
 
 TEST(WindowDirectory, MissingWindowsAreNotFound) {
