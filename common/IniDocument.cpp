@@ -37,6 +37,14 @@ QStringView Unquote(QStringView value) {
   return value;
 }
 
+// VALUE as written to the file. Reading drops surrounding blanks and one pair of
+// quotes, so a value that has either is wrapped in quotes to read back unchanged.
+QString Stored(const QString& value) {
+  const bool changedByReading =
+      TrimBlanks(value).size() != value.size() || Unquote(value).size() != value.size();
+  return changedByReading ? '"' + value + '"' : value;
+}
+
 QString DecodeUtf16(const QByteArray& bytes, bool bigEndian) {
   QString text;
   text.reserve(bytes.size() / 2);
@@ -152,7 +160,8 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
   return entry.value;
 }
 
-void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
+void IniDocument::SetValue(const QString& section, const QString& key, const QString& rawValue) {
+  const QString value = Stored(rawValue);
   qsizetype insertAt = -1;
   const Entry entry = FindEntry(section, key, &insertAt);
   if (entry.line >= 0) {

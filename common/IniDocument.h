@@ -25,8 +25,9 @@ class IniDocument {
 
   // The entry's value with blanks and one pair of surrounding quotes removed.
   std::optional<QString> Value(const QString& section, const QString& key) const;
-  // Sets the entry, adding the section and the key as needed. The caller checks the
-  // names and the value (IsValidSection, IsValidKey, IsValidValue).
+  // Sets the entry, adding the section and the key as needed; a value with surrounding
+  // blanks or quotes is stored in quotes so that it reads back unchanged. The caller
+  // checks the names and the value (IsValidSection, IsValidKey, IsValidValue).
   void SetValue(const QString& section, const QString& key, const QString& value);
   QByteArray ToBytes() const;
 

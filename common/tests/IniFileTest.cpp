@@ -153,6 +153,20 @@ TEST_F(IniFileTest, WriteCreatesFileSectionAndKeyAndOthersSeeItAtOnce) {
   EXPECT_EQ(FolderEntries(), QStringList{"uninsTarvik Wenlo.dat"});
 }
 
+TEST_F(IniFileTest, EveryOneLineValueReadsBackAsWritten) {
+  CIniFile ini(Path());
+  const char* const values[] = {
+      "",   "plain",  "  leading", "trailing\t", "\"quoted\"",      "'single'",
+      "\"", "\"half", "a \"b\" c", "x=y;z",      "[not a section]",
+  };
+  for (const char* value : values) {
+    ASSERT_TRUE(ini.WriteString("STRING", "TEXT", value)) << value;
+    EXPECT_EQ(ini.ReadString("STRING", "TEXT", "<default>"), value);
+    EXPECT_EQ(CIniFile(Path()).Find("string", "text"), QString(value));
+  }
+  EXPECT_EQ(ReadTestFile(Path()), "[STRING]\nTEXT=[not a section]\n");
+}
+
 TEST_F(IniFileTest, WriteChangesOnlyTheLineItSets) {
   ASSERT_TRUE(
       WriteTestFile(Path(),
