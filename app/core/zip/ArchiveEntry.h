@@ -26,7 +26,15 @@ struct ArchiveEntry {
 };
 
 // The results of describing and extracting items.
-enum class ArchiveResult { Success, InvalidIndex, CannotCreate, WriteError, PasswordNeeded, Corrupt, ReadError };
+enum class ArchiveResult {
+  Success,
+  InvalidIndex,
+  CannotCreate,
+  WriteError,
+  PasswordNeeded,
+  Corrupt,
+  ReadError
+};
 
 // "invalid index", "cannot create", ...
 QString ArchiveResultText(ArchiveResult result);

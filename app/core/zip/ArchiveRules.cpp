@@ -19,8 +19,8 @@ bool SanitizeStep(QString& name) {
     name.remove(0, 1);
     return true;
   }
-  for (const QString& step : {QStringLiteral("\\..\\"), QStringLiteral("\\../"), QStringLiteral("/../"),
-                              QStringLiteral("/..\\")}) {
+  for (const QString& step :
+       {QStringLiteral("\\..\\"), QStringLiteral("\\../"), QStringLiteral("/../"), QStringLiteral("/..\\")}) {
     const qsizetype at = name.indexOf(step);
     if (at >= 0) {
       name.remove(0, at + step.size());
@@ -47,13 +47,20 @@ quint32 ReadLe(const QByteArray& bytes, qsizetype at, int size) {
 
 QString ArchiveResultText(ArchiveResult result) {
   switch (result) {
-    case ArchiveResult::Success: return QStringLiteral("success");
-    case ArchiveResult::InvalidIndex: return QStringLiteral("invalid index");
-    case ArchiveResult::CannotCreate: return QStringLiteral("cannot create");
-    case ArchiveResult::WriteError: return QStringLiteral("write error");
-    case ArchiveResult::PasswordNeeded: return QStringLiteral("password needed");
-    case ArchiveResult::Corrupt: return QStringLiteral("corrupt");
-    case ArchiveResult::ReadError: return QStringLiteral("read error");
+    case ArchiveResult::Success:
+      return QStringLiteral("success");
+    case ArchiveResult::InvalidIndex:
+      return QStringLiteral("invalid index");
+    case ArchiveResult::CannotCreate:
+      return QStringLiteral("cannot create");
+    case ArchiveResult::WriteError:
+      return QStringLiteral("write error");
+    case ArchiveResult::PasswordNeeded:
+      return QStringLiteral("password needed");
+    case ArchiveResult::Corrupt:
+      return QStringLiteral("corrupt");
+    case ArchiveResult::ReadError:
+      return QStringLiteral("read error");
   }
   return {};
 }
@@ -91,9 +98,13 @@ quint64 DosTimeToFileTime(quint32 nDosDateTime) {
   return local.isValid() ? UnixTimeToFileTime(local.toSecsSinceEpoch()) : 0;
 }
 
-quint64 UnixTimeToFileTime(qint64 nSeconds) { return quint64(nSeconds + kSecondsFrom1601To1970) * kTicksPerSecond; }
+quint64 UnixTimeToFileTime(qint64 nSeconds) {
+  return quint64(nSeconds + kSecondsFrom1601To1970) * kTicksPerSecond;
+}
 
-qint64 FileTimeToUnixTime(quint64 nFileTime) { return qint64(nFileTime / kTicksPerSecond) - kSecondsFrom1601To1970; }
+qint64 FileTimeToUnixTime(quint64 nFileTime) {
+  return qint64(nFileTime / kTicksPerSecond) - kSecondsFrom1601To1970;
+}
 
 void ApplyExtendedTimestamp(const QByteArray& extraField, ArchiveEntry& entry) {
   qsizetype at = 0;

@@ -91,7 +91,8 @@ bool WriteAll(int fd, const char* data, int size) {
 
 }  // namespace
 
-ZipReader::ZipReader(void* handle, int count, const QString& root) : m_pZip(handle), m_nCount(count), m_strRoot(root) {}
+ZipReader::ZipReader(void* handle, int count, const QString& root)
+    : m_pZip(handle), m_nCount(count), m_strRoot(root) {}
 
 ZipReader::~ZipReader() {
   CloseItem();
@@ -173,7 +174,8 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
   }
   const int extraSize = unzGetLocalExtrafield(m_pZip, nullptr, 0);
   QByteArray extra(std::max(extraSize, 0), '\0');
-  const bool extraRead = extraSize >= 0 && unzGetLocalExtrafield(m_pZip, extra.data(), unsigned(extra.size())) == extraSize;
+  const bool extraRead =
+      extraSize >= 0 && unzGetLocalExtrafield(m_pZip, extra.data(), unsigned(extra.size())) == extraSize;
   unzCloseCurrentFile(m_pZip);
   if (!extraRead) {
     return ArchiveResult::ReadError;

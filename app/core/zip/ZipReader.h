@@ -39,11 +39,11 @@ class ZipReader {
 
   void* m_pZip;  // minizip's unzFile
   int m_nCount;
-  int m_nPosition = 0;     // the item minizip stands on
-  int m_nOpenItem = -1;    // the item whose data is open
-  int m_nDescribed = -1;   // the item cached in m_described
+  int m_nPosition = 0;    // the item minizip stands on
+  int m_nOpenItem = -1;   // the item whose data is open
+  int m_nDescribed = -1;  // the item cached in m_described
   ArchiveEntry m_described;
-  QString m_strRoot;       // ends in "/"
+  QString m_strRoot;  // ends in "/"
   std::unique_ptr<char[]> m_pBuffer;
 };
 
