@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
@@ -24,12 +25,14 @@ constexpr int kWaitMs = 10000;
 
 }  // namespace
 
-// A program with one window TITLE (args[0]) that ends when asked to close or to come
-// forward, with an exit code that tells which request arrived.
+// A program with one window titled args[0] that ends when asked to close or to come
+// forward, with an exit code that tells which request arrived. With args[1] it then
+// opens a second window of that title, to tell the test that the first one is set up.
 TARVIK_TEST_CHILD(WindowChild) {
   BusWindow window(args.value(0));
   QObject::connect(&window, &BusWindow::closeRequested, [] { QCoreApplication::exit(kClosedExit); });
   QObject::connect(&window, &BusWindow::activateRequested, [] { QCoreApplication::exit(kActivatedExit); });
+  BusWindow ready(args.value(1));
   QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
   return QCoreApplication::exec();
 }
@@ -88,6 +91,29 @@ TEST(WindowDirectory, CallsWithWrongArgumentsAreRefused) {
   ASSERT_TRUE(platform::PostWindowActivate(title));
   ASSERT_TRUE(child.waitForFinished(kWaitMs));
   EXPECT_EQ(child.exitCode(), kActivatedExit);
+}
+
+TEST(WindowDirectory, ASecondProgramWithTheTitleTakesOverWhenTheFirstEnds) {
+  const QString title = "Tarvik Wenlo";
+  QProcess first;
+  StartTestChild(first, "WindowChild", {title});
+  ASSERT_TRUE(WaitForBusWindow(title));
+  QProcess second;
+  StartTestChild(second, "WindowChild", {title, "Second Ready"});
+  ASSERT_TRUE(WaitForBusWindow("Second Ready"));
+
+  QDBusServiceWatcher watcher(platform::WindowBusName(title), QDBusConnection::sessionBus(),
+                              QDBusServiceWatcher::WatchForOwnerChange);
+  QSignalSpy ownerChanged(&watcher, &QDBusServiceWatcher::serviceOwnerChanged);
+  ASSERT_TRUE(platform::PostWindowClose(title));
+  ASSERT_TRUE(first.waitForFinished(kWaitMs));
+  EXPECT_EQ(first.exitCode(), kClosedExit);
+  // The bus hands the name to the waiting program once it has seen the first one end.
+  ASSERT_TRUE(!ownerChanged.isEmpty() || ownerChanged.wait(kWaitMs));
+  EXPECT_FALSE(ownerChanged.first().at(2).toString().isEmpty());
+  ASSERT_TRUE(platform::PostWindowActivate(title));
+  ASSERT_TRUE(second.waitForFinished(kWaitMs));
+  EXPECT_EQ(second.exitCode(), kActivatedExit);
 }
 
 TEST(WindowDirectory, MissingWindowsAreNotFound) {
