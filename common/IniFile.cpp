@@ -105,7 +105,8 @@ IniWriteResult ReplaceFile(const QString& path, const QByteArray& bytes) {
 
 std::optional<QString> CIniFile::Find(const QString& section, const QString& key) const {
   QFile file(m_strPath);
-  if (!file.open(QIODevice::ReadOnly)) {
+  // A folder, a pipe or a device is no INI file; opening a pipe would block for good.
+  if (!QFileInfo(m_strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
     return std::nullopt;
   }
   return IniDocument::FromBytes(file.readAll()).Value(section, key);
@@ -134,7 +135,12 @@ IniWriteResult CIniFile::Write(const QString& section, const QString& key, const
   }
   IniDocument document;
   QFile file(m_strPath);
-  if (file.exists()) {
+  const QFileInfo info(m_strPath);
+  if (info.exists() || info.isSymLink()) {
+    if (!info.isFile()) {
+      return Failure(IniWriteResult::Code::UnreadableFile,
+                     QStringLiteral("%1 is not a regular file; left unchanged").arg(m_strPath));
+    }
     if (!file.open(QIODevice::ReadOnly)) {
       return Failure(IniWriteResult::Code::UnreadableFile,
                      QStringLiteral("cannot read %1: %2").arg(m_strPath, file.errorString()));

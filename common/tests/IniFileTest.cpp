@@ -281,6 +281,21 @@ TEST_F(IniFileTest, ReplacingKeepsPermissionsAndLinks) {
   EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+TEST_F(IniFileTest, PathsThatAreNoRegularFileAreLeftAlone) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.dat")).constData(), 0600), 0);
+  ASSERT_TRUE(QDir().mkpath(Path("folder.dat")));
+  ASSERT_TRUE(QFile::link(Path("nowhere/list.dat"), Path("dangling.dat")));
+  for (const char* name : {"pipe.dat", "folder.dat", "dangling.dat"}) {
+    SCOPED_TRACE(name);
+    CIniFile ini(Path(name));
+    EXPECT_EQ(ini.ReadInt("File", "NUM", -1), -1);
+    const IniWriteResult result = ini.Write("File", "NUM", "1");
+    EXPECT_EQ(result.code, IniWriteResult::Code::UnreadableFile) << result.message.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(Path("dangling.dat")).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(Path("nowhere")));
+}
+
 TEST_F(IniFileTest, WriteIntoAMissingFolderFailsCleanly) {
   CIniFile ini(Path("no such folder/uninsTarvik Wenlo.dat"));
   const IniWriteResult result = ini.Write("File", "NUM", "1");
