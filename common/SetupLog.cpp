@@ -71,8 +71,9 @@ void AppendToLogFile(const QString& line) {
   const QString folder = platform::DesktopFolder();
   QDir().mkpath(folder);
   const QByteArray path = QFile::encodeName(folder + QLatin1String(kSetupLogFileName));
-  // O_APPEND: every write lands at the end, even with a second writer.
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // O_APPEND: every write lands at the end, even with a second writer. O_NONBLOCK: a
+  // pipe in the log's place must not stop the program.
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     return;
   }

@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 #include "ChildProcess.h"
 #include "QtPrinters.h"
@@ -143,6 +146,12 @@ TEST_F(SetupLogTest, UnwritableDesktopStillReachesStandardError) {
       QRegularExpression(R"(^\d\d/\d\d \d\d:\d\d CopyFile 1 , src:/a%b\r\n$)").match(stderrText).hasMatch())
       << stderrText.toStdString();
   EXPECT_EQ(ReadTestFile(blocked), "not a folder");
+}
+
+TEST_F(SetupLogTest, APipeInPlaceOfTheLogDoesNotStopTheProgram) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(LogPath()).constData(), 0600), 0);
+  WriteSetupLog(QStringLiteral("Switch Step:1"));
+  EXPECT_TRUE(QFileInfo(LogPath()).exists());
 }
 
 TEST_F(SetupLogTest, TwoProgramsAppendToOneTraceInOrder) {
