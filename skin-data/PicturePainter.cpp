@@ -389,7 +389,7 @@ void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const 
   glow.setColorAt(1, kCard);
   painter.setBrush(glow);
   painter.drawRoundedRect(stage, 8 * scale, 8 * scale);
-  FillRound(painter, Scaled(QRect(336, 408, 512, 36), scale), 8 * scale, QColor(0x26, 0x2a, 0x31));
+  FillRound(painter, Scaled(QRect(328, 408, 528, 36), scale), 8 * scale, QColor(0x26, 0x2a, 0x31));
 }
 
 QImage PicturePainter::Panel(State state, double scale) const {

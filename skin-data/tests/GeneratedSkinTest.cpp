@@ -1,0 +1,736 @@
+// Reads the generated default skin the way the programs read it and checks that it
+// holds everything they look up, in every language and resolution.
+
+#include "IniFile.h"
+#include "SkinFolders.h"
+#include "SkinLookup.h"
+#include "SkinRect.h"
+#include "XmlTree.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QImageReader>
+#include <QRawFont>
+#include <QRect>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+QString Folder(const char* variable) { return qEnvironmentVariable(variable) + '/'; }
+QString ProgramSkin() { return Folder("TARVIK_SKIN_DIR") + "program/"; }
+QString SetupSkin() { return Folder("TARVIK_SKIN_DIR") + "setup/"; }
+
+// The three resolution folders, as the programs choose them.
+const QStringList& ResolutionFolders() {
+  static const QStringList kFolders{ResolutionFolder(1366), ResolutionFolder(1920), ResolutionFolder(1921)};
+  return kFolders;
+}
+
+// The language folders, and "" for the program folder itself (no language word).
+QStringList LanguageFolders(bool withProgramFolder) {
+  QStringList folders;
+  for (int index = 0; index < 17; ++index) {
+    folders.append(LanguageFolder(index));
+  }
+  if (withProgramFolder) {
+    folders.append(QString());
+  }
+  return folders;
+}
+
+std::unique_ptr<XmlTree> Load(const QString& path) {
+  auto tree = std::make_unique<XmlTree>();
+  EXPECT_TRUE(tree->ReadTextFile(path)) << path.toStdString();
+  EXPECT_TRUE(tree->ParseText()) << path.toStdString() << ": " << tree->Status().toStdString();
+  return tree;
+}
+
+bool HasEntry(XmlTree& tree, const QString& section, const QString& key) {
+  tree.Rewind();
+  if (!tree.NextChild(section)) {
+    return false;
+  }
+  tree.EnterChild();
+  return tree.NextChild(key);
+}
+
+QRect RectOf(XmlTree& buttons, const QString& section, const QString& key) {
+  const SkinRect r = ParseSkinRect(SkinText(buttons, section, key));
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+QSize PictureSize(const QString& path) { return QImageReader(path).size(); }
+
+// What a program needs of an entry.
+enum class Need { Present, Text, Number, Address, Placeholder };
+
+struct Requirement {
+  const char* section;
+  const char* key;
+  Need need;
+};
+
+void CheckEntry(XmlTree& tree, const QString& where, const Requirement& requirement) {
+  const QString section = L(requirement.section);
+  const QString key = L(requirement.key);
+  const std::string place = (where + ": " + section + "/" + key).toStdString();
+  ASSERT_TRUE(HasEntry(tree, section, key)) << place << " is missing";
+  const QString text = SkinText(tree, section, key);
+  bool number = false;
+  switch (requirement.need) {
+    case Need::Present:
+      break;
+    case Need::Text:
+      EXPECT_FALSE(text.trimmed().isEmpty()) << place << " is empty";
+      break;
+    case Need::Number:
+      text.toInt(&number);
+      EXPECT_TRUE(number) << place << " is not a number: " << text.toStdString();
+      break;
+    case Need::Address:
+      EXPECT_TRUE(text.startsWith("http://")) << place << " is no address: " << text.toStdString();
+      break;
+    case Need::Placeholder:
+      EXPECT_TRUE(text.contains("%d")) << place << " lost its %d: " << text.toStdString();
+      break;
+  }
+}
+
+// Every text key the main program and the tray program read from Strings.xml.
+const Requirement kProgramStrings[] = {
+    {"GLOBAL", "FONT", Need::Text},
+    {"GLOBAL", "FONT_SIZE", Need::Number},
+    {"MAIN", "CSV_LINK", Need::Address},
+    {"MAIN", "CSV_UPDATE_LINK", Need::Address},
+    {"MAIN", "STR_TK_STORE", Need::Address},
+    {"MAIN", "STR_UPDATE", Need::Address},
+    {"MAIN", "STR_REGISTER", Need::Address},
+    {"MAIN", "STR_TARVIK", Need::Address},
+    {"MAIN", "STR_NO_DEVICE", Need::Text},
+    {"MAIN", "BUTTON_MIN", Need::Present},
+    {"MAIN", "BUTTON_CLOSE", Need::Present},
+    {"MAIN", "BUTTON_SETTING", Need::Text},
+    {"MAIN", "BUTTON_STORE", Need::Text},
+    {"FUNC_LIST", "SW_VERSION", Need::Text},
+    {"FUNC_LIST", "UPDATE", Need::Text},
+    {"FUNC_LIST", "REGISTER", Need::Text},
+    {"FUNC_LIST", "VISIT", Need::Text},
+    {"FUNC_LIST", "LANGUAGE", Need::Present},
+    {"FUNC_LIST", "QUIT", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_INSTALL", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_START", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_UPDATE", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_UNINSTALL", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_ABORT", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_FAIL", Need::Text},
+    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS", Need::Text},
+    {"DEVICE_LIST_DLG", "STR_LINK_RECT", Need::Text},
+    {"WarnDlg", "BUTTON_OK", Need::Text},
+    {"WarnDlg", "BUTTON_CANCEL", Need::Text},
+    {"WarnDlg", "BUTTON_CLOSE", Need::Present},
+    {"WarnDlg_OK", "BUTTON_OK", Need::Text},
+    {"WarnDlg_OK", "BUTTON_CLOSE", Need::Present},
+    {"DownloadErrorDlg", "STR_TITLE", Need::Text},
+    {"DownloadErrorDlg", "STR_WARN", Need::Text},
+    {"DownloadErrorDlg", "STR_WARN_ID", Need::Placeholder},
+    {"InfoDlg", "STR_TITLE", Need::Text},
+    {"InfoDlg", "STR_WARN", Need::Text},
+    {"FW_UPDATES", "STR_TITLE", Need::Text},
+    {"FW_UPDATES", "STR_WARN", Need::Text},
+    {"NO_FILE", "STR_TITLE", Need::Text},
+    {"NO_FILE", "STR_WARN", Need::Text},
+    {"GLIMMET", "NAME", Need::Text},
+    {"GLIMMET", "EXIT", Need::Text},
+};
+
+// Every key the installer reads from its Strings.xml.
+const Requirement kSetupStrings[] = {
+    {"GLOBAL", "FONT", Need::Text},
+    {"MAIN", "STEP1", Need::Text},
+    {"MAIN", "STEP2", Need::Text},
+    {"MAIN", "STEP3", Need::Text},
+    {"MAIN", "STEP4", Need::Text},
+    {"MAIN", "BUTTON_NEXT", Need::Text},
+    {"MAIN", "BUTTON_QUIT", Need::Text},
+    {"MAIN", "BUTTON_SEL", Need::Present},
+    {"MAIN", "TEXT_WELCOME", Need::Text},
+    {"MAIN", "TEXT_CONTENT1", Need::Text},
+    {"MAIN", "TEXT_CONTENT2", Need::Text},
+    {"MAIN", "TEXT_CONTENT3", Need::Text},
+    {"MAIN", "TEXT_SEL", Need::Text},
+    {"FOLDER", "BUTTON_BACK", Need::Text},
+    {"FOLDER", "BUTTON_BROWSE", Need::Text},
+    {"FOLDER", "BUTTON_PATH", Need::Present},
+    {"FOLDER", "TEXT_DESTINATION", Need::Text},
+    {"FOLDER", "TEXT_CONTENT1", Need::Text},
+    {"FOLDER", "TEXT_CONTENT2", Need::Text},
+    {"INSTALL", "TEXT_INSTALLATION", Need::Text},
+    {"INSTALL", "TEXT_CONTENT1", Need::Text},
+    {"FINISH", "BUTTON_DONE", Need::Text},
+    {"FINISH", "TEXT_READY", Need::Text},
+    {"FINISH", "TEXT_CONTENT1", Need::Text},
+    {"LANGUAGE", "ENGLISH", Need::Text},
+    {"LANGUAGE", "FRENCH", Need::Text},
+    {"LANGUAGE", "GERMAN", Need::Text},
+    {"LANGUAGE", "ITALIAN", Need::Text},
+    {"LANGUAGE", "JAPANESE", Need::Text},
+    {"LANGUAGE", "KOREAN", Need::Text},
+    {"LANGUAGE", "PORTUGUESE", Need::Text},
+    {"LANGUAGE", "PORTUGUESE_BRAZIL", Need::Text},
+    {"LANGUAGE", "RUSSIAN", Need::Text},
+    {"LANGUAGE", "SIMPLIFIED_CHINESE", Need::Text},
+    {"LANGUAGE", "SPANISH", Need::Text},
+    {"LANGUAGE", "TRADITIONAL_CHINESE", Need::Text},
+    {"LANGUAGE", "THAILAND", Need::Text},
+    {"LANGUAGE", "MALAYSIA", Need::Text},
+    {"LANGUAGE", "INDONESIA", Need::Text},
+    {"LANGUAGE", "VIET_NAM", Need::Text},
+    {"LANGUAGE", "SWEDISH", Need::Text},
+};
+
+// A window of the skin: its section in Skins.xml (whose NORMAL picture gives its
+// size) and the position entries of Buttons.xml that must lie inside it.
+struct WindowControls {
+  const char* window;        // section in Skins.xml
+  const char* section;       // section in Buttons.xml
+  bool popup;                // pictures in Skins/PopDlg/ rather than the resolution folder
+  QList<const char*> keys;   // position entries
+  QList<const char*> fonts;  // entries that must name a font and its size
+};
+
+const QList<WindowControls>& ProgramWindows() {
+  static const QList<WindowControls> kWindows{
+      {"MAIN",
+       "MAIN",
+       false,
+       {"PIC_SETTING", "PIC_STORE", "STR_NO_DEVICE", "BUTTON_MIN", "BUTTON_CLOSE", "BUTTON_SETTING",
+        "BUTTON_STORE"},
+       {"STR_NO_DEVICE", "BUTTON_SETTING", "BUTTON_STORE", "LIST_SUB_MODE"}},
+      {"DEVICE_LIST_DLG",
+       "DEVICE_LIST_DLG",
+       false,
+       {"SLIDER_PROGRESS", "BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL",
+        "BUTTON_FW_UPDATE", "BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT", "BUTTON_DOWNLOAD_FAIL",
+        "BUTTON_DOWNLOAD_PROCESS", "PIC_BIG_DEV_RECT", "LIST_LED_MODE"},
+       {"BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL", "BUTTON_FW_UPDATE",
+        "BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT", "BUTTON_DOWNLOAD_FAIL", "BUTTON_DOWNLOAD_PROCESS",
+        "LIST_LED_MODE", "STR_LINK_RECT"}},
+      {"WarnDlg",
+       "WarnDlg",
+       true,
+       {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_CLOSE"},
+       {"BUTTON_OK", "BUTTON_CANCEL"}},
+      {"WarnDlg_OK", "WarnDlg_OK", true, {"BUTTON_OK", "BUTTON_CLOSE"}, {"BUTTON_OK"}},
+      {"WarnDlg", "DownloadErrorDlg", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
+      {"WarnDlg", "InfoDlg", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
+      {"WarnDlg", "FW_UPDATES", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
+      {"WarnDlg", "NO_FILE", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
+  };
+  return kWindows;
+}
+
+const QList<WindowControls>& SetupWindows() {
+  static const QList<WindowControls> kWindows{
+      {"MAIN",
+       "MAIN",
+       false,
+       {"STEP1", "STEP2", "STEP3", "STEP4", "BUTTON_NEXT", "BUTTON_QUIT", "BUTTON_SEL", "TEXT_WELCOME",
+        "TEXT_CONTENT1", "TEXT_CONTENT2", "TEXT_CONTENT3", "TEXT_SEL"},
+       {"STEP1", "STEP2", "STEP3", "STEP4", "BUTTON_NEXT", "BUTTON_QUIT", "BUTTON_SEL", "TEXT_WELCOME",
+        "TEXT_CONTENT1", "TEXT_CONTENT2", "TEXT_CONTENT3", "TEXT_SEL"}},
+      {"FOLDER",
+       "FOLDER",
+       false,
+       {"BUTTON_BACK", "BUTTON_BROWSE", "BUTTON_PATH", "TEXT_DESTINATION", "TEXT_CONTENT1", "TEXT_CONTENT2"},
+       {"BUTTON_BACK", "BUTTON_BROWSE", "BUTTON_PATH", "TEXT_DESTINATION", "TEXT_CONTENT1", "TEXT_CONTENT2"}},
+      {"INSTALL",
+       "INSTALL",
+       false,
+       {"TEXT_INSTALLATION", "TEXT_CONTENT1", "BUTTON_PROGRESS"},
+       {"TEXT_INSTALLATION", "TEXT_CONTENT1"}},
+      {"FINISH",
+       "FINISH",
+       false,
+       {"BUTTON_DONE", "TEXT_READY", "TEXT_CONTENT1"},
+       {"BUTTON_DONE", "TEXT_READY", "TEXT_CONTENT1"}},
+  };
+  return kWindows;
+}
+
+// The largest window each resolution folder may hold: the work area of the
+// smallest screen that picks the folder (a task bar of 40 pixels taken off).
+QSize LargestWindow(const QString& resolution) {
+  if (resolution == "960x540/") return {1366, 728};
+  if (resolution == "1366x768/") return {1440, 860};
+  return {2560, 1400};
+}
+
+QString PictureFolder(const QString& skinFolder, const QString& resolution, bool popup) {
+  return skinFolder + "Skins/" + (popup ? QStringLiteral("PopDlg/") : resolution);
+}
+
+// Registers the program folder's fonts once, as the programs do at start.
+void AddSkinFonts() {
+  static const bool kAdded = [] {
+    for (const char* name :
+         {"HeroicCondensed-Medium.otf", "HeroicCondensed-Bold.otf", "NotoSans-Regular_3.ttf"}) {
+      QFontDatabase::addApplicationFont(ProgramSkin() + "Fonts/" + name);
+    }
+    QFontDatabase::addApplicationFont(SetupSkin() + "Fonts/PreloSlab-Bold_0.otf");
+    return true;
+  }();
+  (void)kAdded;
+}
+
+QFont FontOf(XmlTree& buttons, const QString& section, const QString& key) {
+  QFont font(SkinAttribute(buttons, section, key, u"FONT"));
+  font.setPixelSize(SkinAttribute(buttons, section, key, u"SIZE").toInt());
+  const QString weight = SkinAttribute(buttons, section, key, u"WEIGHT");
+  font.setWeight(QFont::Weight(weight.isEmpty() ? 400 : weight.toInt()));
+  return font;
+}
+
+// Characters a face must draw itself: everything but blanks and plain ASCII, which
+// every system font has.
+QString MissingGlyphs(const QString& family, const QString& text) {
+  QFont font(family);
+  font.setPixelSize(20);
+  const QRawFont raw = QRawFont::fromFont(font);
+  QString missing;
+  for (const QChar c : text) {
+    if (c.unicode() < 0x80 || c.isSpace() || QStringLiteral("…“”「」«»　（）").contains(c)) {
+      continue;
+    }
+    if (!raw.supportsCharacter(c) && !missing.contains(c)) {
+      missing += c;
+    }
+  }
+  return missing;
+}
+
+}  // namespace
+
+TEST(GeneratedSkin, ProgramStringsHoldEveryTextInEveryLanguage) {
+  for (const QString& language : LanguageFolders(true)) {
+    const QString path = ProgramSkin() + language + "Strings.xml";
+    auto tree = Load(path);
+    for (const Requirement& requirement : kProgramStrings) {
+      CheckEntry(*tree, path, requirement);
+    }
+    EXPECT_LE(SkinText(*tree, u"GLIMMET", u"NAME").size(), 127) << "the tray tip holds 127 characters";
+  }
+}
+
+TEST(GeneratedSkin, SetupStringsHoldEveryTextInEveryLanguage) {
+  for (const QString& language : LanguageFolders(false)) {
+    const QString path = SetupSkin() + language + "Strings.xml";
+    auto tree = Load(path);
+    for (const Requirement& requirement : kSetupStrings) {
+      CheckEntry(*tree, path, requirement);
+    }
+  }
+}
+
+TEST(GeneratedSkin, LanguagesDifferFromEnglish) {
+  // A translation that fell back to English shows as an identical message text.
+  auto english = Load(ProgramSkin() + LanguageFolder(0) + "Strings.xml");
+  for (int index = 1; index < 17; ++index) {
+    auto other = Load(ProgramSkin() + LanguageFolder(index) + "Strings.xml");
+    for (const char* section : {"DownloadErrorDlg", "NO_FILE", "FW_UPDATES"}) {
+      EXPECT_NE(SkinText(*other, L(section), u"STR_WARN"), SkinText(*english, L(section), u"STR_WARN"))
+          << LanguageFolder(index).toStdString() << section;
+    }
+  }
+}
+
+TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  const QString version = SkinText(*skins, u"INFO", u"SW_VERSION");
+  EXPECT_GT(version.toDouble(), 0.0) << "SW_VERSION is read as a number: " << version.toStdString();
+  struct Window {
+    const char* section;
+    bool popup;
+    QList<const char*> pictures;
+  };
+  const Window windows[] = {
+      {"MAIN", false, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
+      {"DEVICE_LIST_DLG", false, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE", "NORMAL2"}},
+      {"WarnDlg", true, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
+      {"WarnDlg_OK", true, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
+      {"LOAD_KEYBOARD", true, {"MASK", "NORMAL", "OVER"}},
+  };
+  for (const QString& resolution : ResolutionFolders()) {
+    for (const Window& window : windows) {
+      const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
+      const QSize size = PictureSize(folder + SkinText(*skins, L(window.section), u"NORMAL"));
+      ASSERT_TRUE(size.isValid()) << window.section << " in " << folder.toStdString();
+      const QSize largest = window.popup ? LargestWindow("960x540/") : LargestWindow(resolution);
+      EXPECT_TRUE(size.width() <= largest.width() && size.height() <= largest.height())
+          << window.section << " is too large for " << resolution.toStdString();
+      for (const char* key : window.pictures) {
+        const QString file = SkinText(*skins, L(window.section), L(key));
+        EXPECT_EQ(PictureSize(folder + file), size)
+            << window.section << "/" << key << " " << file.toStdString();
+      }
+    }
+  }
+  // The busy popup draws its bar from row 558 down.
+  const QSize loading =
+      PictureSize(ProgramSkin() + "Skins/PopDlg/" + SkinText(*skins, u"LOAD_KEYBOARD", u"OVER"));
+  EXPECT_GT(loading.height(), 558);
+}
+
+TEST(GeneratedSkin, MasksAreBlackAndWhiteOnly) {
+  // Any colour but pure white joins the window region, so a grey edge pixel from
+  // smoothing or compression would show as a stray dot.
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  for (const QString& resolution : ResolutionFolders()) {
+    for (const char* section : {"MAIN", "DEVICE_LIST_DLG", "WarnDlg", "LOAD_KEYBOARD"}) {
+      const bool popup = L(section).startsWith(L("W")) || L(section).startsWith(L("L"));
+      const QImage mask(PictureFolder(ProgramSkin(), resolution, popup) +
+                        SkinText(*skins, L(section), u"MASK"));
+      ASSERT_FALSE(mask.isNull()) << section;
+      const QImage rgb = mask.convertToFormat(QImage::Format_RGB32);
+      QSet<QRgb> colours;
+      for (int y = 0; y < rgb.height(); y += 3) {
+        for (int x = 0; x < rgb.width(); ++x) {
+          colours.insert(rgb.pixel(x, y) & 0xFFFFFF);
+        }
+      }
+      EXPECT_TRUE(colours.size() == 2 && colours.contains(0) && colours.contains(0xFFFFFF))
+          << section << " in " << resolution.toStdString() << " has " << colours.size() << " colours";
+    }
+  }
+}
+
+TEST(GeneratedSkin, EveryPositionLiesInsideItsWindow) {
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  for (const QString& language : LanguageFolders(true)) {
+    for (const QString& resolution : ResolutionFolders()) {
+      const QString path = ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml";
+      auto buttons = Load(path);
+      for (const WindowControls& window : ProgramWindows()) {
+        const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
+        const QRect frame(QPoint(), PictureSize(folder + SkinText(*skins, L(window.window), u"NORMAL")));
+        for (const char* key : window.keys) {
+          const QRect rect = RectOf(*buttons, L(window.section), L(key));
+          EXPECT_TRUE(!rect.isEmpty() && frame.contains(rect))
+              << path.toStdString() << ": " << window.section << "/" << key << " lies outside its window";
+        }
+        for (const char* key : window.fonts) {
+          EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), u"FONT").isEmpty())
+              << path.toStdString() << ": " << window.section << "/" << key << " names no font";
+          EXPECT_GT(SkinAttribute(*buttons, L(window.section), L(key), u"SIZE").toInt(), 0)
+              << path.toStdString() << ": " << window.section << "/" << key << " has no font size";
+        }
+      }
+      // A variant without Cancel shows only OK.
+      EXPECT_FALSE(HasEntry(*buttons, "WarnDlg_OK", "BUTTON_CANCEL"));
+      const int strip = SkinText(*buttons, u"MAIN", u"SCROLL_BAR_ID").toInt();
+      EXPECT_TRUE(strip == 131 || strip == 133 || strip == 134) << path.toStdString();
+    }
+  }
+}
+
+TEST(GeneratedSkin, ListsFitTheirRowsAndPictures) {
+  for (const QString& language : LanguageFolders(true)) {
+    for (const QString& resolution : ResolutionFolders()) {
+      const QString path = ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml";
+      auto buttons = Load(path);
+      const QString folder = ProgramSkin() + "Skins/" + resolution;
+      const std::string where = path.toStdString();
+      // The device rows: ITEM_NUM rows of ITEM_HEIGHT inside the list, and the link
+      // marker and its caption inside one row.
+      const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+      const int rows = SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_NUM").toInt();
+      const int rowHeight =
+          SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
+      EXPECT_GT(rows, 0) << where;
+      EXPECT_LE(rows * rowHeight, list.height()) << where;
+      const QRect row(0, 0, list.width(), rowHeight);
+      const QRect linkText = RectOf(*buttons, "DEVICE_LIST_DLG", "STR_LINK_RECT");
+      const QRect linkPlace = RectOf(*buttons, "DEVICE_LIST_DLG", "PIC_LINK_RECT");
+      const QSize marker = PictureSize(folder + "LinkNormal.jpg");
+      EXPECT_TRUE(row.contains(linkText)) << where;
+      EXPECT_TRUE(
+          row.contains(QRect(QPoint(linkPlace.left(), linkText.center().y() - marker.height() / 2), marker)))
+          << where;
+      for (const char* state : {"LinkOver.jpg", "LinkDisable.jpg"}) {
+        EXPECT_EQ(PictureSize(folder + state), marker) << where << state;
+      }
+      // The settings menu: its picture holds ITEM_NUM items of ITEM_HEIGHT and the
+      // one-pixel margins.
+      const QSize menu = PictureSize(folder + "MenuNormal.jpg");
+      const int items = SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"ITEM_NUM").toInt();
+      const int itemHeight = SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"ITEM_HEIGHT").toInt();
+      EXPECT_GE(items, 5) << "the menu shows five items: " << where;
+      EXPECT_GE(menu.height(), items * itemHeight + 2) << where;
+      EXPECT_TRUE(HasEntry(*buttons, "MAIN", "LIST_SUB_MODE") &&
+                  !SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"FONT_WIDTH").isEmpty())
+          << where;
+      // The settings and store pictures are painted at their places' top-left
+      // corners and must stay inside their buttons.
+      const QRect setting = RectOf(*buttons, "MAIN", "BUTTON_SETTING");
+      const QRect store = RectOf(*buttons, "MAIN", "BUTTON_STORE");
+      for (const char* file : {"SetNormal.jpg", "SetOver.jpg", "SetDisable.jpg"}) {
+        const QRect placed(RectOf(*buttons, "MAIN", "PIC_SETTING").topLeft(), PictureSize(folder + file));
+        EXPECT_TRUE(setting.contains(placed)) << where << file;
+      }
+      for (const char* file : {"StoreNormal.jpg", "StoreOver.jpg"}) {
+        const QRect placed(RectOf(*buttons, "MAIN", "PIC_STORE").topLeft(), PictureSize(folder + file));
+        EXPECT_TRUE(store.contains(placed)) << where << file;
+      }
+    }
+  }
+  // The substitutes of devices without pictures of their own.
+  EXPECT_TRUE(PictureSize(ProgramSkin() + "Skins/mouse.png").isValid());
+  EXPECT_TRUE(PictureSize(ProgramSkin() + "Skins/Keyboard.png").isValid());
+}
+
+TEST(GeneratedSkin, InstallerStepsShareOneSizeAndHoldTheirControls) {
+  auto skins = Load(SetupSkin() + "Skins.xml");
+  for (const QString& resolution : ResolutionFolders()) {
+    const QString folder = SetupSkin() + "Skins/" + resolution;
+    const QSize size = PictureSize(folder + SkinText(*skins, u"MAIN", u"OVER"));
+    const QSize largest = LargestWindow(resolution);
+    ASSERT_TRUE(size.isValid()) << resolution.toStdString();
+    EXPECT_TRUE(size.width() <= largest.width() && size.height() <= largest.height());
+    for (const char* section : {"MAIN", "FOLDER", "INSTALL", "FINISH"}) {
+      for (const char* key : {"NORMAL", "OVER", "DOWN"}) {
+        EXPECT_EQ(PictureSize(folder + SkinText(*skins, L(section), L(key))), size)
+            << section << "/" << key << " in " << resolution.toStdString();
+      }
+    }
+    EXPECT_EQ(PictureSize(folder + SkinText(*skins, u"MAIN", u"DISABLE")), size);
+    for (const QString& language : LanguageFolders(false)) {
+      const QString path = SetupSkin() + language + "Skins/" + resolution + "Buttons.xml";
+      auto buttons = Load(path);
+      for (const WindowControls& window : SetupWindows()) {
+        for (const char* key : window.keys) {
+          const QRect rect = RectOf(*buttons, L(window.section), L(key));
+          EXPECT_TRUE(!rect.isEmpty() && QRect(QPoint(), size).contains(rect))
+              << path.toStdString() << ": " << window.section << "/" << key;
+        }
+        for (const char* key : window.fonts) {
+          EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), u"FONT").isEmpty())
+              << path.toStdString() << ": " << window.section << "/" << key;
+        }
+      }
+      // The language list is as wide as the selector it opens under.
+      EXPECT_EQ(PictureSize(folder + "SubMenu.jpg").width(), RectOf(*buttons, "MAIN", "BUTTON_SEL").width())
+          << path.toStdString();
+    }
+  }
+}
+
+TEST(GeneratedSkin, UninstallListsCarryTextsAndPlacesInEveryLanguage) {
+  const QSize page = PictureSize(Folder("TARVIK_SKIN_DIR") + "resources/Uninstall133.bmp");
+  for (const QString& language : LanguageFolders(false)) {
+    const QString path = SetupSkin() + "Setup/unist/" + language + "uninsTarvik Wenlo.dat";
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    const CIniFile list(path);
+    for (const char* key : {"1", "2", "3", "YES", "NO", "OK"}) {
+      EXPECT_FALSE(list.ReadString("STRING", key, "").isEmpty()) << path.toStdString() << " STRING/" << key;
+    }
+    for (const char* key : {"TITLE", "MAIN", "CLOSE", "YES", "NO", "OK"}) {
+      // font height, left, top, width, height, face, flag
+      const QStringList fields = list.ReadString("BUTTONPOS", key, "").split(',');
+      ASSERT_EQ(fields.size(), 7) << path.toStdString() << " BUTTONPOS/" << key;
+      const QRect rect(fields[1].toInt(), fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
+      EXPECT_TRUE(!rect.isEmpty() && QRect(QPoint(), page).contains(rect))
+          << path.toStdString() << " " << key;
+      if (L(key) != L("CLOSE")) {
+        EXPECT_GT(fields[0].toInt(), 0) << key;
+        EXPECT_FALSE(fields[5].isEmpty()) << key;
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, ResourcePicturesHaveTheirFixedSizes) {
+  const QString folder = Folder("TARVIK_SKIN_DIR") + "resources/";
+  struct Picture {
+    const char* file;
+    QSize size;
+  };
+  const Picture pictures[] = {
+      {"ScrollBar131.bmp", {234, 78}},  {"ScrollBar134.bmp", {162, 54}},  {"ScrollBar133.bmp", {117, 39}},
+      {"Uninstall130.bmp", {800, 394}}, {"Uninstall131.bmp", {800, 394}}, {"Uninstall132.bmp", {800, 394}},
+      {"Uninstall133.bmp", {800, 394}},
+  };
+  for (const Picture& picture : pictures) {
+    EXPECT_EQ(PictureSize(folder + picture.file), picture.size) << picture.file;
+  }
+}
+
+TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
+  AddSkinFonts();
+  const QStringList families = QFontDatabase::families();
+  for (int index = 0; index < 17; ++index) {
+    const QString language = LanguageFolder(index);
+    auto strings = Load(ProgramSkin() + language + "Strings.xml");
+    const QString face = SkinText(*strings, u"GLOBAL", u"FONT");
+    ASSERT_TRUE(families.contains(face))
+        << language.toStdString() << " names the missing face " << face.toStdString();
+    for (const Requirement& requirement : kProgramStrings) {
+      const QString text = SkinText(*strings, L(requirement.section), L(requirement.key));
+      const QString missing = MissingGlyphs(face, text);
+      EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << requirement.key << ": "
+                                     << face.toStdString() << " cannot draw " << missing.toStdString();
+    }
+    for (const QString& resolution : ResolutionFolders()) {
+      auto buttons = Load(ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml");
+      for (const WindowControls& window : ProgramWindows()) {
+        for (const char* key : window.fonts) {
+          const QString named = SkinAttribute(*buttons, L(window.section), L(key), u"FONT");
+          EXPECT_TRUE(families.contains(named))
+              << language.toStdString() << key << " names " << named.toStdString();
+          const QString missing = MissingGlyphs(named, SkinText(*strings, L(window.section), L(key)));
+          EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << key << ": " << named.toStdString()
+                                         << " cannot draw " << missing.toStdString();
+        }
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, CaptionsFitTheirControls) {
+  // Captions are drawn on one line and cut with an ellipsis; a cut translation is a
+  // fault of the skin. Some controls keep room at their left edge for an icon.
+  AddSkinFonts();
+  struct Caption {
+    const char* section;
+    const char* key;
+    int indent;
+    const char* extra;  // what the program appends to the text
+  };
+  const Caption captions[] = {
+      {"MAIN", "BUTTON_SETTING", 15 + 14, ""},
+      {"MAIN", "BUTTON_STORE", 30 + 14, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_INSTALL", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_START", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_UPDATE", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_UNINSTALL", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_ABORT", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_FAIL", 8, ""},
+      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS", 8, ""},
+      {"DEVICE_LIST_DLG", "STR_LINK_RECT", 0, ""},
+      {"WarnDlg", "BUTTON_OK", 8, ""},
+      {"WarnDlg", "BUTTON_CANCEL", 8, ""},
+      {"DownloadErrorDlg", "STR_TITLE", 0, ""},
+      {"DownloadErrorDlg", "STR_WARN", 0, " Error #1 "},
+      {"InfoDlg", "STR_TITLE", 0, ""},
+      {"InfoDlg", "STR_WARN", 0, "10.10"},
+      {"FW_UPDATES", "STR_TITLE", 0, ""},
+      {"FW_UPDATES", "STR_WARN", 0, " (v1.0)"},
+      {"NO_FILE", "STR_TITLE", 0, ""},
+      {"NO_FILE", "STR_WARN", 0, ""},
+  };
+  for (int index = 0; index < 17; ++index) {
+    const QString language = LanguageFolder(index);
+    auto strings = Load(ProgramSkin() + language + "Strings.xml");
+    for (const QString& resolution : ResolutionFolders()) {
+      auto buttons = Load(ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml");
+      for (const Caption& caption : captions) {
+        const QString section = L(caption.section);
+        const QString key = L(caption.key);
+        QString text = SkinText(*strings, section, key);
+        if (section == "DownloadErrorDlg" && key == "STR_WARN") {
+          text += SkinText(*strings, section, u"STR_WARN_ID").replace("%d", "#1 ");
+        } else {
+          text += L(caption.extra);
+        }
+        const QRect rect = RectOf(*buttons, section, key);
+        const int room = rect.width() - caption.indent * rect.height() / 40;
+        const int width = QFontMetrics(FontOf(*buttons, section, key)).horizontalAdvance(text);
+        EXPECT_LE(width, room) << language.toStdString() << resolution.toStdString() << " " << caption.key
+                               << ": \"" << text.toStdString() << "\" needs " << width << " of " << room;
+      }
+      // The menu's captions, beside the indent and the item column's margins.
+      const QFont menuFont = FontOf(*buttons, "MAIN", "LIST_SUB_MODE");
+      const int menuRoom = RectOf(*buttons, "MAIN", "LIST_SUB_MODE").width() - 2 -
+                           SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"OFFSETX").toInt();
+      for (const char* item : {"SW_VERSION", "UPDATE", "REGISTER", "VISIT", "QUIT"}) {
+        const QString text = SkinText(*strings, u"FUNC_LIST", L(item));
+        EXPECT_LE(QFontMetrics(menuFont).horizontalAdvance(text), menuRoom)
+            << language.toStdString() << resolution.toStdString() << " menu item " << text.toStdString();
+      }
+      // The no-device text wraps at words inside its place.
+      const QRect place = RectOf(*buttons, "MAIN", "STR_NO_DEVICE");
+      const QString text = SkinText(*strings, u"MAIN", u"STR_NO_DEVICE").replace("\\r\\n", "\n");
+      const QRect used =
+          QFontMetrics(FontOf(*buttons, "MAIN", "STR_NO_DEVICE"))
+              .boundingRect(QRect(QPoint(), place.size()), Qt::TextWordWrap | Qt::AlignHCenter, text);
+      EXPECT_LE(used.height(), place.height()) << language.toStdString() << resolution.toStdString();
+    }
+  }
+}
+
+TEST(GeneratedSkin, InstallerCaptionsFitTheirControls) {
+  AddSkinFonts();
+  for (int index = 0; index < 17; ++index) {
+    const QString language = LanguageFolder(index);
+    auto strings = Load(SetupSkin() + language + "Strings.xml");
+    for (const QString& resolution : ResolutionFolders()) {
+      auto buttons = Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml");
+      for (const WindowControls& window : SetupWindows()) {
+        for (const char* key : window.fonts) {
+          const QString section = L(window.section);
+          QString text = SkinText(*strings, section, L(key));
+          int room = RectOf(*buttons, section, L(key)).width() - 8;
+          if (L(key) == L("BUTTON_SEL")) {
+            room -= 20 + 28;  // the inset and the chevron
+          }
+          const int width = QFontMetrics(FontOf(*buttons, section, L(key))).horizontalAdvance(text);
+          EXPECT_LE(width, room) << language.toStdString() << resolution.toStdString() << " " << key << ": \""
+                                 << text.toStdString() << "\" needs " << width << " of " << room;
+        }
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, ProgramFolderAndInstallerPackageAreLaidOut) {
+  const QString program = Folder("TARVIK_PROGRAM_FOLDER");
+  const QString package = Folder("TARVIK_SETUP_PACKAGE");
+  for (const char* file :
+       {"Skins.xml", "Strings.xml", "Lang/EN/Strings.xml", "Lang/Swedish/Skins/1920x1080/Buttons.xml",
+        "Skins/960x540/MainNormal.jpg", "Skins/PopDlg/WarnNormal.jpg", "Fonts/NotoSans-Regular_3.ttf",
+        "Fonts/HeroicCondensed-Medium.otf", "Fonts/HeroicCondensed-Bold.otf"}) {
+    EXPECT_TRUE(QFile::exists(program + file)) << file;
+  }
+  for (const char* file : {"Skins.xml", "Lang/Thailand/Strings.xml", "Lang/EN/Skins/960x540/Buttons.xml",
+                           "Skins/1366x768/SubMenu.jpg", "Fonts/PreloSlab-Bold_0.otf", "Setup/File/Skins.xml",
+                           "Setup/unist/Lang/Viet_Nam/uninsTarvik Wenlo.dat"}) {
+    EXPECT_TRUE(QFile::exists(package + file)) << file;
+  }
+  // The package installs exactly the program folder.
+  QStringList installed;
+  QStringList laidOut;
+  for (QDirIterator it(package + "Setup/File", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    installed.append(it.next().mid(package.size() + 11));
+  }
+  for (QDirIterator it(program, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    laidOut.append(it.next().mid(program.size()));
+  }
+  installed.sort();
+  laidOut.sort();
+  EXPECT_EQ(installed, laidOut);
+  // The product version the installer records comes from the packaged Skins.xml.
+  auto skins = Load(package + "Setup/File/Skins.xml");
+  EXPECT_FALSE(SkinText(*skins, u"INFO", u"SW_VERSION").isEmpty());
+}
