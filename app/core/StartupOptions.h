@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The main program's command-line words and the skin folders they choose.
+// The main program's command-line words. The folders they choose come from the skin
+// lookups (LanguageFolder, ResolutionFolder).
 
 inline constexpr quint8 kNoLanguage = 255;
 
@@ -17,10 +18,3 @@ struct StartupOptions {
 // to case: "debug" turns debug mode on, "true" is accepted without effect, a language
 // word sets the language (the last one wins), anything else is ignored.
 StartupOptions ParseCommandLine(const QStringList& args);
-
-// The language folder of an index, "Lang/EN/" for 0; empty for 255 and any unknown
-// index, which reads the skin from the program folder itself.
-QString LanguageFolder(quint8 language);
-
-// The skin resolution folder for a screen width in pixels.
-QString ResolutionFolder(int screenWidth);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
+#include "FolderTree.h"
 #include "PackagePlan.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
@@ -110,6 +113,27 @@ TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
   SetDeviceText(d.szName, u"M");
   EXPECT_EQ(PackageFile(PackageFolder(d), "http://h/p/m.zip"), temp + "M/Setup.zip");
   EXPECT_EQ(PictureFile("/data/M/", "Big", "http://h/b.png"), "/data/M/Big.png");
+}
+
+TEST_F(PackageFoldersTest, CreatingAndDeletingAHostileDevicesFolderTouchesNothingElse) {
+  const QString temp = m_env.Path("tmp/");
+  ASSERT_TRUE(WriteTestFile(temp + "x/keep.txt", "x"));
+  ASSERT_TRUE(WriteTestFile(temp + "a/b/keep.txt", "x"));
+  ASSERT_TRUE(WriteTestFile(m_env.Path("keep.txt"), "x"));
+  for (const char* name : {"..", ".", "../x", "a/b", "a\\b", "/etc", "../../home"}) {
+    SCOPED_TRACE(name);
+    DEVICE_INFO d{};
+    SetDeviceText(d.szName, QString::fromLatin1(name));
+    const QString folder = PackageFolder(d);
+    ASSERT_TRUE(CreateFolderTree(folder));
+    ASSERT_TRUE(WriteTestFile(folder + "Setup.zip", "zip"));
+    EXPECT_TRUE(DeleteFolderTree(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(temp + "x/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(temp + "a/b/keep.txt"));
+    EXPECT_TRUE(QFileInfo::exists(m_env.Path("keep.txt")));
+    EXPECT_TRUE(QFileInfo(temp).isDir());
+  }
 }
 
 TEST(PackageProgramPath, StaysInsideThePackageFolder) {

@@ -34,17 +34,4 @@ TEST(ParseCommandLine, ReadsWholeWordsWithoutRegardToCase) {
   }
 }
 
-TEST(StartupFolders, FollowTheTables) {
-  EXPECT_EQ(LanguageFolder(0), "Lang/EN/");
-  EXPECT_EQ(LanguageFolder(4), "Lang/Japanese/");
-  EXPECT_EQ(LanguageFolder(16), "Lang/Swedish/");
-  EXPECT_EQ(LanguageFolder(17), "");
-  EXPECT_EQ(LanguageFolder(255), "");
-  const std::pair<int, const char*> widths[] = {
-      {1921, "1920x1080/"}, {1920, "1366x768/"}, {1367, "1366x768/"}, {1366, "960x540/"}, {800, "960x540/"}};
-  for (const auto& [width, folder] : widths) {
-    EXPECT_EQ(ResolutionFolder(width), folder) << width;
-  }
-}
-
 }  // namespace

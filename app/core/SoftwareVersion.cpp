@@ -1,0 +1,16 @@
+#include "SoftwareVersion.h"
+
+#include "SkinDocuments.h"
+#include "SkinLookup.h"
+#include "SpecialFolders.h"
+#include "XmlTree.h"
+
+QString GetSoftwareVersion() { return ReadSoftwareVersion(platform::ExeFolder()); }
+
+QString ReadSoftwareVersion(const QString& folder) {
+  // Read on its own, not through the shared skin documents: the version comes from
+  // the file beside the program even before any skin is loaded.
+  XmlTree document;
+  LoadSkinDocument(document, platform::NativePath(folder) + QStringLiteral("Skins.xml"));
+  return SkinText(document, u"INFO", u"SW_VERSION");
+}
