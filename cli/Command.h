@@ -22,3 +22,5 @@ std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();
 std::span<const Command> IniCommands();
 std::span<const Command> XmlCommands();
+std::span<const Command> NetCommands();
+std::span<const Command> ZipCommands();

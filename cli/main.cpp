@@ -12,6 +12,8 @@ const CommandGroup kGroups[] = {
     CatalogCommands,
     IniCommands,
     XmlCommands,
+    NetCommands,
+    ZipCommands,
 };
 
 QStringList Words(const Command& command) { return QString::fromLatin1(command.words).split(' '); }

@@ -1,0 +1,61 @@
+#include <QEventLoop>
+#include <QFile>
+
+#include "Command.h"
+#include "DownloadDriver.h"
+#include "FileDigest.h"
+#include "Output.h"
+
+namespace {
+
+// Runs the download the way the program's own downloads run: in auto mode, without a window.
+int Fetch(const QStringList& args) {
+  if (args.size() != 2) {
+    return UsageError(NetCommands()[0]);
+  }
+  DownloadDriver driver;
+  driver.SetUrl(args[0]);
+  driver.SetSavePath(args[1]);
+  driver.m_bAutoRun = true;
+  QEventLoop loop;
+  QObject::connect(&driver, &DownloadDriver::closeRequested, &loop, &QEventLoop::quit);
+  driver.OnInitDialog();
+  loop.exec();
+  // A failed connection leaves the result empty; its status says what happened.
+  PrintLine(driver.m_strResult.isEmpty() ? driver.Display().strStatus : driver.m_strResult);
+  PrintLine(driver.Display().strMd5);
+  return driver.m_strResult == QStringLiteral("Success") ? 0 : 1;
+}
+
+int Md5(const QStringList& args) {
+  if (args.size() != 1) {
+    return UsageError(NetCommands()[1]);
+  }
+  QFile file(args[0]);
+  if (!file.open(QIODevice::ReadOnly)) {
+    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
+    return 1;
+  }
+  const qint64 size = file.size();
+  const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+  if (size > 0 && data == nullptr) {
+    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
+    return 1;
+  }
+  const QString digest = ComputeMd5Hex(reinterpret_cast<const char*>(data), size);
+  if (digest.isEmpty()) {
+    PrintError(QStringLiteral("cannot compute the MD5 of \"%1\"").arg(args[0]));
+    return 1;
+  }
+  PrintLine(digest);
+  return 0;
+}
+
+const Command kNetCommands[] = {
+    {"fetch", "URL OUT", "download URL as the program does; print the result text and the body's MD5", Fetch},
+    {"md5", "FILE", "print the MD5 of a file as 32 hex digits", Md5},
+};
+
+}  // namespace
+
+std::span<const Command> NetCommands() { return kNetCommands; }

@@ -1,0 +1,71 @@
+#include "ArchiveRules.h"
+#include "Command.h"
+#include "Output.h"
+#include "ZipReader.h"
+
+namespace {
+
+int List(const QStringList& args) {
+  if (args.size() != 1) {
+    return UsageError(ZipCommands()[0]);
+  }
+  std::unique_ptr<ZipReader> reader = OpenArchive(args[0]);
+  if (!reader) {
+    PrintError(QStringLiteral("\"%1\" is not a zip archive").arg(args[0]));
+    return 1;
+  }
+  int exitCode = 0;
+  for (int i = 0; i < reader->Count(); ++i) {
+    ArchiveEntry entry;
+    const ArchiveResult result = GetArchiveItem(reader.get(), i, entry);
+    if (result != ArchiveResult::Success) {
+      PrintError(QStringLiteral("item %1: %2").arg(i).arg(ArchiveResultText(result)));
+      exitCode = 1;
+      continue;
+    }
+    const qint64 modified = entry.modificationTime == 0 ? 0 : FileTimeToUnixTime(entry.modificationTime);
+    PrintLine(QStringLiteral("%1\t%2\t0x%3\t%4\t%5\t%6")
+                  .arg(entry.index)
+                  .arg(entry.name)
+                  .arg(entry.attributes, 2, 16, QLatin1Char('0'))
+                  .arg(modified)
+                  .arg(entry.compressedSize)
+                  .arg(entry.uncompressedSize));
+  }
+  return exitCode;
+}
+
+// Extracts every item under DIR the way the package step does.
+int Extract(const QStringList& args) {
+  if (args.size() != 2) {
+    return UsageError(ZipCommands()[1]);
+  }
+  std::unique_ptr<ZipReader> reader = OpenArchive(args[0], args[1]);
+  if (!reader) {
+    PrintError(QStringLiteral("\"%1\" is not a zip archive").arg(args[0]));
+    return 1;
+  }
+  int failed = 0;
+  for (int i = 0; i < reader->Count(); ++i) {
+    ArchiveEntry entry;
+    ArchiveResult result = GetArchiveItem(reader.get(), i, entry);
+    if (result == ArchiveResult::Success) {
+      result = ExtractArchiveItem(reader.get(), i, entry.name);
+    }
+    if (result != ArchiveResult::Success) {
+      PrintLine(QStringLiteral("%1\t%2\t%3").arg(i).arg(entry.name, ArchiveResultText(result)));
+      ++failed;
+    }
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+const Command kZipCommands[] = {
+    {"zip list", "FILE", "list a zip archive's items: index, name, attributes, time, sizes", List},
+    {"zip extract", "FILE DIR", "extract every item of a zip archive into DIR; print the items that failed",
+     Extract},
+};
+
+}  // namespace
+
+std::span<const Command> ZipCommands() { return kZipCommands; }

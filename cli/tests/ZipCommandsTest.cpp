@@ -1,0 +1,87 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+#include "ZipFixture.h"
+
+namespace {
+
+struct WenloRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+WenloRun Wenlo(const QStringList& args) {
+  QProcess process;
+  process.start(WENLO_PROGRAM, args);
+  WenloRun run;
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exitCode = process.exitCode();
+  run.out = QString::fromUtf8(process.readAllStandardOutput());
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+using ZipCommands = IsolatedTest;
+
+ZipFixtureItem Item(const QByteArray& name, const QByteArray& data, quint32 mode = 0100644) {
+  ZipFixtureItem item;
+  item.name = name;
+  item.data = data;
+  item.externalAttributes = mode << 16;
+  item.deflate = false;
+  return item;
+}
+
+TEST_F(ZipCommands, ListPrintsOneLinePerItem) {
+  ZipFixtureItem stamped = Item("../up/a.txt", "hello", 0100444);
+  stamped.localExtra = ExtendedTimestamp(1, {1600000000});
+  ZipFixtureItem folder = Item("dir/", "", 040755);
+  const QString archive = m_env.Path("p.zip");
+  ASSERT_TRUE(WriteZipFixture(archive, {stamped, folder}));
+  const WenloRun run = Wenlo({"zip", "list", archive});
+  EXPECT_EQ(run.exitCode, 0);
+  const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QString("0\tup/a.txt\t0x21\t1600000000\t5\t5"));
+  EXPECT_TRUE(lines[1].startsWith("1\tdir/\t0x30\t")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1].endsWith("\t0\t0"));
+
+  ASSERT_TRUE(WriteTestFile(m_env.Path("text.zip"), "not an archive"));
+  const WenloRun bad = Wenlo({"zip", "list", m_env.Path("text.zip")});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_TRUE(bad.out.isEmpty());
+  EXPECT_FALSE(bad.err.isEmpty());
+}
+
+TEST_F(ZipCommands, ExtractWritesBelowTheFolderAndNamesTheItemsThatFailed) {
+  ZipFixtureItem locked = Item("locked.bin", "x");
+  locked.encryptedFlag = true;
+  const QString archive = m_env.Path("p.zip");
+  ASSERT_TRUE(WriteZipFixture(
+      archive, {Item("../../evil.sh", "#!/bin/sh\n", 0100755), locked, Item("C:\\pkg\\setup.txt", "setup")}));
+  const QString target = m_env.Path("out/pkg");
+  const WenloRun run = Wenlo({"zip", "extract", archive, target});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, QString("1\tlocked.bin\tpassword needed\n"));
+  EXPECT_EQ(ReadTestFile(target + "/evil.sh"), QByteArray("#!/bin/sh\n"));
+  EXPECT_TRUE(QFileInfo(target + "/evil.sh").isExecutable());
+  EXPECT_EQ(ReadTestFile(target + "/pkg/setup.txt"), QByteArray("setup"));
+  EXPECT_FALSE(QFile::exists(target + "/locked.bin"));
+  EXPECT_FALSE(QFile::exists(m_env.Path("evil.sh")));
+
+  ASSERT_TRUE(WriteZipFixture(archive, {Item("a.txt", "a")}));
+  EXPECT_EQ(Wenlo({"zip", "extract", archive, target}).exitCode, 0);
+  EXPECT_EQ(Wenlo({"zip", "extract", m_env.Path("missing.zip"), target}).exitCode, 1);
+}
+
+}  // namespace
