@@ -1,5 +1,6 @@
 #include "SkinDocuments.h"
 
+#include "SpecialFolders.h"
 #include "XmlTree.h"
 
 XmlTree& SkinsDocument() {
@@ -29,4 +30,11 @@ void LoadSkinDocuments(const SkinDocumentPaths& paths) {
   LoadSkinDocument(SkinsDocument(), paths.skins);
   LoadSkinDocument(StringsDocument(), paths.strings);
   LoadSkinDocument(ButtonsDocument(), paths.buttons);
+}
+
+bool EnsureStringsDocument(const QString& folder) {
+  if (StringsDocument().IsEmpty()) {
+    LoadSkinDocument(StringsDocument(), platform::NativePath(folder + QStringLiteral("strings.xml")));
+  }
+  return !StringsDocument().IsEmpty();
 }

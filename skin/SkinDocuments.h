@@ -19,3 +19,9 @@ bool LoadSkinDocument(XmlTree& document, const QString& path);
 
 // Loads the three shared documents from their paths.
 void LoadSkinDocuments(const SkinDocumentPaths& paths);
+
+// Programs that load no strings document themselves still get their button font:
+// while the shared strings document is empty, the first skinned button loads
+// `folder` + "strings.xml" (lower case) into it. Returns whether that document now
+// has text.
+bool EnsureStringsDocument(const QString& folder);

@@ -41,3 +41,7 @@ SkinDocumentPaths SkinPaths(const QString& folder, const QString& languageFolder
                            QStringLiteral("Buttons.xml")),
   };
 }
+
+SkinDocumentPaths ProgramSkinPaths(const QString& languageFolder, const QString& resolutionFolder) {
+  return SkinPaths(platform::ExeFolder(), languageFolder, resolutionFolder);
+}

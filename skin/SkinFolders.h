@@ -25,3 +25,5 @@ struct SkinDocumentPaths {
 // separator). Backslashes in any part become the platform's separator.
 SkinDocumentPaths SkinPaths(const QString& folder, const QString& languageFolder,
                             const QString& resolutionFolder);
+// The same below the folder of the running program.
+SkinDocumentPaths ProgramSkinPaths(const QString& languageFolder, const QString& resolutionFolder);

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "SkinDocuments.h"
 #include "SkinLookup.h"
+#include "SpecialFolders.h"
 #include "TestEnvironment.h"
 #include "XmlTree.h"
 
@@ -43,6 +44,12 @@ TEST(SkinFolders, PathsOfTheThreeDocuments) {
   EXPECT_EQ(german.buttons, QStringLiteral("/opt/tw/Lang/German/Skins/1920x1080/Buttons.xml"));
 }
 
+TEST(SkinFolders, ProgramPathsAreBelowTheProgramFolder) {
+  const SkinDocumentPaths paths = ProgramSkinPaths(LanguageFolder(0), ResolutionFolder(1921));
+  EXPECT_EQ(paths.skins, platform::ExeFolder() + "Skins.xml");
+  EXPECT_EQ(paths.buttons, platform::ExeFolder() + "Lang/EN/Skins/1920x1080/Buttons.xml");
+}
+
 TEST_F(IsolatedTest, LoadsTheSharedDocumentsAndToleratesMissingOnes) {
   const QString folder = m_env.Path("app/");
   ASSERT_TRUE(
@@ -56,6 +63,14 @@ TEST_F(IsolatedTest, LoadsTheSharedDocumentsAndToleratesMissingOnes) {
   EXPECT_TRUE(ButtonsDocument().IsEmpty());
   EXPECT_EQ(ButtonsDocument().Status(), QStringLiteral("No such file or directory"));
   EXPECT_EQ(SkinText(ButtonsDocument(), u"MAIN", u"BUTTON_OK"), QString());
+
+  // A loaded strings document is kept; an empty one takes the lower-case fallback.
+  ASSERT_TRUE(WriteTestFile(folder + "strings.xml", "<S><GLOBAL><FONT>Noto Sans</FONT></GLOBAL></S>"));
+  EXPECT_TRUE(EnsureStringsDocument(folder));
+  EXPECT_EQ(SkinText(StringsDocument(), u"GLOBAL", u"FONT"), QString());
+  LoadSkinDocument(StringsDocument(), folder + "missing.xml");
+  EXPECT_TRUE(EnsureStringsDocument(folder));
+  EXPECT_EQ(SkinText(StringsDocument(), u"GLOBAL", u"FONT"), QStringLiteral("Noto Sans"));
 }
 
 }  // namespace
