@@ -1,5 +1,7 @@
 #include "DownloadDriver.h"
 
+#include <future>
+
 #include "DownloadFormat.h"
 #include "FileDigest.h"
 #include "FileOutput.h"
@@ -163,17 +165,25 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
     m_strBody = std::move(request.Body());
     request.Body() = QByteArray();
   }
-  m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
   const QString result =
       DownloadResultText(request.GetStatusCode(), request.GetContentLength(), request.GetTotalReceiveByte(),
                          request.IsReadOk(), request.GetRequestInfo().m_nStartOffset);
+  const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
+  // The file is flushed to disk while the digest is computed: both only read the body.
+  std::future<bool> written;
+  if (autoEnd && result == kSuccess) {
+    written = std::async(std::launch::async, [this] {
+      return WriteBufferToFile(m_strBody.size(), m_strSavePath, m_strBody.constData());
+    });
+  }
+  m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
   m_display.strStatus = result;
   m_display.strCaption = kDownload;
   m_display.bSaveEnabled = true;
-  if (m_bAutoRun && !m_strSavePath.isEmpty()) {
+  if (autoEnd) {
     m_strResult = result;
     // A body that cannot be written must not read as a fresh file.
-    if (result == kSuccess && !WriteBufferToFile(m_strBody.size(), m_strSavePath, m_strBody.constData())) {
+    if (written.valid() && !written.get()) {
       m_strResult = kWriteError;
       m_display.strStatus = kWriteError;
     }
