@@ -1,0 +1,43 @@
+# Shared by the demo package scripts of Tarvik devices. The package's device.conf
+# gives NAME, KEY (the uninstall key's name), VERSION, FIRST_VERSION, PROGRAM and
+# FIRMWARE. The registry store is reached through the suite's wenlo tool, found as
+# $WENLO or on the PATH.
+
+run_wenlo() {
+  tool=${WENLO:-}
+  if [ -z "$tool" ]; then
+    tool=$(command -v wenlo || true)
+  fi
+  if [ -z "$tool" ]; then
+    echo "$0: cannot find the wenlo tool; put it on the PATH or name it in WENLO" >&2
+    exit 1
+  fi
+  "$tool" "$@"
+}
+
+uninstall_key() {
+  printf 'HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s' "$KEY"
+}
+
+# The device program's folder, ending in "/": below TARVIK_ROOT when the suite is
+# relocated (tests), else in the user's data folder.
+device_folder() {
+  printf '%s/TarvikDevices/%s/' "${TARVIK_ROOT:-${XDG_DATA_HOME:-$HOME/.local/share}}" "$KEY"
+}
+
+# Copies the program and the uninstaller into the device folder and registers
+# version $1 in the uninstall registry.
+install_program() {
+  folder=$(device_folder)
+  mkdir -p "${folder}bin"
+  cp "$here/program" "${folder}bin/$PROGRAM"
+  cp "$here/uninstall" "$here/common.sh" "$here/device.conf" "$folder"
+  chmod 755 "${folder}bin/$PROGRAM" "${folder}uninstall"
+  key=$(uninstall_key)
+  run_wenlo reg set "$key" DisplayName "$NAME"
+  run_wenlo reg set "$key" DisplayVersion "$1"
+  run_wenlo reg set "$key" Publisher "Tarvik"
+  run_wenlo reg set "$key" InstallLocation "$folder"
+  run_wenlo reg set "$key" UninstallString "${folder}uninstall"
+  echo "$NAME $1 installed in $folder"
+}
