@@ -314,6 +314,17 @@ QImage ContactSheet::PopupMockup(int languageIndex) const {
   return image;
 }
 
+QImage ContactSheet::LoadingMockup(int percent) const {
+  // The busy popup paints its bar picture's band from row 558 over its background.
+  const QString folder = m_strOutDir + "/program/Skins/PopDlg/";
+  QImage image(folder + "LoadNormal.jpg");
+  const QImage bar(folder + "LoadBar.jpg");
+  QPainter painter(&image);
+  const QRect band(0, kLoadingBarTop, image.width() * percent / 100, image.height() - kLoadingBarTop);
+  painter.drawImage(band.topLeft(), bar.copy(band));
+  return image;
+}
+
 QImage ContactSheet::UninstallMockup(int languageIndex) const {
   const Language& language = Languages()[languageIndex];
   QImage image(m_strOutDir + "/resources/Uninstall133.bmp");
@@ -378,6 +389,7 @@ QImage ContactSheet::Sheet(const QString& resolution, double scale, const QStrin
   mockups.Add(Fit(SetupMockup(resolution, scale, languageIndex), half),
               "Installer, first step, language list open");
   mockups.Add(PopupMockup(languageIndex), "Message popup");
+  mockups.Add(LoadingMockup(60), "Busy popup at 60 %");
   mockups.Add(UninstallMockup(languageIndex), "Uninstaller");
   Flow pictures(kSheetWidth);
   for (const QString& file : files) {
@@ -406,9 +418,21 @@ bool ContactSheet::Write(const QString& prefix, const QStringList& files, int la
     *error = QStringLiteral("no language with index %1").arg(languageIndex);
     return false;
   }
+  // The popups and the uninstaller, whose pictures do not follow the resolution.
+  Flow popups(1500);
+  popups.Add(PopupMockup(languageIndex), "Message popup");
+  popups.Add(LoadingMockup(60), "Busy popup at 60 %");
+  popups.Add(UninstallMockup(languageIndex), "Uninstaller");
+  QDir().mkpath(QFileInfo(prefix).absolutePath());
+  popups.Render(QStringLiteral("Popups")).save(prefix + "-popups.png");
   for (const Resolution& resolution : Resolutions()) {
     const QString path = prefix + '-' + QLatin1String(resolution.szFolder) + ".png";
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The window mock-ups also alone, at their real size.
+    const QString base = prefix + '-' + QLatin1String(resolution.szFolder);
+    MainMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex).save(base + "-main.png");
+    SetupMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex)
+        .save(base + "-setup.png");
     if (!Sheet(QLatin1String(resolution.szFolder), resolution.dScale, files, languageIndex).save(path)) {
       *error = QStringLiteral("cannot write %1").arg(path);
       return false;

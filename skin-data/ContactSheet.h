@@ -28,6 +28,7 @@ class ContactSheet {
   QImage MainMockup(const QString& resolution, double scale, int languageIndex) const;
   QImage SetupMockup(const QString& resolution, double scale, int languageIndex) const;
   QImage PopupMockup(int languageIndex) const;
+  QImage LoadingMockup(int percent) const;
   QImage UninstallMockup(int languageIndex) const;
 
   QString m_strOutDir;

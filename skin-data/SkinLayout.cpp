@@ -129,7 +129,7 @@ QList<SkinWindow> SetupStepLayouts() {
   SkinWindow main{"MAIN", size, true, {}};
   const char* steps[] = {"STEP1", "STEP2", "STEP3", "STEP4"};
   for (int n = 0; n < 4; ++n) {
-    main.entries.append(Entry(steps[n], {24 + n * 174, 64, 162, 28}, Look::Step, FontRole::Caption, 14));
+    main.entries.append(Entry(steps[n], {24 + n * 171, 64, 159, 28}, Look::Step, FontRole::Caption, 14));
   }
   main.entries += {
       Entry("BUTTON_NEXT", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
