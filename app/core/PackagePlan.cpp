@@ -84,4 +84,9 @@ CommandSplit SplitAt(const QString& command, const char* first, const char* seco
 
 CommandSplit SplitStartCommand(const QString& command) { return SplitAt(command, ".exe", ".com", 4); }
 
+CommandSplit StartProgram(const DEVICE_INFO& d) {
+  const CommandSplit split = SplitStartCommand(DeviceTextOf(d.szStartCmd));
+  return {platform::NativePath(DeviceTextOf(d.szInstallLocation) + split.strProgram), split.strArguments};
+}
+
 CommandSplit SplitUninstallCommand(const QString& command) { return SplitAt(command, ".exe ", ".com ", 4); }

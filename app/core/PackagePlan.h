@@ -54,6 +54,10 @@ struct CommandSplit {
 // A start command: the program runs up to and including the first ".exe" (else
 // ".com"); the rest, leading blank kept, is its arguments.
 CommandSplit SplitStartCommand(const QString& command);
+// The installed program that START runs and its arguments: the install location
+// followed directly by the program part of the start command (the catalog's text
+// carries any separator), in the platform's path form.
+CommandSplit StartProgram(const DEVICE_INFO& d);
 // An uninstall command: the program runs up to the first ".exe " (else ".com "), the
 // text after that blank is its arguments. The blank itself belongs to neither.
 CommandSplit SplitUninstallCommand(const QString& command);

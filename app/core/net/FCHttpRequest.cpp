@@ -1,5 +1,6 @@
 #include "FCHttpRequest.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -74,7 +75,9 @@ curl_slist* HeaderList(const HttpRequestInfo& info) {
   curl_slist* list = nullptr;
   list = curl_slist_append(list, "Pragma: no-cache");
   list = curl_slist_append(list, "Cache-Control: no-cache");
-  for (const QString& line : info.m_strHeader.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+  // One line each: a stray CR or LF inside a line must not start a header of its own.
+  for (const QString& line :
+       info.m_strHeader.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
     list = curl_slist_append(list, line.toUtf8().constData());
   }
   return list;

@@ -83,6 +83,13 @@ TEST(SplitCommands, SeparateProgramAndArguments) {
             (CommandSplit{"/opt/app/uninstall --quiet", ""}));
 }
 
+TEST(StartProgram, JoinsTheInstallLocationAndTheProgramPart) {
+  DEVICE_INFO d{};
+  SetDeviceText(d.szInstallLocation, u"C:\\App\\");
+  SetDeviceText(d.szStartCmd, u"bin\\App.exe -tray");
+  EXPECT_EQ(StartProgram(d), (CommandSplit{"C:/App/bin/App.exe", " -tray"}));
+}
+
 class PackageFoldersTest : public IsolatedTest {};
 
 TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
