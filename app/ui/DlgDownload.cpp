@@ -1,0 +1,167 @@
+#include "DlgDownload.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "DlgSetProxy.h"
+
+namespace {
+
+template <typename Widget>
+Widget* Control(Widget* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+QLabel* Label(int id) { return Control(new QLabel, id); }
+
+}  // namespace
+
+DlgDownload::DlgDownload(QWidget* parent)
+    : QDialog(parent),
+      m_strResult(m_driver.m_strResult),
+      m_strSavePath(m_driver.m_strSavePath),
+      m_bAutoRun(m_driver.m_bAutoRun),
+      m_pProgressBar(m_driver.m_pProgressBar),
+      m_pLoadingDlg(m_driver.m_pLoadingDlg),
+      m_nTaskId(m_driver.m_nTaskId),
+      m_strBody(m_driver.m_strBody) {
+  setWindowTitle(QStringLiteral("Simple Download"));
+  m_pUrlEdit = Control(new QLineEdit, 1200);
+  m_pOffsetEdit = Control(new QLineEdit, 1201);
+  m_pOffsetEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+  m_pUserAgentEdit = Control(new QLineEdit, 1202);
+  m_pHeaderEdit = Control(new QPlainTextEdit, 1203);
+  m_pProxyButton = Control(new QPushButton(QStringLiteral("Proxy")), 1501);
+  m_pDownloadButton = Control(new QPushButton(QStringLiteral("Download")), 1);
+  m_pDownloadButton->setDefault(true);
+  m_pProgress = Control(new QProgressBar, 1600);
+  m_pStatus = Label(1300);
+  m_pTotal = Label(1301);
+  m_pDownloaded = Label(1302);
+  m_pSpeed = Label(1304);
+  m_pElapsed = Label(1305);
+  m_pMd5 = Label(1306);
+  m_pSaveButton = Control(new QPushButton(QStringLiteral("Save")), 1500);
+  m_pRequestHeaders = Control(new QPlainTextEdit, 1800);
+  m_pResponseHeaders = Control(new QPlainTextEdit, 1801);
+  m_pRequestHeaders->setReadOnly(true);
+  m_pResponseHeaders->setReadOnly(true);
+
+  auto* layout = new QGridLayout(this);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);  // the window shrinks to 0x0
+  int row = 0;
+  for (QWidget* widget : std::initializer_list<QWidget*>{
+           m_pUrlEdit, m_pOffsetEdit, m_pUserAgentEdit, m_pHeaderEdit, m_pProgress, m_pStatus, m_pTotal,
+           m_pDownloaded, m_pSpeed, m_pElapsed, m_pMd5, m_pRequestHeaders, m_pResponseHeaders}) {
+    layout->addWidget(widget, row++, 0, 1, 3);
+  }
+  layout->addWidget(m_pProxyButton, row, 0);
+  layout->addWidget(m_pSaveButton, row, 1);
+  layout->addWidget(m_pDownloadButton, row, 2);
+
+  connect(m_pDownloadButton, &QPushButton::clicked, &m_driver, &DownloadDriver::OnOK);
+  connect(m_pSaveButton, &QPushButton::clicked, this, &DlgDownload::OnSave);
+  connect(m_pProxyButton, &QPushButton::clicked, this, &DlgDownload::OnProxy);
+  connect(&m_driver, &DownloadDriver::controlsToMembers, this, &DlgDownload::ControlsToMembers);
+  connect(&m_driver, &DownloadDriver::displayChanged, this, &DlgDownload::ShowDisplay);
+  connect(&m_driver, &DownloadDriver::urlRejected, this, [this](const QString& title, const QString& text) {
+    m_pUrlEdit->setToolTip(title + u'\n' + text);
+  });
+  connect(&m_driver, &DownloadDriver::closeRequested, this, &DlgDownload::reject);
+}
+
+DlgDownload::~DlgDownload() {
+  if (!m_bDestroyed) {
+    m_driver.OnDestroy();
+  }
+}
+
+void DlgDownload::SetUrl(const QString& strUrl) {
+  m_driver.SetUrl(strUrl);
+  m_pUrlEdit->setText(strUrl);
+}
+
+int DlgDownload::DoModal() {
+  // Invisible: nothing is mapped on screen and the focus stays where it was.
+  setAttribute(Qt::WA_DontShowOnScreen);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  m_bDestroyed = false;
+  OnInitDialog();
+  return exec();
+}
+
+void DlgDownload::OnInitDialog() {
+  m_driver.OnInitDialog();
+  setGeometry(0, 0, 0, 0);
+  MembersToControls();
+}
+
+void DlgDownload::MembersToControls() {
+  const HttpRequestInfo& info = m_driver.RequestInfo();
+  m_pUrlEdit->setText(info.m_strUrl);
+  m_pOffsetEdit->setText(QString::number(info.m_nStartOffset));
+  m_pUserAgentEdit->setText(info.m_strUserAgent);
+  m_pHeaderEdit->setPlainText(info.m_strHeader);
+  ShowDisplay();
+}
+
+void DlgDownload::ControlsToMembers() {
+  HttpRequestInfo& info = m_driver.RequestInfo();
+  info.m_strUrl = m_pUrlEdit->text();
+  info.m_nStartOffset = m_pOffsetEdit->text().toLongLong();
+  info.m_strUserAgent = m_pUserAgentEdit->text();
+  // The edit keeps lines apart with "\n"; header lines end in CR LF.
+  QString header;
+  for (const QString& line : m_pHeaderEdit->toPlainText().split(u'\n', Qt::SkipEmptyParts)) {
+    header += line.trimmed() + QStringLiteral("\r\n");
+  }
+  info.m_strHeader = header;
+}
+
+void DlgDownload::ShowDisplay() {
+  const DownloadDisplay& shown = m_driver.Display();
+  m_pStatus->setText(shown.strStatus);
+  m_pTotal->setText(shown.strTotal);
+  m_pDownloaded->setText(shown.strDownloaded);
+  m_pSpeed->setText(shown.strSpeed);
+  m_pElapsed->setText(shown.strElapsed);
+  m_pMd5->setText(shown.strMd5);
+  m_pRequestHeaders->setPlainText(shown.strRequestHeaders);
+  m_pResponseHeaders->setPlainText(shown.strResponseHeaders);
+  m_pProgress->setRange(0, 100);
+  m_pProgress->setValue(std::clamp(shown.nProgress, 0, 100));
+  m_pDownloadButton->setText(shown.strCaption);
+  m_pSaveButton->setEnabled(shown.bSaveEnabled);
+}
+
+void DlgDownload::OnSave() {
+  QFileDialog picker(this);
+  picker.setAcceptMode(QFileDialog::AcceptSave);
+  if (picker.exec() == QDialog::Accepted && !picker.selectedFiles().isEmpty()) {
+    m_driver.SaveBody(picker.selectedFiles().first());
+  }
+}
+
+void DlgDownload::OnProxy() {
+  DlgSetProxy proxy(m_driver.RequestInfo(), this);
+  if (proxy.exec() == QDialog::Accepted) {
+    m_driver.SetProxy(proxy.RequestInfo());
+  }
+}
+
+void DlgDownload::done(int result) {
+  if (!m_bDestroyed) {
+    m_bDestroyed = true;
+    m_driver.OnDestroy();
+  }
+  QDialog::done(result);
+}

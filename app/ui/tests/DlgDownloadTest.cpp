@@ -1,0 +1,169 @@
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DlgDownload.h"
+#include "DlgSetProxy.h"
+#include "LoopbackHttpServer.h"
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+
+namespace {
+
+template <typename Widget = QWidget>
+Widget* Find(QWidget* dialog, const char* id) {
+  return dialog->findChild<Widget*>(QString::fromLatin1(id));
+}
+
+QString Text(QWidget* dialog, const char* id) { return Find<QLabel>(dialog, id)->text(); }
+
+// Runs ACTION on the next modal dialog once it is open.
+void OnNextModal(std::function<void(QWidget*)> action) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && qobject_cast<DlgSetProxy*>(modal) != nullptr) {
+      poll->stop();
+      poll->deleteLater();
+      action(modal);
+    }
+  });
+  poll->start(10);
+}
+
+class DlgDownloadTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) qunsetenv(name);
+    ASSERT_TRUE(m_server.Start());
+  }
+  LoopbackHttpServer m_server;
+};
+
+TEST_F(DlgDownloadTest, AutoModeDownloadsInvisiblyAndShowsTheResult) {
+  const QByteArray body(5000, 'z');
+  m_server.SetReply("/file", {200, {}, body});
+  const QString path = m_env.Path("file.bin");
+  DlgDownload dlg;
+  dlg.SetUrl(m_server.Url("/file"));
+  dlg.SetSavePath(path);
+  dlg.m_bAutoRun = true;
+  bool onScreen = true;
+  QTimer::singleShot(50, [&] {
+    onScreen = !dlg.testAttribute(Qt::WA_DontShowOnScreen) || dlg.geometry() != QRect(0, 0, 0, 0);
+  });
+  QTimer::singleShot(20000, &dlg, &QDialog::reject);
+
+  dlg.DoModal();
+
+  EXPECT_FALSE(onScreen);
+  EXPECT_EQ(dlg.m_strResult, QString("Success"));
+  EXPECT_EQ(ReadTestFile(path), body);
+  EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
+  EXPECT_EQ(Text(&dlg, "1301"), QString("5 KB"));
+  EXPECT_EQ(Text(&dlg, "1302"), QString("5 KB (100%)"));
+  EXPECT_EQ(Text(&dlg, "1306").size(), 32);
+  EXPECT_TRUE(Find<QPlainTextEdit>(&dlg, "1800")->toPlainText().startsWith("GET /file HTTP/1.1"));
+  EXPECT_TRUE(Find<QPushButton>(&dlg, "1500")->isEnabled());
+  EXPECT_EQ(Find<QPushButton>(&dlg, "1")->text(), QString("Download"));
+  EXPECT_EQ(m_server.LastHeader("Referer"), QByteArray("http://localhost/"));
+}
+
+TEST_F(DlgDownloadTest, ClosingWhileRunningStopsTheDownload) {
+  HttpReply stalls{200, {}, QByteArray(5000, 's')};
+  stalls.stallAfter = 10;
+  m_server.SetReply("/stalls", stalls);
+  DlgDownload dlg;
+  dlg.SetUrl(m_server.Url("/stalls"));
+  dlg.SetSavePath(m_env.Path("file.bin"));
+  dlg.m_bAutoRun = true;
+  QString captionWhileRunning;
+  QTimer::singleShot(400, [&] {
+    captionWhileRunning = Find<QPushButton>(&dlg, "1")->text();
+    dlg.reject();
+  });
+  dlg.DoModal();
+  EXPECT_EQ(captionWhileRunning, QString("Stop"));
+  EXPECT_EQ(Text(&dlg, "1300"), QString("User Stoped"));
+  EXPECT_TRUE(dlg.m_strResult.isEmpty());
+  EXPECT_EQ(dlg.Driver().FindRequest(dlg.m_nTaskId), nullptr);
+  EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
+}
+
+TEST_F(DlgDownloadTest, AnInvalidUrlGetsATipAndEndsAnAutoDownload) {
+  DlgDownload dlg;
+  dlg.SetUrl("no scheme here");
+  dlg.SetSavePath(m_env.Path("file.bin"));
+  dlg.m_bAutoRun = true;
+  QTimer::singleShot(20000, &dlg, &QDialog::reject);
+  dlg.DoModal();
+  EXPECT_EQ(dlg.m_strResult, QString("This url is not valid!"));
+  EXPECT_EQ(Find<QLineEdit>(&dlg, "1200")->toolTip(), QString("error\nThis url is not valid!"));
+  EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+TEST_F(DlgDownloadTest, TheProxyDialogChangesTheRequestOnlyWhenAccepted) {
+  m_server.SetReply("http://tarvik.invalid/file", {200, {}, "proxied"});
+  DlgDownload dlg;
+  dlg.SetUrl("http://tarvik.invalid/file");
+  dlg.SetSavePath(m_env.Path("file.bin"));
+  const quint16 port = m_server.Port();
+
+  // Cancel after editing changes nothing.
+  OnNextModal([](QWidget* proxy) {
+    Find<QLineEdit>(proxy, "1200")->setText("10.0.0.1");
+    Find<QPushButton>(proxy, "2")->click();
+  });
+  Find<QPushButton>(&dlg, "1501")->click();
+  EXPECT_TRUE(dlg.Driver().RequestInfo().m_strProxyHost.isEmpty());
+  EXPECT_EQ(dlg.Driver().RequestInfo().m_nProxyPort, 80);
+
+  // A port that is not an integer keeps the dialog open; a good one is taken.
+  bool stayedOpen = false;
+  OnNextModal([&stayedOpen, port](QWidget* proxy) {
+    Find<QLineEdit>(proxy, "1200")->setText("127.0.0.1");
+    Find<QLineEdit>(proxy, "1201")->setText("80a");
+    Find<QLineEdit>(proxy, "1202")->setText("user");
+    Find<QLineEdit>(proxy, "1203")->setText("secret");
+    Find<QPushButton>(proxy, "1")->click();
+    stayedOpen = proxy->isVisible() && Find<QLabel>(proxy, "portError")->text() == "Please enter an integer.";
+    Find<QLineEdit>(proxy, "1201")->setText(QString::number(port));
+    Find<QPushButton>(proxy, "1")->click();
+  });
+  Find<QPushButton>(&dlg, "1501")->click();
+  EXPECT_TRUE(stayedOpen);
+  const HttpRequestInfo& info = dlg.Driver().RequestInfo();
+  EXPECT_EQ(info.m_strProxyHost, QString("127.0.0.1"));
+  EXPECT_EQ(info.m_nProxyPort, port);
+  EXPECT_EQ(info.m_strProxyUsername, QString("user"));
+  EXPECT_EQ(info.m_strProxyPassword, QString("secret"));
+
+  dlg.m_bAutoRun = true;
+  QTimer::singleShot(20000, &dlg, &QDialog::reject);
+  dlg.DoModal();
+  EXPECT_EQ(dlg.m_strResult, QString("Success"));
+  EXPECT_EQ(ReadTestFile(m_env.Path("file.bin")), QByteArray("proxied"));
+  EXPECT_EQ(m_server.LastHeader("Proxy-Authorization"), "Basic " + QByteArray("user:secret").toBase64());
+}
+
+TEST(DlgSetProxy, HidesThePasswordAndShowsTheFields) {
+  HttpRequestInfo info;
+  info.m_strProxyHost = "proxy.test";
+  info.m_nProxyPort = 3128;
+  info.m_strProxyPassword = "pw";
+  DlgSetProxy dlg(info);
+  EXPECT_EQ(dlg.windowTitle(), QString("Set Proxy"));
+  EXPECT_EQ(Find<QLineEdit>(&dlg, "1200")->text(), QString("proxy.test"));
+  EXPECT_EQ(Find<QLineEdit>(&dlg, "1201")->text(), QString("3128"));
+  EXPECT_EQ(Find<QLineEdit>(&dlg, "1203")->echoMode(), QLineEdit::Password);
+}
+
+}  // namespace
