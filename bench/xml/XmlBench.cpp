@@ -39,13 +39,19 @@
 extern char** environ;
 
 // Counts heap allocations, to show what a lookup allocates: glibc lets a program
-// put its own malloc in front of the C library's.
-extern "C" void* __libc_malloc(size_t size);
+// put its own malloc in front of the C library's. AddressSanitizer has its own
+// malloc, so there the count is not taken.
 static quint64 g_allocations = 0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCountsAllocations = false;
+#else
+constexpr bool kCountsAllocations = true;
+extern "C" void* __libc_malloc(size_t size);
 extern "C" void* malloc(size_t size) {
   ++g_allocations;
   return __libc_malloc(size);
 }
+#endif
 
 namespace {
 
@@ -382,7 +388,9 @@ int main(int argc, char** argv) {
   std::printf("  among all %d sections: %.2f us per lookup; among %d sections: %.2f us per lookup\n",
               sections, lookups.best * 1e6 / double(lookups.count), std::min(sections, kSkinSections),
               lookups.median * 1e6 / double(lookups.count));
-  std::printf("  heap allocations per lookup: %.3f and %.3f (the returned text only)\n", lookups.read,
-              lookups.parse);
+  if (kCountsAllocations) {
+    std::printf("  heap allocations per lookup: %.3f and %.3f (the returned text only)\n", lookups.read,
+                lookups.parse);
+  }
   return 0;
 }
