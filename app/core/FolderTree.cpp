@@ -52,6 +52,9 @@ bool Contains(const QString& folder, const QString& path) {
 // True when removing the folder FORM (an absolute, clean path) would take a
 // protected folder with it.
 bool IsProtectedForm(const QString& form) {
+  if (form.isEmpty()) {
+    return true;  // a folder whose real place is unknown is not removed
+  }
   for (const QString& folder : ProtectedFolders()) {
     if (Contains(form, folder)) {
       return true;
