@@ -1,0 +1,124 @@
+// Builds an archive of 2,000 deflated files (about 200 MB unpacked) in 20 folders, then
+// extracts it with `wenlo zip extract` and with `unzip -q` into fresh folders, alternating,
+// and prints the best wall time of each and their ratio.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  double seconds = 0;
+  int exitCode = -1;
+};
+
+Run Measure(const std::vector<QByteArray>& args) {
+  std::vector<char*> argv;
+  for (const QByteArray& arg : args) argv.push_back(const_cast<char*>(arg.constData()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  Run run;
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+// Half text, half noise: compresses about as well as a typical installer package.
+QByteArray FileBody(int index, int size) {
+  QByteArray body;
+  body.reserve(size);
+  quint32 state = quint32(index) * 2654435761u + 1;
+  while (body.size() < size) {
+    body +=
+        "setup data line " + QByteArray::number(body.size()) + " of item " + QByteArray::number(index) + '\n';
+    for (int i = 0; i < 48; ++i) {
+      state = state * 1103515245u + 12345u;
+      body += char(state >> 24);
+    }
+  }
+  body.truncate(size);
+  return body;
+}
+
+bool WriteArchive(const QString& path, int files, int fileSize) {
+  zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+  if (zip == nullptr) return false;
+  bool ok = true;
+  for (int i = 0; i < files && ok; ++i) {
+    const QByteArray name =
+        "pkg/folder" + QByteArray::number(i % 20) + "/file" + QByteArray::number(i) + ".bin";
+    const QByteArray body = FileBody(i, fileSize);
+    zip_fileinfo info{};
+    info.dosDate = 0x58B16A2F;
+    info.external_fa = 0100644u << 16;
+    ok = zipOpenNewFileInZip4(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                              nullptr, 0, 0x0314, 0) == ZIP_OK &&
+         zipWriteInFileInZip(zip, body.constData(), unsigned(body.size())) == ZIP_OK &&
+         zipCloseFileInZip(zip) == ZIP_OK;
+  }
+  return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
+  const int fileSize = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+  const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+  QTemporaryDir folder;
+  const QString archive = folder.path() + "/package.zip";
+  std::printf("building %d files of %d bytes...\n", files, fileSize);
+  if (!WriteArchive(archive, files, fileSize)) {
+    std::fprintf(stderr, "cannot write the archive\n");
+    return 1;
+  }
+  std::vector<Run> wenlo;
+  std::vector<Run> unzip;
+  for (int round = 0; round < rounds; ++round) {
+    const QString ours = folder.path() + "/wenlo" + QString::number(round);
+    const QString theirs = folder.path() + "/unzip" + QString::number(round);
+    wenlo.push_back(Measure({WENLO_PROGRAM, "zip", "extract", archive.toUtf8(), ours.toUtf8()}));
+    unzip.push_back(Measure({"unzip", "-q", archive.toUtf8(), "-d", theirs.toUtf8()}));
+    QDir(ours).removeRecursively();
+    QDir(theirs).removeRecursively();
+  }
+  const auto best = [](const std::vector<Run>& runs) {
+    return *std::min_element(runs.begin(), runs.end(),
+                             [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  };
+  const Run w = best(wenlo);
+  const Run u = best(unzip);
+  std::printf("extracting %d files, %.0f MB unpacked, %.0f MB packed, best of %d rounds\n", files,
+              double(files) * fileSize / 1e6, double(QFileInfo(archive).size()) / 1e6, rounds);
+  std::printf("  wenlo zip extract : %7.3f s  (exit %d)\n", w.seconds, w.exitCode);
+  std::printf("  unzip -q          : %7.3f s  (exit %d)\n", u.seconds, u.exitCode);
+  std::printf("  ratio             : %7.2f (goal <= 1.25)\n", w.seconds / u.seconds);
+  return w.exitCode == 0 && u.exitCode == 0 ? 0 : 1;
+}
