@@ -13,10 +13,8 @@
 
 namespace {
 
-QString WithoutTrailingSlash(const QString& path) {
-  QString clean = QDir::cleanPath(QDir(path).absolutePath());
-  return clean;
-}
+// PATH made absolute, without "." and ".." parts or a trailing separator.
+QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 
 // The folders that a tree removal must never take away, in plain and resolved form.
 QStringList ProtectedFolders() {
@@ -35,7 +33,7 @@ QStringList ProtectedFolders() {
   };
   QStringList folders;
   for (const QString& candidate : candidates) {
-    folders.append(WithoutTrailingSlash(candidate));
+    folders.append(CleanAbsolute(candidate));
     const QString resolved = QFileInfo(candidate).canonicalFilePath();
     if (!resolved.isEmpty()) {
       folders.append(resolved);
@@ -138,7 +136,7 @@ bool DeleteFolderTree(const QString& path) {
   while (native.size() > 1 && native.endsWith('/')) {
     native.chop(1);
   }
-  if (native.isEmpty() || IsProtectedForm(WithoutTrailingSlash(native))) {
+  if (native.isEmpty() || IsProtectedForm(CleanAbsolute(native))) {
     return false;
   }
   const QByteArray encoded = QFile::encodeName(native);
