@@ -112,9 +112,15 @@ int main(int argc, char** argv) {
 
   std::vector<Run> wenlo;
   std::vector<Run> curl;
+  std::vector<Run> curlSynced;
   for (int round = 0; round < rounds; ++round) {
     wenlo.push_back(Measure({WENLO_PROGRAM, "fetch", url, ours}));
     curl.push_back(Measure({"curl", "-s", "-o", theirs, url}));
+    unlink(theirs.constData());
+    // The same download followed by a flush to disk, which wenlo's atomic replace includes.
+    Run synced = Measure({"curl", "-s", "-o", theirs, url});
+    synced.seconds += Measure({"sync", theirs}).seconds;
+    curlSynced.push_back(synced);
     unlink(ours.constData());
     unlink(theirs.constData());
   }
@@ -124,13 +130,16 @@ int main(int argc, char** argv) {
   };
   const Run w = best(wenlo);
   const Run c = best(curl);
+  const Run cs = best(curlSynced);
   long peak = 0;
   for (const Run& run : wenlo) peak = std::max(peak, run.peakKb);
   std::printf("download of %.0f MB over loopback, best of %d rounds\n", double(size) / 1e6, rounds);
   std::printf("  wenlo fetch : %7.3f s  (exit %d, peak memory %ld MB)\n", w.seconds, w.exitCode, peak / 1024);
   std::printf("  curl -s -o  : %7.3f s  (exit %d, peak memory %ld MB)\n", c.seconds, c.exitCode,
               c.peakKb / 1024);
-  std::printf("  ratio       : %7.2f (goal <= 1.25)\n", w.seconds / c.seconds);
+  std::printf("  curl + sync : %7.3f s  (the file flushed to disk, as wenlo does)\n", cs.seconds);
+  std::printf("  ratio       : %7.2f against curl (goal <= 1.25), %.2f against curl + sync\n",
+              w.seconds / c.seconds, w.seconds / cs.seconds);
   close(stopServer);
   wait(nullptr);
   return w.exitCode == 0 && c.exitCode == 0 ? 0 : 1;
