@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "DeviceCatalog.h"
 #include "InstallState.h"
 #include "QtPrinters.h"
 #include "RegistryStore.h"
@@ -163,6 +164,25 @@ TEST_F(InstallStateTest, HostileShortcutNamesRemoveNothingOutsideTheirFolders) {
   RefreshInstallState(d, m_env2);
   EXPECT_FALSE(QFileInfo(m_programs + "LinkedAway").isSymLink());
   EXPECT_TRUE(QFileInfo::exists(victimFolder));
+}
+
+TEST_F(InstallStateTest, TheCatalogReaderRefreshesEveryAcceptedRecordOnlyWhenAsked) {
+  const QString catalog = m_env.Path("DeviceInfoList.csv");
+  ASSERT_TRUE(WriteTestFile(catalog, "Mouse,2516,27,0,Mouse,WenloMouse,1.3,,,,,,,,,,,Wenlo.desktop\r\n"));
+  const QString link = Make(m_desktop + "Wenlo.desktop");
+
+  DeviceList looked;
+  ReadDeviceCatalog(catalog, &looked);
+  ASSERT_EQ(looked.size(), 1u);
+  EXPECT_EQ(looked[0]->bInstalled, 0);
+  EXPECT_TRUE(QFileInfo::exists(link));
+
+  DeviceList read;
+  ReadDeviceCatalog(catalog, &read, &m_env2);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]->bInstalled, 1);
+  EXPECT_EQ(DeviceTextOf(read[0]->szDisplayVersion), "1.2");
+  EXPECT_FALSE(QFileInfo::exists(link));
 }
 
 TEST_F(InstallStateTest, ReadsTheRegistryStore) {
