@@ -80,24 +80,38 @@ void DrawChevron(QPainter& painter, QPointF centre, double size, QColor color, d
   painter.restore();
 }
 
-// A mouse seen from above, filling rect; body and wheel colours given.
+// A mouse seen from above, filling rect: a body narrower at the front, two buttons
+// split by the wheel, and a light edge along its left side.
 void DrawMouse(QPainter& painter, const QRectF& rect, QColor body, QColor detail) {
   const double w = std::min(rect.width(), rect.height() * 0.62);
   const double h = w / 0.62;
-  const QRectF shape(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h);
+  const double left = rect.center().x() - w / 2;
+  const double top = rect.center().y() - h / 2;
+  auto at = [&](double x, double y) { return QPointF(left + x * w, top + y * h); };
+  QPainterPath shape;
+  shape.moveTo(at(0.5, 0));
+  shape.cubicTo(at(0.86, 0), at(0.96, 0.2), at(0.98, 0.42));
+  shape.cubicTo(at(1.02, 0.78), at(0.84, 1), at(0.5, 1));
+  shape.cubicTo(at(0.16, 1), at(-0.02, 0.78), at(0.02, 0.42));
+  shape.cubicTo(at(0.04, 0.2), at(0.14, 0), at(0.5, 0));
   painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(body);
-  painter.drawRoundedRect(shape, w * 0.48, w * 0.48);
-  painter.setPen(QPen(detail, std::max(1.0, w * 0.03)));
-  painter.drawLine(QPointF(shape.center().x(), shape.top() + h * 0.06),
-                   QPointF(shape.center().x(), shape.top() + h * 0.36));
-  painter.drawLine(QPointF(shape.left() + w * 0.08, shape.top() + h * 0.38),
-                   QPointF(shape.right() - w * 0.08, shape.top() + h * 0.38));
+  painter.drawPath(shape);
+  painter.setClipPath(shape);
+  painter.setBrush(body.lighter(112));
+  painter.drawEllipse(QRectF(at(-0.3, 0.1), QSizeF(w * 0.42, h * 0.95)));
+  painter.setClipping(false);
+  painter.setPen(QPen(detail, std::max(1.0, w * 0.025)));
+  painter.drawLine(at(0.5, 0.02), at(0.5, 0.36));
+  QPainterPath split;
+  split.moveTo(at(0.05, 0.4));
+  split.quadTo(at(0.5, 0.46), at(0.95, 0.4));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(split);
   painter.setPen(Qt::NoPen);
   painter.setBrush(detail);
-  const QRectF wheel(shape.center().x() - w * 0.06, shape.top() + h * 0.13, w * 0.12, h * 0.14);
-  painter.drawRoundedRect(wheel, w * 0.06, w * 0.06);
+  painter.drawRoundedRect(QRectF(at(0.44, 0.1), QSizeF(w * 0.12, h * 0.15)), w * 0.06, w * 0.06);
   painter.restore();
 }
 
@@ -554,6 +568,18 @@ QImage PicturePainter::UninstallPage(int resourceId) const {
     DrawLook(painter, *window.Find("CLOSE"), State::Normal, 1.0, false);
   }
   return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage PicturePainter::ProductIcon(int size) const {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  Prepare(painter);
+  const double u = size / 32.0;
+  FillRound(painter, QRectF(u, u, 30 * u, 30 * u), 7 * u, kHeader);
+  FillRound(painter, QRectF(7 * u, 7 * u, 18 * u, 4.5 * u), 1.5 * u, kAccent);
+  FillRound(painter, QRectF(13.75 * u, 7 * u, 4.5 * u, 18 * u), 1.5 * u, kAccent);
+  return image;
 }
 
 QImage PicturePainter::ScrollStrip(int tile) const {

@@ -50,6 +50,9 @@ class PicturePainter {
   QImage UninstallPage(int resourceId) const;
   QImage ScrollStrip(int tile) const;
 
+  // The product's icon: a red T on the dark frame colour.
+  QImage ProductIcon(int size) const;
+
  private:
   void DrawHeader(QPainter& painter, int width, int height, double scale) const;
   void DrawLook(QPainter& painter, const SkinEntry& entry, State state, double scale, bool bOnDark) const;

@@ -82,10 +82,21 @@ bool SkinGenerator::CopyFile(const QString& source, const QString& path) {
 }
 
 bool SkinGenerator::WriteFonts(const QString& folder, const QStringList& names) {
+  // The fonts keep the file names the programs load; FONTS.txt tells which open
+  // font each file is, and the licence files travel with them.
+  QString index = QStringLiteral(
+      "The fonts of this folder are open-licensed fonts shipped under the file names the\r\n"
+      "programs load. Each file is a copy of:\r\n");
   for (const QString& name : names) {
-    if (!CopyFile(m_options.fonts.value(name), folder + "Fonts/" + name)) {
+    const QString source = m_options.fonts.value(name);
+    if (!CopyFile(source, folder + "Fonts/" + name)) {
       return false;
     }
+    index += QStringLiteral("  %1: %2\r\n").arg(name, source);
+  }
+  index += QStringLiteral("Their licences are the LICENSE-*.txt files beside them.\r\n");
+  if (!WriteBytes(folder + "Fonts/FONTS.txt", index.toUtf8())) {
+    return false;
   }
   for (auto it = m_options.licences.cbegin(); it != m_options.licences.cend(); ++it) {
     if (!CopyFile(it.value(), folder + "Fonts/" + it.key())) {
@@ -218,6 +229,12 @@ bool SkinGenerator::WriteResources(const PicturePainter& painter) {
     if (!WritePicture(QStringLiteral("resources/ScrollBar%1.bmp").arg(id), painter.ScrollStrip(tile))) {
       return false;
     }
+  }
+  // The product icon: the programs' window and tray icon, and "Config.ico" in the
+  // program folder, which the installer registers as the product's display icon.
+  if (!WritePicture("resources/Icon.png", painter.ProductIcon(256)) ||
+      !WritePicture("program/Config.ico", painter.ProductIcon(48))) {
+    return false;
   }
   for (int id = 130; id <= 133; ++id) {
     if (!WritePicture(QStringLiteral("resources/Uninstall%1.bmp").arg(id), painter.UninstallPage(id))) {

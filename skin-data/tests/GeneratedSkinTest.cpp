@@ -320,6 +320,19 @@ QString MissingGlyphs(const QString& family, const QString& text) {
   return missing;
 }
 
+// Buttons of one window must not cover each other; the two download-state
+// captions share one place because only one of them is ever shown.
+void ExpectNoOverlap(const QList<QPair<QString, QRect>>& buttons, const std::string& where) {
+  for (int a = 0; a < buttons.size(); ++a) {
+    for (int b = a + 1; b < buttons.size(); ++b) {
+      const QStringList shared{"BUTTON_DOWNLOAD_FAIL", "BUTTON_DOWNLOAD_PROCESS"};
+      const bool sharedPlace = shared.contains(buttons[a].first) && shared.contains(buttons[b].first);
+      EXPECT_TRUE(sharedPlace || !buttons[a].second.intersects(buttons[b].second))
+          << where << ": " << buttons[a].first.toStdString() << " covers " << buttons[b].first.toStdString();
+    }
+  }
+}
+
 }  // namespace
 
 TEST(GeneratedSkin, ProgramStringsHoldEveryTextInEveryLanguage) {
@@ -424,11 +437,16 @@ TEST(GeneratedSkin, EveryPositionLiesInsideItsWindow) {
       for (const WindowControls& window : ProgramWindows()) {
         const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
         const QRect frame(QPoint(), PictureSize(folder + SkinText(*skins, L(window.window), u"NORMAL")));
+        QList<QPair<QString, QRect>> controls;
         for (const char* key : window.keys) {
           const QRect rect = RectOf(*buttons, L(window.section), L(key));
           EXPECT_TRUE(!rect.isEmpty() && frame.contains(rect))
               << path.toStdString() << ": " << window.section << "/" << key << " lies outside its window";
+          if (L(key).startsWith("BUTTON_")) {
+            controls.append({L(key), rect});
+          }
         }
+        ExpectNoOverlap(controls, path.toStdString());
         for (const char* key : window.fonts) {
           EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), u"FONT").isEmpty())
               << path.toStdString() << ": " << window.section << "/" << key << " names no font";
@@ -517,16 +535,23 @@ TEST(GeneratedSkin, InstallerStepsShareOneSizeAndHoldTheirControls) {
     for (const QString& language : LanguageFolders(false)) {
       const QString path = SetupSkin() + language + "Skins/" + resolution + "Buttons.xml";
       auto buttons = Load(path);
+      // Each step shows its own controls with the step indicators, Next and Quit.
+      QList<QPair<QString, QRect>> common;
       for (const WindowControls& window : SetupWindows()) {
+        QList<QPair<QString, QRect>> shown;
         for (const char* key : window.keys) {
           const QRect rect = RectOf(*buttons, L(window.section), L(key));
           EXPECT_TRUE(!rect.isEmpty() && QRect(QPoint(), size).contains(rect))
               << path.toStdString() << ": " << window.section << "/" << key;
+          const bool everyStep =
+              L(key).startsWith("STEP") || L(key) == "BUTTON_NEXT" || L(key) == "BUTTON_QUIT";
+          (everyStep ? common : shown).append({L(window.section) + '/' + L(key), rect});
         }
-        for (const char* key : window.fonts) {
-          EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), u"FONT").isEmpty())
-              << path.toStdString() << ": " << window.section << "/" << key;
+        // Done takes Next's place on the last step, where Next is hidden.
+        if (L(window.section) != "FINISH") {
+          shown += common;
         }
+        ExpectNoOverlap(shown, path.toStdString());
       }
       // The language list is as wide as the selector it opens under.
       EXPECT_EQ(PictureSize(folder + "SubMenu.jpg").width(), RectOf(*buttons, "MAIN", "BUTTON_SEL").width())
@@ -710,7 +735,7 @@ TEST(GeneratedSkin, ProgramFolderAndInstallerPackageAreLaidOut) {
   for (const char* file :
        {"Skins.xml", "Strings.xml", "Lang/EN/Strings.xml", "Lang/Swedish/Skins/1920x1080/Buttons.xml",
         "Skins/960x540/MainNormal.jpg", "Skins/PopDlg/WarnNormal.jpg", "Fonts/NotoSans-Regular_3.ttf",
-        "Fonts/HeroicCondensed-Medium.otf", "Fonts/HeroicCondensed-Bold.otf"}) {
+        "Fonts/HeroicCondensed-Medium.otf", "Fonts/HeroicCondensed-Bold.otf", "Config.ico"}) {
     EXPECT_TRUE(QFile::exists(program + file)) << file;
   }
   for (const char* file : {"Skins.xml", "Lang/Thailand/Strings.xml", "Lang/EN/Skins/960x540/Buttons.xml",
