@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DeclaredNameInUpperCase", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>",
                  "<?xml version='1.0' encoding='ISO-8859-1'?><a>" + kEacute + "</a>",
                  "ISO-8859-1 length 51 to 51 wide chars ", 0},
+        ReadCase{"CodePageThroughItsIconvName", "<?xml encoding='x-mac-ce'?><a>\x80</a>",
+                 QString::fromUtf16(u"<?xml encoding='x-mac-ce'?><a>\u00c4</a>"),
+                 "x-mac-ce length 35 to 35 wide chars ", 0},
         ReadCase{"HtmlMetaCharset",
                  "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
                  "</head>\xC1</html>",
