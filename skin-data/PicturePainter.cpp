@@ -376,7 +376,8 @@ QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
 
 QImage PicturePainter::Menu(double scale) const {
   const SkinWindow menu = MenuLayout();
-  const SkinEntry* list = MainWindowLayout().Find("LIST_SUB_MODE");
+  const SkinWindow main = MainWindowLayout();
+  const SkinEntry* list = main.Find("LIST_SUB_MODE");
   const QSize size = ScaleRect(QRect(QPoint(), menu.size), scale).size();
   QImage image = Canvas(size, kWhite);
   QPainter painter(&image);
