@@ -65,7 +65,7 @@ TEST_F(ZipReaderTest, CountsItemsAndRejectsIndexesOutsideThem) {
 }
 
 TEST_F(ZipReaderTest, AFileThatIsNotAZipArchiveDoesNotOpen) {
-  ASSERT_TRUE(WriteTestFile(m_env.Path("not.zip"), QByteArray("PK\x03\x04 but nothing else", 24)));
+  ASSERT_TRUE(WriteTestFile(m_env.Path("not.zip"), QByteArray("PK\x03\x04 but nothing else", 21)));
   ASSERT_TRUE(WriteTestFile(m_env.Path("empty.zip"), ""));
   EXPECT_FALSE(OpenArchive(m_env.Path("not.zip")));
   EXPECT_FALSE(OpenArchive(m_env.Path("empty.zip")));
