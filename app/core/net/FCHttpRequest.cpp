@@ -194,6 +194,13 @@ void FCHttpRequest::ReportSend() {
   curl_off_t length = -1;
   curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  // A proxy that refuses to open a tunnel (for HTTPS) answers in its CONNECT reply.
+  long connectStatus = 0;
+  curl_easy_getinfo(m_pEasy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+  if (status == 0 && connectStatus >= 300) {
+    status = connectStatus;
+    length = 0;
+  }
   {
     std::lock_guard lock(m_stateLock);
     m_nStatusCode = int(status);

@@ -189,6 +189,19 @@ TEST_F(HttpKitTest, GivesNoProxyCredentialsWithoutAPassword) {
   EXPECT_EQ(m_server.LastHeader("Proxy-Authorization"), QByteArray());
 }
 
+TEST_F(HttpKitTest, ReportsAProxyThatRefusesATunnel) {
+  m_server.SetReply("tarvik.invalid:443", {407, {"Proxy-Authenticate: Basic realm=\"p\""}, ""});
+  HttpRequestInfo info;
+  info.m_strUrl = "https://tarvik.invalid/pkg.zip";
+  info.m_strProxyHost = "127.0.0.1";
+  info.m_nProxyPort = m_server.Port();
+  const int id = m_kit.AddRequest(info);
+  ASSERT_TRUE(m_kit.WaitForFinish(id));
+  EXPECT_TRUE(m_server.Requests().value(0).startsWith("CONNECT tarvik.invalid:443 "));
+  EXPECT_EQ(m_kit.Find('s', id)->status, 407);
+  EXPECT_FALSE(m_kit.Find('f', id)->readOk);
+}
+
 TEST_F(HttpKitTest, FollowsHttpRedirectsABoundedNumberOfTimes) {
   m_server.SetReply("/old", {302, {"Location: /new"}, ""});
   m_server.SetReply("/new", {200, {}, "moved"});
