@@ -4,9 +4,11 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace skindata {
@@ -33,6 +35,39 @@ QByteArray Encode(const QImage& image, const QString& suffix) {
     return {};
   }
   return bytes;
+}
+
+// An icon file holding one PNG picture (the form icon files have allowed since
+// Windows Vista); written here because the ICO writer leaves padding bytes
+// unset, which would make the file differ between builds.
+QByteArray IconBytes(const QImage& image) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.width() > 256 || image.height() > 256 || !image.save(&buffer, "PNG")) {
+    return {};
+  }
+  QByteArray ico;
+  auto put16 = [&ico](int value) {
+    ico.append(char(value & 0xFF));
+    ico.append(char((value >> 8) & 0xFF));
+  };
+  auto put32 = [&](qint64 value) {
+    put16(int(value & 0xFFFF));
+    put16(int((value >> 16) & 0xFFFF));
+  };
+  put16(0);                                // reserved
+  put16(1);                                // an icon
+  put16(1);                                // one picture
+  ico.append(char(image.width() & 0xFF));  // 0 stands for 256
+  ico.append(char(image.height() & 0xFF));
+  ico.append(char(0));  // no palette
+  ico.append(char(0));
+  put16(1);   // planes
+  put16(32);  // bits per pixel
+  put32(png.size());
+  put32(6 + 16);
+  return ico + png;
 }
 
 QImage AsMask(const QImage& image) {
@@ -64,7 +99,8 @@ bool SkinGenerator::WriteXml(const QString& path, const QString& root, const QLi
 
 bool SkinGenerator::WritePicture(const QString& path, const QImage& image) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  const QByteArray bytes = Encode(path.contains("Mask") ? AsMask(image) : image, suffix);
+  const QByteArray bytes =
+      suffix == "ico" ? IconBytes(image) : Encode(path.contains("Mask") ? AsMask(image) : image, suffix);
   if (bytes.isEmpty()) {
     m_strError = QStringLiteral("cannot encode %1").arg(path);
     return false;
@@ -269,8 +305,25 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
                   WriteResources(painter);
   if (!ok) {
     *error = m_strError;
+    return false;
   }
-  return ok;
+  RemoveStaleFiles();
+  return true;
+}
+
+void SkinGenerator::RemoveStaleFiles() const {
+  // Files of an earlier skin that this one no longer has; removed only after the
+  // whole skin was written, so a refused run leaves the earlier skin as it was.
+  const QSet<QString> written(m_files.cbegin(), m_files.cend());
+  const QString root = m_options.strOutDir + '/';
+  for (const char* folder : {"program", "setup", "resources"}) {
+    for (QDirIterator it(root + folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString path = it.next();
+      if (!written.contains(path.mid(root.size()))) {
+        QFile::remove(path);
+      }
+    }
+  }
 }
 
 }  // namespace skindata

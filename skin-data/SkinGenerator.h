@@ -45,6 +45,7 @@ class SkinGenerator {
   bool WriteSetup(const SkinDocuments& documents, const PicturePainter& painter);
   bool WriteResources(const PicturePainter& painter);
   bool WriteFonts(const QString& folder, const QStringList& names);
+  void RemoveStaleFiles() const;
 
   GeneratorOptions m_options;
   TextTable m_texts;
