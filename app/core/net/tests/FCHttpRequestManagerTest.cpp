@@ -1,5 +1,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -251,6 +254,40 @@ TEST_F(HttpKitTest, ASilentServerEndsTheRequestAfterTheStallTimeout) {
   EXPECT_EQ(m_kit.Find('f', stopsId)->status, 200);
   EXPECT_EQ(m_kit.Find('f', stopsId)->received, 10);
   EXPECT_FALSE(m_kit.Find('f', stopsId)->readOk);
+}
+
+// A TLS server with a certificate nobody vouches for, from the openssl tool.
+TEST_F(HttpKitTest, RefusesAnHttpsServerWhoseCertificateIsNotTrusted) {
+  if (QStandardPaths::findExecutable("openssl").isEmpty()) {
+    GTEST_SKIP() << "openssl is not installed";
+  }
+  QTemporaryDir folder;
+  const QString key = folder.filePath("key.pem");
+  const QString certificate = folder.filePath("cert.pem");
+  QProcess make;
+  make.start("openssl",
+             {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+              "/CN=127.0.0.1", "-keyout", key, "-out", certificate, "-days", "1"});
+  ASSERT_TRUE(make.waitForFinished(30000));
+  ASSERT_EQ(make.exitCode(), 0);
+  QProcess server;
+  server.start("openssl", {"s_server", "-accept", "127.0.0.1:0", "-cert", certificate, "-key", key, "-www"});
+  QByteArray banner;
+  while (!banner.contains("ACCEPT") || !banner.endsWith('\n')) {
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    banner += server.readAllStandardOutput();
+  }
+  const QByteArray accept = banner.mid(banner.indexOf("ACCEPT"));
+  const QByteArray port = accept.mid(accept.lastIndexOf(':') + 1).trimmed();
+
+  HttpRequestInfo info;
+  info.m_strUrl = "https://127.0.0.1:" + QString::fromLatin1(port) + "/";
+  const int id = m_kit.AddRequest(info);
+  ASSERT_TRUE(m_kit.WaitForFinish(id));
+  server.kill();
+  server.waitForFinished();
+  EXPECT_EQ(m_kit.Find('s', id)->status, 0);
+  EXPECT_FALSE(m_kit.Find('f', id)->readOk);
 }
 
 TEST_F(HttpKitTest, ReportsStatusZeroWhenNothingListens) {
