@@ -631,6 +631,49 @@ TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
   }
 }
 
+TEST(GeneratedSkin, InstallerFacesDrawTheirLanguages) {
+  AddSkinFonts();
+  const QStringList families = QFontDatabase::families();
+  for (int index = 0; index < 17; ++index) {
+    const QString language = LanguageFolder(index);
+    auto strings = Load(SetupSkin() + language + "Strings.xml");
+    auto buttons = Load(SetupSkin() + language + "Skins/960x540/Buttons.xml");
+    for (const WindowControls& window : SetupWindows()) {
+      for (const char* key : window.fonts) {
+        const QString face = SkinAttribute(*buttons, L(window.section), L(key), u"FONT");
+        EXPECT_TRUE(families.contains(face))
+            << language.toStdString() << key << " names " << face.toStdString();
+        const QString missing = MissingGlyphs(face, SkinText(*strings, L(window.section), L(key)));
+        EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << key << ": " << face.toStdString()
+                                       << " cannot draw " << missing.toStdString();
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, UninstallTextsFitTheirPlacesInFacesThatDrawThem) {
+  // The uninstaller draws its texts broken at words inside their places.
+  AddSkinFonts();
+  const QStringList families = QFontDatabase::families();
+  for (const QString& language : LanguageFolders(false)) {
+    const CIniFile list(SetupSkin() + "Setup/unist/" + language + "uninsTarvik Wenlo.dat");
+    const QList<QPair<const char*, const char*>> texts{{"TITLE", "2"}, {"MAIN", "1"}, {"MAIN", "3"}};
+    for (const auto& [place, key] : texts) {
+      const QStringList fields = list.ReadString("BUTTONPOS", place, "").split(',');
+      ASSERT_EQ(fields.size(), 7) << language.toStdString() << place;
+      ASSERT_TRUE(families.contains(fields[5]))
+          << language.toStdString() << " names " << fields[5].toStdString();
+      QFont font(fields[5]);
+      font.setPixelSize(fields[0].toInt());
+      const QString text = list.ReadString("STRING", key, "").replace("\\r\\n", "\n");
+      const QRect rect(0, 0, fields[3].toInt(), fields[4].toInt());
+      const QRect used = QFontMetrics(font).boundingRect(rect, Qt::TextWordWrap | Qt::AlignCenter, text);
+      EXPECT_LE(used.height(), rect.height()) << language.toStdString() << " STRING/" << key;
+      EXPECT_TRUE(MissingGlyphs(fields[5], text).isEmpty()) << language.toStdString() << " STRING/" << key;
+    }
+  }
+}
+
 TEST(GeneratedSkin, CaptionsFitTheirControls) {
   // Captions are drawn on one line and cut with an ellipsis; a cut translation is a
   // fault of the skin. Some controls keep room at their left edge for an icon.
