@@ -22,8 +22,6 @@ qint64 SteadyMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-qint64 (*g_clock)() = SteadyMs;
-
 void InitCurlOnce() {
   static const CURLcode kInit = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)kInit;
@@ -135,9 +133,7 @@ FCHttpRequest::~FCHttpRequest() {
   curl_multi_cleanup(m_pMulti);
 }
 
-qint64 FCHttpRequest::NowTick() { return g_clock(); }
-
-void FCHttpRequest::SetClockForTesting(qint64 (*clock)()) { g_clock = clock ? clock : SteadyMs; }
+qint64 FCHttpRequest::NowTick() { return SteadyMs(); }
 
 int FCHttpRequest::GetStatusCode() const {
   std::lock_guard lock(m_stateLock);

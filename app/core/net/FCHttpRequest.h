@@ -42,9 +42,8 @@ class FCHttpRequest {
   std::mutex& BodyLock() { return m_bodyLock; }
   QByteArray& Body() { return m_body; }
 
+  // Milliseconds on the clock of GetStartTick().
   static qint64 NowTick();
-  // Current time for the statistics; tests may pin it.
-  static void SetClockForTesting(qint64 (*clock)());
 
  private:
   friend class FCHttpRequestManager;
