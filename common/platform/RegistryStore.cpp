@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 // A store file is a JSON document, written with two-blank indentation:
@@ -33,10 +33,75 @@ constexpr int kVersion = 1;
 constexpr char kTypeString[] = "REG_SZ";
 constexpr char kTypeDword[] = "REG_DWORD";
 
+// Names compared the way QString::compare(..., Qt::CaseInsensitive) compares them:
+// code point by code point after simple case folding.
+QString FoldedName(const QString& name) {
+  QString folded;
+  folded.reserve(name.size());
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char32_t code = name.at(i).unicode();
+    if (QChar::isHighSurrogate(code) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(name.at(i), name.at(i + 1));
+      ++i;
+    }
+    const char32_t fold = QChar::toCaseFolded(code);
+    if (QChar::requiresSurrogates(fold)) {
+      folded.append(QChar(QChar::highSurrogate(fold)));
+      folded.append(QChar(QChar::lowSurrogate(fold)));
+    } else {
+      folded.append(QChar(char16_t(fold)));
+    }
+  }
+  return folded;
+}
+
+bool SameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+
+// Positions of the names in a list, by folded name. Short lists are searched in
+// place; a long one (100,000 uninstall keys below one parent) gets the index on its
+// first search, so that loading or changing such a store stays linear. The index
+// follows appends and is dropped when an entry is removed.
+class NameIndex {
+ public:
+  template <typename List, typename NameOf>
+  qsizetype Find(const List& list, const QString& name, NameOf nameOf) {
+    const qsizetype size = qsizetype(list.size());
+    if (size < kIndexedFrom) {
+      for (qsizetype i = 0; i < size; ++i) {
+        if (SameName(nameOf(list[size_t(i)]), name)) {
+          return i;
+        }
+      }
+      return -1;
+    }
+    if (m_positions.size() != size) {
+      m_positions.clear();
+      m_positions.reserve(size);
+      for (qsizetype i = 0; i < size; ++i) {
+        m_positions.insert(FoldedName(nameOf(list[size_t(i)])), i);
+      }
+    }
+    return m_positions.value(FoldedName(name), -1);
+  }
+  // NAME was appended at POSITION.
+  void Appended(const QString& name, qsizetype position) {
+    if (!m_positions.isEmpty()) {
+      m_positions.insert(FoldedName(name), position);
+    }
+  }
+  void Clear() { m_positions.clear(); }
+
+ private:
+  static constexpr qsizetype kIndexedFrom = 16;
+  QHash<QString, qsizetype> m_positions;
+};
+
 struct KeyNode {
   QString strName;
   QList<RegValue> values;
   std::vector<KeyNode> subKeys;
+  NameIndex valueIndex;
+  NameIndex keyIndex;
 };
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -47,8 +112,6 @@ QString RootName(RegRoot root) {
   return root == RegRoot::LocalMachine ? QStringLiteral("HKEY_LOCAL_MACHINE")
                                        : QStringLiteral("HKEY_CURRENT_USER");
 }
-
-bool SameName(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
 // "A\\B\" and "\A\B" name the key A\B; empty segments are dropped.
 bool SplitKeyPath(const QString& keyPath, QStringList* segments) {
@@ -64,12 +127,20 @@ QString DisplayKey(RegRoot root, const QStringList& segments) {
 }
 
 KeyNode* FindChild(KeyNode* node, const QString& name) {
-  for (KeyNode& child : node->subKeys) {
-    if (SameName(child.strName, name)) {
-      return &child;
-    }
-  }
-  return nullptr;
+  const qsizetype index = node->keyIndex.Find(
+      node->subKeys, name, [](const KeyNode& child) -> const QString& { return child.strName; });
+  return index < 0 ? nullptr : &node->subKeys[size_t(index)];
+}
+
+KeyNode* AddChild(KeyNode* node, const QString& name) {
+  node->subKeys.push_back(KeyNode{name, {}, {}, {}, {}});
+  node->keyIndex.Appended(name, qsizetype(node->subKeys.size()) - 1);
+  return &node->subKeys.back();
+}
+
+void RemoveChild(KeyNode* node, const KeyNode* child) {
+  node->subKeys.erase(node->subKeys.begin() + (child - node->subKeys.data()));
+  node->keyIndex.Clear();
 }
 
 KeyNode* FindKey(KeyNode* node, const QStringList& segments) {
@@ -87,8 +158,7 @@ KeyNode* CreatePath(KeyNode* node, const QStringList& segments, bool* created) {
   for (const QString& segment : segments) {
     KeyNode* child = FindChild(node, segment);
     if (child == nullptr) {
-      node->subKeys.push_back(KeyNode{segment, {}, {}});
-      child = &node->subKeys.back();
+      child = AddChild(node, segment);
       *created = true;
     }
     node = child;
@@ -96,13 +166,31 @@ KeyNode* CreatePath(KeyNode* node, const QStringList& segments, bool* created) {
   return node;
 }
 
-qsizetype FindValue(const KeyNode& node, const QString& name) {
-  for (qsizetype i = 0; i < node.values.size(); ++i) {
-    if (SameName(node.values[i].strName, name)) {
-      return i;
-    }
+qsizetype FindValue(KeyNode* node, const QString& name) {
+  return node->valueIndex.Find(node->values, name,
+                               [](const RegValue& value) -> const QString& { return value.strName; });
+}
+
+void AddValue(KeyNode* node, const RegValue& value) {
+  node->values.append(value);
+  node->valueIndex.Appended(value.strName, node->values.size() - 1);
+}
+
+void RemoveValue(KeyNode* node, qsizetype index) {
+  node->values.removeAt(index);
+  node->valueIndex.Clear();
+}
+
+// The public form of a loaded key, its lists moved over.
+RegKeyTree TakeTree(KeyNode* node) {
+  RegKeyTree tree;
+  tree.strName = std::move(node->strName);
+  tree.values = std::move(node->values);
+  tree.subKeys.reserve(node->subKeys.size());
+  for (KeyNode& child : node->subKeys) {
+    tree.subKeys.push_back(TakeTree(&child));
   }
-  return -1;
+  return tree;
 }
 
 // --- Reading and writing the JSON form -------------------------------------------
@@ -139,18 +227,22 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, QString* why) {
     *why = "\"values\" and \"keys\" must be lists";
     return false;
   }
-  for (const QJsonValue& json : values.toArray()) {
+  const QJsonArray valueList = values.toArray();
+  const QJsonArray keyList = keys.toArray();
+  node->values.reserve(valueList.size());
+  node->subKeys.reserve(size_t(keyList.size()));
+  for (const QJsonValue& json : valueList) {
     RegValue value;
     if (!ReadValue(json, &value, why)) {
       return false;
     }
-    if (FindValue(*node, value.strName) >= 0) {
+    if (FindValue(node, value.strName) >= 0) {
       *why = QStringLiteral("the value \"%1\" appears twice").arg(value.strName);
       return false;
     }
-    node->values.append(value);
+    AddValue(node, value);
   }
-  for (const QJsonValue& json : keys.toArray()) {
+  for (const QJsonValue& json : keyList) {
     const QJsonObject child = json.toObject();
     const QString name = child.value("name").toString();
     if (!json.isObject() || name.isEmpty() || name.contains('\\')) {
@@ -161,8 +253,7 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, QString* why) {
       *why = QStringLiteral("the key \"%1\" appears twice").arg(name);
       return false;
     }
-    node->subKeys.push_back(KeyNode{name, {}, {}});
-    if (!ReadNode(child, &node->subKeys.back(), why)) {
+    if (!ReadNode(child, AddChild(node, name), why)) {
       return false;
     }
   }
@@ -390,15 +481,100 @@ RegResult ValueMissing(RegRoot root, const QStringList& segments, const QString&
                  QStringLiteral("the key %1 has no %2").arg(DisplayKey(root, segments), what));
 }
 
-using Change = std::function<RegResult(KeyNode* tree, const QStringList& segments, bool* changed)>;
-
-// Read-modify-write of one store under its lock. Nothing is written when CHANGE fails
-// or changes nothing, or when the store on disk is damaged.
-RegResult Modify(const QString& folder, const QString& file, RegRoot root, const QString& keyPath,
-                 const Change& change) {
+// One operation of a batch, its key path split and its texts checked.
+struct CheckedOperation {
+  const RegBatch::Operation* pOperation = nullptr;
   QStringList segments;
-  if (!SplitKeyPath(keyPath, &segments)) {
+};
+
+RegResult Check(RegRoot root, const RegBatch::Operation& operation, CheckedOperation* checked) {
+  checked->pOperation = &operation;
+  if (!SplitKeyPath(operation.strKeyPath, &checked->segments)) {
     return Failure(RegStatus::InvalidArgument, "the key path is not valid text");
+  }
+  if (!operation.value.strName.isValidUtf16() || !operation.value.strData.isValidUtf16()) {
+    return Failure(RegStatus::InvalidArgument, "the value's name or data is not valid text");
+  }
+  if (operation.kind == RegBatch::Operation::Kind::DeleteTree && checked->segments.isEmpty()) {
+    return Failure(RegStatus::InvalidArgument,
+                   QStringLiteral("%1 itself cannot be deleted").arg(RootName(root)));
+  }
+  return {};
+}
+
+RegResult SetValue(KeyNode* tree, const QStringList& segments, const RegValue& value, bool* changed) {
+  KeyNode* key = CreatePath(tree, segments, changed);
+  const qsizetype index = FindValue(key, value.strName);
+  if (index < 0) {
+    AddValue(key, value);
+    *changed = true;
+    return {};
+  }
+  RegValue& existing = key->values[index];
+  if (existing.type != value.type || existing.strData != value.strData || existing.nData != value.nData) {
+    existing.type = value.type;
+    existing.strData = value.strData;
+    existing.nData = value.nData;
+    *changed = true;
+  }
+  return {};
+}
+
+RegResult DeleteValue(KeyNode* tree, RegRoot root, const QStringList& segments, const QString& name,
+                      bool* changed) {
+  KeyNode* key = FindKey(tree, segments);
+  if (key == nullptr) {
+    return KeyMissing(root, segments);
+  }
+  const qsizetype index = FindValue(key, name);
+  if (index < 0) {
+    return ValueMissing(root, segments, name);
+  }
+  RemoveValue(key, index);
+  *changed = true;
+  return {};
+}
+
+RegResult DeleteTree(KeyNode* tree, RegRoot root, const QStringList& segments, bool* changed) {
+  KeyNode* parent = FindKey(tree, segments.mid(0, segments.size() - 1));
+  const KeyNode* key = parent != nullptr ? FindChild(parent, segments.last()) : nullptr;
+  if (key == nullptr) {
+    return KeyMissing(root, segments);
+  }
+  RemoveChild(parent, key);
+  *changed = true;
+  return {};
+}
+
+RegResult Perform(KeyNode* tree, RegRoot root, const CheckedOperation& checked, bool* changed) {
+  const RegBatch::Operation& operation = *checked.pOperation;
+  switch (operation.kind) {
+    case RegBatch::Operation::Kind::SetValue:
+      return SetValue(tree, checked.segments, operation.value, changed);
+    case RegBatch::Operation::Kind::CreateKey:
+      CreatePath(tree, checked.segments, changed);
+      return {};
+    case RegBatch::Operation::Kind::DeleteValue:
+      return DeleteValue(tree, root, checked.segments, operation.value.strName, changed);
+    case RegBatch::Operation::Kind::DeleteTree:
+      return DeleteTree(tree, root, checked.segments, changed);
+  }
+  return Failure(RegStatus::InvalidArgument, "an unknown operation");
+}
+
+// Read-modify-write of one store under its lock. Every operation is checked before
+// the store is touched; nothing is written when one fails, when they change nothing,
+// or when the store on disk is damaged.
+RegResult ApplyBatch(const QString& folder, const QString& file, RegRoot root, const RegBatch& batch) {
+  std::vector<CheckedOperation> operations(size_t(batch.Operations().size()));
+  for (qsizetype i = 0; i < batch.Operations().size(); ++i) {
+    const RegResult checked = Check(root, batch.Operations()[i], &operations[size_t(i)]);
+    if (!checked.Ok()) {
+      return checked;
+    }
+  }
+  if (operations.empty()) {
+    return {};
   }
   if (!QDir().mkpath(folder)) {
     return Failure(RegStatus::IoError, QStringLiteral("cannot create the registry folder %1").arg(folder));
@@ -413,38 +589,51 @@ RegResult Modify(const QString& folder, const QString& file, RegRoot root, const
     return loaded;
   }
   bool changed = false;
-  const RegResult result = change(&tree, segments, &changed);
-  if (!result.Ok() || !changed) {
-    return result;
+  for (const CheckedOperation& operation : operations) {
+    const RegResult result = Perform(&tree, root, operation, &changed);
+    if (!result.Ok()) {
+      return result;
+    }
   }
-  return SaveStore(file, root, tree);
+  return changed ? SaveStore(file, root, tree) : RegResult{};
 }
 
-RegResult SetValue(const QString& folder, const QString& file, RegRoot root, const QString& keyPath,
-                   const RegValue& value) {
-  if (!value.strName.isValidUtf16() || !value.strData.isValidUtf16()) {
-    return Failure(RegStatus::InvalidArgument, "the value's name or data is not valid text");
-  }
-  return Modify(folder, file, root, keyPath, [&](KeyNode* tree, const QStringList& segments, bool* changed) {
-    KeyNode* key = CreatePath(tree, segments, changed);
-    const qsizetype index = FindValue(*key, value.strName);
-    if (index < 0) {
-      key->values.append(value);
-      *changed = true;
-      return RegResult{};
-    }
-    RegValue& existing = key->values[index];
-    if (existing.type != value.type || existing.strData != value.strData || existing.nData != value.nData) {
-      existing.type = value.type;
-      existing.strData = value.strData;
-      existing.nData = value.nData;
-      *changed = true;
-    }
-    return RegResult{};
-  });
+RegBatch::Operation MakeOperation(RegBatch::Operation::Kind kind, const QString& keyPath,
+                                  const QString& name) {
+  RegBatch::Operation operation;
+  operation.kind = kind;
+  operation.strKeyPath = keyPath;
+  operation.value.strName = name;
+  return operation;
 }
 
 }  // namespace
+
+void RegBatch::SetString(const QString& keyPath, const QString& name, const QString& data) {
+  Operation operation = MakeOperation(Operation::Kind::SetValue, keyPath, name);
+  operation.value.type = RegValue::Type::String;
+  operation.value.strData = data;
+  m_operations.append(operation);
+}
+
+void RegBatch::SetDword(const QString& keyPath, const QString& name, quint32 data) {
+  Operation operation = MakeOperation(Operation::Kind::SetValue, keyPath, name);
+  operation.value.type = RegValue::Type::Dword;
+  operation.value.nData = data;
+  m_operations.append(operation);
+}
+
+void RegBatch::CreateKey(const QString& keyPath) {
+  m_operations.append(MakeOperation(Operation::Kind::CreateKey, keyPath, {}));
+}
+
+void RegBatch::DeleteValue(const QString& keyPath, const QString& name) {
+  m_operations.append(MakeOperation(Operation::Kind::DeleteValue, keyPath, name));
+}
+
+void RegBatch::DeleteTree(const QString& keyPath) {
+  m_operations.append(MakeOperation(Operation::Kind::DeleteTree, keyPath, {}));
+}
 
 RegResult RegistryStore::KeyExists(RegRoot root, const QString& keyPath) const {
   ReadContext context = ReadKey(StoreFile(root), root, keyPath);
@@ -455,25 +644,17 @@ RegResult RegistryStore::KeyExists(RegRoot root, const QString& keyPath) const {
                                                              : KeyMissing(root, context.segments);
 }
 
-RegResult RegistryStore::CreateKey(RegRoot root, const QString& keyPath) {
-  return Modify(m_strFolder, StoreFile(root), root, keyPath,
-                [](KeyNode* tree, const QStringList& segments, bool* changed) {
-                  CreatePath(tree, segments, changed);
-                  return RegResult{};
-                });
-}
-
 RegResult RegistryStore::QueryValue(RegRoot root, const QString& keyPath, const QString& name,
                                     RegValue* value) const {
   ReadContext context = ReadKey(StoreFile(root), root, keyPath);
   if (!context.result.Ok()) {
     return context.result;
   }
-  const KeyNode* key = FindKey(&context.tree, context.segments);
+  KeyNode* key = FindKey(&context.tree, context.segments);
   if (key == nullptr) {
     return KeyMissing(root, context.segments);
   }
-  const qsizetype index = FindValue(*key, name);
+  const qsizetype index = FindValue(key, name);
   if (index < 0) {
     return ValueMissing(root, context.segments, name);
   }
@@ -516,56 +697,54 @@ RegResult RegistryStore::ListSubKeys(RegRoot root, const QString& keyPath, QStri
   return {};
 }
 
+RegResult RegistryStore::ReadTree(RegRoot root, const QString& keyPath, RegKeyTree* tree) const {
+  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
+  if (!context.result.Ok()) {
+    return context.result;
+  }
+  KeyNode* key = FindKey(&context.tree, context.segments);
+  if (key == nullptr) {
+    return KeyMissing(root, context.segments);
+  }
+  if (tree != nullptr) {
+    *tree = TakeTree(key);
+  }
+  return {};
+}
+
+RegResult RegistryStore::CreateKey(RegRoot root, const QString& keyPath) {
+  RegBatch batch;
+  batch.CreateKey(keyPath);
+  return Apply(root, batch);
+}
+
 RegResult RegistryStore::SetString(RegRoot root, const QString& keyPath, const QString& name,
                                    const QString& data) {
-  RegValue value;
-  value.strName = name;
-  value.type = RegValue::Type::String;
-  value.strData = data;
-  return SetValue(m_strFolder, StoreFile(root), root, keyPath, value);
+  RegBatch batch;
+  batch.SetString(keyPath, name, data);
+  return Apply(root, batch);
 }
 
 RegResult RegistryStore::SetDword(RegRoot root, const QString& keyPath, const QString& name, quint32 data) {
-  RegValue value;
-  value.strName = name;
-  value.type = RegValue::Type::Dword;
-  value.nData = data;
-  return SetValue(m_strFolder, StoreFile(root), root, keyPath, value);
+  RegBatch batch;
+  batch.SetDword(keyPath, name, data);
+  return Apply(root, batch);
 }
 
 RegResult RegistryStore::DeleteValue(RegRoot root, const QString& keyPath, const QString& name) {
-  return Modify(m_strFolder, StoreFile(root), root, keyPath,
-                [&](KeyNode* tree, const QStringList& segments, bool* changed) {
-                  KeyNode* key = FindKey(tree, segments);
-                  if (key == nullptr) {
-                    return KeyMissing(root, segments);
-                  }
-                  const qsizetype index = FindValue(*key, name);
-                  if (index < 0) {
-                    return ValueMissing(root, segments, name);
-                  }
-                  key->values.removeAt(index);
-                  *changed = true;
-                  return RegResult{};
-                });
+  RegBatch batch;
+  batch.DeleteValue(keyPath, name);
+  return Apply(root, batch);
 }
 
 RegResult RegistryStore::DeleteTree(RegRoot root, const QString& keyPath) {
-  return Modify(m_strFolder, StoreFile(root), root, keyPath,
-                [&](KeyNode* tree, const QStringList& segments, bool* changed) {
-                  if (segments.isEmpty()) {
-                    return Failure(RegStatus::InvalidArgument,
-                                   QStringLiteral("%1 itself cannot be deleted").arg(RootName(root)));
-                  }
-                  KeyNode* parent = FindKey(tree, segments.mid(0, segments.size() - 1));
-                  KeyNode* key = parent != nullptr ? FindChild(parent, segments.last()) : nullptr;
-                  if (key == nullptr) {
-                    return KeyMissing(root, segments);
-                  }
-                  parent->subKeys.erase(parent->subKeys.begin() + (key - parent->subKeys.data()));
-                  *changed = true;
-                  return RegResult{};
-                });
+  RegBatch batch;
+  batch.DeleteTree(keyPath);
+  return Apply(root, batch);
+}
+
+RegResult RegistryStore::Apply(RegRoot root, const RegBatch& batch) {
+  return ApplyBatch(m_strFolder, StoreFile(root), root, batch);
 }
 
 }  // namespace platform

@@ -4,16 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The per-machine and per-user registry: keys addressed by backslash paths below a
 // root, each holding named string and 32-bit values. Key and value names are
 // compared without regard to case and keep the case they were created with.
 //
 // Each root is one file in the registry folder. Every operation reads the file anew,
-// so a write by another process is seen at once. Writes take an flock on the store,
-// read it, change it, write a temporary file beside it, flush it and rename it over
-// the old one: a crash never leaves a half-written store, and concurrent writers in
-// different processes never lose each other's values. A store file that cannot be
-// parsed is reported as Damaged (with the file's path) and is never overwritten.
+// so a write by another process is seen at once; a caller that walks many keys reads
+// them with one ReadTree, and one that writes many values applies them as a RegBatch. Writes take an flock on
+// the store, read it, change it, write a temporary file beside it, flush it and rename it over the old one: a
+// crash never leaves a half-written store, and concurrent writers in different processes never lose each
+// other's values. A store file that cannot be parsed is reported as Damaged (with the file's path) and is
+// never overwritten.
 namespace platform {
 
 enum class RegRoot { LocalMachine, CurrentUser };
@@ -32,6 +35,37 @@ struct RegResult {
   RegStatus status = RegStatus::Ok;
   QString strError;  // names the store file for Damaged and IoError
   bool Ok() const { return status == RegStatus::Ok; }
+};
+
+// A key with everything below it, as one read of the store saw it.
+struct RegKeyTree {
+  QString strName;                  // the key's name as created; empty for a root
+  QList<RegValue> values;           // in the order they were first set
+  std::vector<RegKeyTree> subKeys;  // in the order they were created
+};
+
+// Changes to one root of the store that take effect together: all of them or none.
+// Operations run in the order they were added, each as its single call would.
+class RegBatch {
+ public:
+  struct Operation {
+    enum class Kind { SetValue, CreateKey, DeleteValue, DeleteTree };
+    Kind kind = Kind::SetValue;
+    QString strKeyPath;
+    RegValue value;  // only the name for DeleteValue
+  };
+
+  void SetString(const QString& keyPath, const QString& name, const QString& data);
+  void SetDword(const QString& keyPath, const QString& name, quint32 data);
+  void CreateKey(const QString& keyPath);
+  void DeleteValue(const QString& keyPath, const QString& name);
+  void DeleteTree(const QString& keyPath);
+
+  const QList<Operation>& Operations() const { return m_operations; }
+  bool IsEmpty() const { return m_operations.isEmpty(); }
+
+ private:
+  QList<Operation> m_operations;
 };
 
 class RegistryStore {
@@ -55,12 +89,17 @@ class RegistryStore {
   // The values of a key in the order they were first set.
   RegResult ListValues(RegRoot root, const QString& keyPath, QList<RegValue>* values) const;
   RegResult ListSubKeys(RegRoot root, const QString& keyPath, QStringList* names) const;
+  // The key with all its values and sub-keys, from one read of the store.
+  RegResult ReadTree(RegRoot root, const QString& keyPath, RegKeyTree* tree) const;
   // Creates the key when missing.
   RegResult SetString(RegRoot root, const QString& keyPath, const QString& name, const QString& data);
   RegResult SetDword(RegRoot root, const QString& keyPath, const QString& name, quint32 data);
   RegResult DeleteValue(RegRoot root, const QString& keyPath, const QString& name);
   // Deletes the key with all its sub-keys and values.
   RegResult DeleteTree(RegRoot root, const QString& keyPath);
+  // Every operation of BATCH under one lock and one rewrite of the store. When one
+  // fails, its result is returned and the store is left as it was.
+  RegResult Apply(RegRoot root, const RegBatch& batch);
 
  private:
   QString m_strFolder;

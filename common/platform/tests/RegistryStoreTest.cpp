@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
@@ -28,6 +30,26 @@ TARVIK_TEST_CHILD(WriteValues) {
     }
   }
   return 0;
+}
+
+// A store file whose root has twenty keys Key0..Key19 followed by EXTRA.
+QByteArray ManySiblingsAnd(const QString& extra) {
+  QByteArray keys;
+  for (int i = 0; i < 20; ++i) {
+    keys += "{\"name\": \"Key" + QByteArray::number(i) + "\"}, ";
+  }
+  return R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE", "keys": [)" + keys +
+         "{\"name\": \"" + extra.toUtf8() + "\"}]}";
+}
+
+// A store file whose root has twenty values Value0..Value19 followed by EXTRA.
+QByteArray ManyValuesAnd(const QString& extra) {
+  QByteArray values;
+  for (int i = 0; i < 20; ++i) {
+    values += "{\"name\": \"Value" + QByteArray::number(i) + "\", \"type\": \"REG_SZ\", \"data\": \"\"}, ";
+  }
+  return R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE", "values": [)" + values +
+         "{\"name\": \"" + extra.toUtf8() + "\", \"type\": \"REG_SZ\", \"data\": \"\"}]}";
 }
 
 class RegistryStoreTest : public IsolatedTest {
@@ -252,6 +274,8 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
           "values": [{"name": "n", "type": "REG_BINARY", "data": "1"}]})"},
       {"same key twice", R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE",
           "keys": [{"name": "A"}, {"name": "a"}]})"},
+      {"same key twice among many", ManySiblingsAnd("key7")},
+      {"same value twice among many", ManyValuesAnd("VALUE7")},
       {"key with a backslash", R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE",
           "keys": [{"name": "A\\B"}]})"},
   };
@@ -269,9 +293,188 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
     EXPECT_TRUE(write.strError.contains(file));
     EXPECT_EQ(m_store.DeleteTree(kLM, "A").status, RegStatus::Damaged);
     EXPECT_EQ(m_store.CreateKey(kLM, "B").status, RegStatus::Damaged);
+    RegBatch batch;
+    batch.SetString("A", "v", "x");
+    batch.DeleteTree("A");
+    EXPECT_EQ(m_store.Apply(kLM, batch).status, RegStatus::Damaged);
+    EXPECT_EQ(m_store.ReadTree(kLM, "", nullptr).status, RegStatus::Damaged);
     EXPECT_EQ(ReadTestFile(file), row.bytes);
     EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
   }
+}
+
+// Checks that TREE holds what the single calls report for KEYPATH and every key below.
+void ExpectTreeMatchesSingleCalls(const RegistryStore& store, const QString& keyPath,
+                                  const RegKeyTree& tree) {
+  SCOPED_TRACE(keyPath.toStdString());
+  QList<RegValue> values;
+  ASSERT_TRUE(store.ListValues(kLM, keyPath, &values).Ok());
+  ASSERT_EQ(tree.values.size(), values.size());
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(tree.values[i].strName, values[i].strName);
+    EXPECT_EQ(tree.values[i].type, values[i].type);
+    EXPECT_EQ(tree.values[i].strData, values[i].strData);
+    EXPECT_EQ(tree.values[i].nData, values[i].nData);
+  }
+  QStringList names;
+  ASSERT_TRUE(store.ListSubKeys(kLM, keyPath, &names).Ok());
+  ASSERT_EQ(qsizetype(tree.subKeys.size()), names.size());
+  for (size_t i = 0; i < tree.subKeys.size(); ++i) {
+    EXPECT_EQ(tree.subKeys[i].strName, names[qsizetype(i)]);
+    ExpectTreeMatchesSingleCalls(store, keyPath + '\\' + names[qsizetype(i)], tree.subKeys[i]);
+  }
+}
+
+TEST_F(RegistryStoreTest, ReadTreeHoldsWhatTheSingleCallsReturn) {
+  for (int i = 0; i < 20; ++i) {
+    const QString key = kUninstall + "\\Product" + QString::number(i);
+    ASSERT_TRUE(m_store.SetString(kLM, key, "DisplayVersion", "1." + QString::number(i)).Ok());
+    ASSERT_TRUE(m_store.SetDword(kLM, key, "NoModify", quint32(i)).Ok());
+  }
+  ASSERT_TRUE(m_store.SetString(kLM, kUninstall + "\\Product3\\Sub\\Deeper", "", "default").Ok());
+  ASSERT_TRUE(m_store.CreateKey(kLM, kUninstall + "\\Empty").Ok());
+  ASSERT_TRUE(m_store.SetString(kLM, "SOFTWARE\\Other", "x", "y").Ok());
+
+  RegKeyTree tree;
+  ASSERT_TRUE(m_store.ReadTree(kLM, "software\\MICROSOFT", &tree).Ok());
+  EXPECT_EQ(tree.strName, "Microsoft");
+  ExpectTreeMatchesSingleCalls(m_store, "SOFTWARE\\Microsoft", tree);
+  ASSERT_TRUE(m_store.ReadTree(kLM, "", &tree).Ok());
+  EXPECT_EQ(tree.strName, "");
+  ExpectTreeMatchesSingleCalls(m_store, "", tree);
+
+  EXPECT_EQ(m_store.ReadTree(kLM, kUninstall + "\\Missing", &tree).status, RegStatus::NotFound);
+  EXPECT_EQ(m_store.ReadTree(RegRoot::CurrentUser, "SOFTWARE", &tree).status, RegStatus::NotFound);
+  EXPECT_EQ(m_store.ReadTree(kLM, QString("K") + QChar(0xD800), &tree).status, RegStatus::InvalidArgument);
+}
+
+TEST_F(RegistryStoreTest, BatchWritesWhatTheSingleCallsWrite) {
+  RegistryStore single(m_env.Path("single"));
+  RegBatch batch;
+  const auto both = [&](const std::function<void(RegBatch*)>& add, const std::function<RegResult()>& call) {
+    add(&batch);
+    ASSERT_TRUE(call().Ok());
+  };
+  const QString key = kProductKey;
+  both([&](RegBatch* b) { b->SetString(key, "DisplayName", "Tarvik"); },
+       [&] { return single.SetString(kLM, key, "DisplayName", "Tarvik"); });
+  both([&](RegBatch* b) { b->SetDword(key, "EstimatedSize", 33308); },
+       [&] { return single.SetDword(kLM, key, "EstimatedSize", 33308); });
+  both([&](RegBatch* b) { b->SetString(key.toUpper(), "DISPLAYNAME", "Tarvik Wenlo"); },
+       [&] { return single.SetString(kLM, key.toUpper(), "DISPLAYNAME", "Tarvik Wenlo"); });
+  both([&](RegBatch* b) { b->SetString(key + "\\Sub", "gone", "x"); },
+       [&] { return single.SetString(kLM, key + "\\Sub", "gone", "x"); });
+  both([&](RegBatch* b) { b->DeleteTree(key + "\\sub"); },
+       [&] { return single.DeleteTree(kLM, key + "\\sub"); });
+  both([&](RegBatch* b) { b->CreateKey(key + "\\Sub"); },
+       [&] { return single.CreateKey(kLM, key + "\\Sub"); });
+  both([&](RegBatch* b) { b->DeleteValue(key, "estimatedsize"); },
+       [&] { return single.DeleteValue(kLM, key, "estimatedsize"); });
+  both([&](RegBatch* b) { b->SetDword(key, "EstimatedSize", 1); },
+       [&] { return single.SetDword(kLM, key, "EstimatedSize", 1); });
+
+  ASSERT_TRUE(m_store.Apply(kLM, batch).Ok());
+  const QByteArray bytes = ReadTestFile(m_store.StoreFile(kLM));
+  EXPECT_EQ(bytes, ReadTestFile(single.StoreFile(kLM)));
+  EXPECT_EQ(ValueNames(key), (QStringList{"DisplayName", "EstimatedSize"}));
+  // An empty batch, and one that changes nothing, leave the file alone.
+  EXPECT_TRUE(m_store.Apply(kLM, RegBatch()).Ok());
+  EXPECT_TRUE(m_store.Apply(kLM, batch).Ok());
+  EXPECT_EQ(ReadTestFile(m_store.StoreFile(kLM)), bytes);
+  EXPECT_FALSE(QFileInfo::exists(m_store.StoreFile(RegRoot::CurrentUser)));
+}
+
+TEST_F(RegistryStoreTest, BatchIsAllOrNothing) {
+  ASSERT_TRUE(m_store.SetString(kLM, kProductKey, "DisplayName", "before").Ok());
+  const QString file = m_store.StoreFile(kLM);
+  const QByteArray before = ReadTestFile(file);
+  const QString broken = QString("x") + QChar(0xDC00);
+  const struct {
+    const char* what;
+    std::function<void(RegBatch*)> last;
+    RegStatus status;
+  } rows[] = {
+      {"missing value", [](RegBatch* b) { b->DeleteValue(kProductKey, "Missing"); }, RegStatus::NotFound},
+      {"missing key", [](RegBatch* b) { b->DeleteTree(kUninstall + "\\Missing"); }, RegStatus::NotFound},
+      {"value of a key deleted before",
+       [](RegBatch* b) {
+         b->DeleteTree(kProductKey);
+         b->DeleteValue(kProductKey, "DisplayName");
+       },
+       RegStatus::NotFound},
+      {"the root", [](RegBatch* b) { b->DeleteTree("\\"); }, RegStatus::InvalidArgument},
+      {"broken key path", [&](RegBatch* b) { b->CreateKey(broken); }, RegStatus::InvalidArgument},
+      {"broken data", [&](RegBatch* b) { b->SetString("K", "v", broken); }, RegStatus::InvalidArgument},
+      {"broken name", [&](RegBatch* b) { b->SetDword("K", broken, 1); }, RegStatus::InvalidArgument},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    RegBatch batch;
+    batch.SetString(kProductKey, "DisplayName", "after");
+    batch.SetString(kUninstall + "\\New", "DisplayName", "new");
+    batch.DeleteTree("SOFTWARE\\Microsoft\\Windows");
+    row.last(&batch);
+    const RegResult result = m_store.Apply(kLM, batch);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_FALSE(result.strError.isEmpty());
+    EXPECT_EQ(ReadTestFile(file), before);
+    EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
+  }
+}
+
+TEST_F(RegistryStoreTest, LongListsFindNamesWithoutRegardToCase) {
+  // Pairs of spellings; each is tried below a key with one sub-key and below one with
+  // forty, and in a key with one value and in one with forty: short and long lists
+  // must agree.
+  const struct {
+    QString stored;
+    QString asked;
+    bool same;
+  } rows[] = {
+      {"DisplayName", "DISPLAYNAME", true},
+      {QString::fromUtf16(u"\u00c4rger"), QString::fromUtf16(u"\u00e4RGER"), true},
+      {QString::fromUtf16(u"\u03a3\u03c3"), QString::fromUtf16(u"\u03c2\u03a3"), true},
+      {QString::fromUtf16(u"\U00010400"), QString::fromUtf16(u"\U00010428"), true},
+      {"Key1", "Key10", false},
+      {"Key", "Key ", false},
+      {QString::fromUtf16(u"stra\u00dfe"), "STRASSE", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored.toStdString() + " / " + row.asked.toStdString());
+    for (const int others : {0, 39}) {
+      const QString parent = "P" + QString::number(others);
+      RegBatch batch;
+      for (int i = 0; i < others; ++i) {
+        batch.CreateKey(parent + "\\Other" + QString::number(i));
+        batch.SetString(parent, "Other" + QString::number(i), "");
+      }
+      batch.SetString(parent + "\\" + row.stored, row.stored, "data");
+      batch.SetString(parent, row.stored, "data");
+      ASSERT_TRUE(m_store.Apply(kLM, batch).Ok());
+      EXPECT_EQ(m_store.KeyExists(kLM, parent + "\\" + row.asked).Ok(), row.same) << others;
+      EXPECT_EQ(m_store.QueryValue(kLM, parent, row.asked, nullptr).Ok(), row.same) << others;
+      ASSERT_TRUE(m_store.DeleteTree(kLM, parent).Ok());
+    }
+  }
+
+  // Removing from a long list keeps the others found and in order.
+  RegBatch batch;
+  for (int i = 0; i < 40; ++i) {
+    batch.SetDword("Many\\Key" + QString::number(i), "n", quint32(i));
+  }
+  batch.DeleteTree("many\\KEY5");
+  batch.SetDword("MANY\\key39", "n", 390);
+  batch.SetDword("Many\\Key5", "n", 5);
+  ASSERT_TRUE(m_store.Apply(kLM, batch).Ok());
+  QStringList names;
+  ASSERT_TRUE(m_store.ListSubKeys(kLM, "Many", &names).Ok());
+  ASSERT_EQ(names.size(), 40);
+  EXPECT_EQ(names.at(4), "Key4");
+  EXPECT_EQ(names.at(5), "Key6");
+  EXPECT_EQ(names.last(), "Key5");
+  RegValue value;
+  ASSERT_TRUE(m_store.QueryValue(kLM, "many\\key39", "N", &value).Ok());
+  EXPECT_EQ(value.nData, 390u);
 }
 
 TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
