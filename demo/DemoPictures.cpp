@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     const QColor accent(fields[2]);
     QDir().mkpath(folder);
     if (!Shot(painter, keyboard, QSize(480, 300), accent).save(folder + "Big.png") ||
-        !Shot(painter, keyboard, keyboard ? QSize(200, 90) : QSize(120, 90), accent)
+        !Shot(painter, keyboard, keyboard ? QSize(300, 150) : QSize(150, 150), accent)
              .save(folder + "Small.png")) {
       err << "tarvik-demo-pictures: cannot write " << folder << "\n";
       return 1;

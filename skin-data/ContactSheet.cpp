@@ -136,11 +136,11 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   auto rectOf = [&](const SkinWindow& window, const char* key) {
-    return ScaleRect(window.Find(QLatin1String(key))->rect, scale);
+    return EntryRect(*window.Find(QLatin1String(key)), scale);
   };
   auto fontOf = [&](const SkinWindow& window, const char* key) {
     const SkinEntry* entry = window.Find(QLatin1String(key));
-    return MakeFont(m_faces.Face(entry->font, language.script), ScaleValue(entry->nSize, scale));
+    return MakeFont(m_faces.Face(entry->font, language.script), EntrySize(*entry, scale));
   };
   auto text = [&](const char* section, const char* key) {
     return m_texts.Text("app", QLatin1String(section), QLatin1String(key), languageIndex);
@@ -175,11 +175,12 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
     const QRect area = tile.adjusted(10, 10, -20, -30);
     const QImage shown = Fit(picture, area.size());
     painter.drawImage(area.center() - QPoint(shown.width() / 2, shown.height() / 2), shown);
-    const int indent = ScaleValue(list->nOffsetX, scale);
-    DrawCaption(painter, QRect(tile.left() + indent - 10, tile.bottom() - 30, tile.width() - indent + 10, 30),
-                names[row],
-                MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(list->nSize, scale)),
-                row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33));
+    const int indent = EntryOffsetX(*list, scale);
+    DrawCaption(
+        painter,
+        QRect(tile.left() + indent - 10, tile.top() + tile.height() - 30, tile.width() - indent + 10, 30),
+        names[row], MakeFont(m_faces.Face(FontRole::Caption, language.script), EntrySize(*list, scale)),
+        row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33));
     const QRect linkText = rectOf(panel, "STR_LINK_RECT").translated(tile.topLeft());
     const QImage& marker = row == 0 ? link : linkOff;
     painter.drawImage(QPoint(tile.left() + rectOf(panel, "PIC_LINK_RECT").left(),

@@ -310,16 +310,17 @@ void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State 
   const int rowHeight = ScaleValue(entry.nItemHeight, scale);
   for (int row = 0; row < entry.nItemNum; ++row) {
     const QRectF tile = QRectF(list.left(), list.top() + row * rowHeight, list.width(), rowHeight)
-                            .adjusted(5 * scale, 5 * scale, -5 * scale, -5 * scale);
+                            .adjusted(5 * scale, 5 * scale, -5 * scale, -2);
     switch (state) {
       case State::Normal:
         FillRound(painter, tile, 8 * scale, kWhite, kCardLine, scale);
         break;
+      // The outline stays thin, clear of the device name in the row's bottom band.
       case State::Over:
-        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2 * scale);
+        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2);
         break;
       case State::Down:
-        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2 * scale);
+        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2);
         FillRound(
             painter,
             QRectF(tile.left() + 2 * scale, tile.top() + 14 * scale, 4 * scale, tile.height() - 28 * scale),

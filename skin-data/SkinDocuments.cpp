@@ -118,7 +118,7 @@ QList<XmlSection> SkinDocuments::AppStrings(const Language& language) const {
 XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& language, double scale) const {
   XmlEntry xml{entry.key, entry.text, {}};
   if (!entry.bTextOnly) {
-    const QRect rect = ScaleRect(entry.rect, scale);
+    const QRect rect = EntryRect(entry, scale);
     xml.text = QStringLiteral("%1,%2,%3,%4,%5")
                    .arg(entry.key)
                    .arg(rect.x())
@@ -129,7 +129,7 @@ XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& lang
   if (entry.font != FontRole::None) {
     const FontFace face = m_faces.Face(entry.font, language.script);
     xml.attributes += {{"FONT", face.family},
-                       {"SIZE", QString::number(ScaleValue(entry.nSize, scale))},
+                       {"SIZE", QString::number(EntrySize(entry, scale))},
                        {"WEIGHT", QString::number(face.nWeight)}};
   }
   if (entry.color) {
@@ -138,7 +138,7 @@ XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& lang
   if (entry.nItemNum > 0) {
     xml.attributes += {{"ITEM_NUM", QString::number(entry.nItemNum)},
                        {"ITEM_HEIGHT", QString::number(ScaleValue(entry.nItemHeight, scale))},
-                       {"OFFSETX", QString::number(ScaleValue(entry.nOffsetX, scale))},
+                       {"OFFSETX", QString::number(EntryOffsetX(entry, scale))},
                        {"FONT_WIDTH", "0"}};
   }
   return xml;

@@ -190,7 +190,7 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
     }
     const QSize setting = ScaleRect(main.Find("PIC_SETTING")->rect, scale).size();
     const QSize store = ScaleRect(main.Find("PIC_STORE")->rect, scale).size();
-    const QSize link = ScaleRect(panel.Find("PIC_LINK_RECT")->rect, scale).size();
+    const QSize link = EntryRect(*panel.Find("PIC_LINK_RECT"), scale).size();
     ok = ok && WritePicture(folder + "SetNormal.jpg", painter.SettingIcon(State::Normal, setting)) &&
          WritePicture(folder + "SetOver.jpg", painter.SettingIcon(State::Over, setting)) &&
          WritePicture(folder + "SetDisable.jpg", painter.SettingIcon(State::Disable, setting)) &&
@@ -213,8 +213,8 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
          WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], false));
   }
   const QColor detail(0x8d, 0x94, 0xa0);
-  return ok && WritePicture("program/Skins/mouse.png", painter.Device(false, QSize(120, 96), detail)) &&
-         WritePicture("program/Skins/Keyboard.png", painter.Device(true, QSize(200, 96), detail));
+  return ok && WritePicture("program/Skins/mouse.png", painter.Device(false, QSize(150, 150), detail)) &&
+         WritePicture("program/Skins/Keyboard.png", painter.Device(true, QSize(300, 150), detail));
 }
 
 bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter) {

@@ -50,6 +50,30 @@ QRect ScaleRect(const QRect& rect, double scale) {
   return QRect(left, top, right - left, bottom - top);
 }
 
+namespace {
+
+// Things in a row's bottom band may grow a little with the resolution, not more.
+double BandScale(double scale) { return std::min(scale, 1.2); }
+
+}  // namespace
+
+QRect EntryRect(const SkinEntry& entry, double scale) {
+  if (!entry.bRowBand || entry.nItemNum > 0) {
+    return ScaleRect(entry.rect, scale);
+  }
+  const double band = BandScale(scale);
+  const QRect rect = ScaleRect(entry.rect, band);
+  return rect.translated(0, ScaleValue(kDeviceRowHeight, scale) - kRowBandHeight);
+}
+
+int EntrySize(const SkinEntry& entry, double scale) {
+  return ScaleValue(entry.nSize, entry.bRowBand ? BandScale(scale) : scale);
+}
+
+int EntryOffsetX(const SkinEntry& entry, double scale) {
+  return ScaleValue(entry.nOffsetX, entry.bRowBand ? BandScale(scale) : scale);
+}
+
 SkinWindow MainWindowLayout() {
   SkinWindow window{"MAIN", QSize(880, 500), true, {}};
   window.entries = {
@@ -77,8 +101,13 @@ SkinWindow DevicePanelLayout() {
   SkinWindow window{"DEVICE_LIST_DLG", QSize(880, 500), true, {}};
   SkinEntry list = Entry("LIST_LED_MODE", {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
   list.nItemNum = 3;
-  list.nItemHeight = 140;
-  list.nOffsetX = 110;
+  list.nItemHeight = kDeviceRowHeight;
+  list.nOffsetX = 118;   // the device name stays right of the link marker and caption
+  list.bRowBand = true;  // its caption font and indent; its place follows the window
+  SkinEntry linkPicture = Position("PIC_LINK_RECT", {14, 7, 30, 16});
+  linkPicture.bRowBand = true;
+  SkinEntry linkText = Entry("STR_LINK_RECT", {50, 3, 56, 22}, Look::None, FontRole::Caption, 13);
+  linkText.bRowBand = true;
   window.entries = {
       list,
       Position("PIC_BIG_DEV_RECT", {328, 84, 528, 232}),
@@ -93,8 +122,8 @@ SkinWindow DevicePanelLayout() {
       Entry("BUTTON_DOWNLOAD_FAIL", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
       Entry("BUTTON_DOWNLOAD_PROCESS", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
       // Inside one row of the list.
-      Position("PIC_LINK_RECT", {14, 116, 30, 16}),
-      Entry("STR_LINK_RECT", {50, 112, 56, 24}, Look::None, FontRole::Caption, 13),
+      linkPicture,
+      linkText,
   };
   return window;
 }

@@ -57,6 +57,10 @@ struct SkinEntry {
   int nItemNum = 0;  // list entries: visible rows, row height, caption indent
   int nItemHeight = 0;
   int nOffsetX = 0;
+  // Drawn in the 30-pixel band at the bottom of a device row, whose height the
+  // row drawing fixes in pixels: the entry's y counts from the band's top and its
+  // sizes grow with the resolution only as far as the band allows.
+  bool bRowBand = false;
 };
 
 // One skinned window: its section, the size of its pictures and its entries.
@@ -71,6 +75,16 @@ struct SkinWindow {
 
 QRect ScaleRect(const QRect& rect, double scale);
 int ScaleValue(int value, double scale);
+
+// An entry's place, font height and caption indent in pixels at a scale.
+QRect EntryRect(const SkinEntry& entry, double scale);
+int EntrySize(const SkinEntry& entry, double scale);
+int EntryOffsetX(const SkinEntry& entry, double scale);
+
+// A device row is this high at the 960x540 scale; its bottom band, where the row
+// drawing puts the device name, is kRowBandHeight pixels at every scale.
+inline constexpr int kDeviceRowHeight = 140;
+inline constexpr int kRowBandHeight = 30;
 
 // The windows of the main program.
 SkinWindow MainWindowLayout();

@@ -482,6 +482,13 @@ TEST(GeneratedSkin, ListsFitTheirRowsAndPictures) {
       const QRect linkPlace = RectOf(*buttons, "DEVICE_LIST_DLG", "PIC_LINK_RECT");
       const QSize marker = PictureSize(folder + "LinkNormal.jpg");
       EXPECT_TRUE(row.contains(linkText)) << where;
+      // A row draws the device name in its bottom 30 pixels, whatever the
+      // resolution; the link caption shares that band and the name's font fits it.
+      EXPECT_GE(linkText.top(), rowHeight - 30) << where;
+      EXPECT_LE(QFontMetrics(FontOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE")).height(), 30) << where;
+      EXPECT_GE(SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"OFFSETX").toInt() - 10,
+                linkText.right())
+          << "the device name starts right of the link caption: " << where;
       EXPECT_TRUE(
           row.contains(QRect(QPoint(linkPlace.left(), linkText.center().y() - marker.height() / 2), marker)))
           << where;
