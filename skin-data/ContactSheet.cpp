@@ -286,6 +286,54 @@ QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int la
   return image;
 }
 
+QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, int languageIndex,
+                                     int step) const {
+  // Steps 1 to 3 as the installer shows them: the step's background, the step
+  // indicators and Next/Quit from the first step's pictures, the step's own controls.
+  const Language& language = Languages()[languageIndex];
+  const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
+  const QList<SkinWindow> steps = SetupStepLayouts();
+  const QStringList names{"Main", "Folder", "Install", "Finish"};
+  QImage image(folder + "Setup" + names[step] + "Normal.jpg");
+  const QImage mainNormal(folder + "SetupMainNormal.jpg");
+  const QImage mainDown(folder + "SetupMainDown.jpg");
+  const QImage mainDisable(folder + "SetupMainDisable.jpg");
+  const QImage stepDown(folder + "Setup" + names[step] + "Down.jpg");
+  QPainter painter(&image);
+  auto font = [&](const SkinEntry& entry) {
+    return MakeFont(m_faces.Face(entry.font, language.script), EntrySize(entry, scale));
+  };
+  for (const SkinEntry& entry : steps[0].entries) {
+    const QRect rect = EntryRect(entry, scale);
+    const QString caption = m_texts.Text("setup", "MAIN", entry.key, languageIndex);
+    if (entry.key.startsWith("STEP")) {
+      const bool reached = entry.key.mid(4).toInt() - 1 <= step;
+      Cut(painter, reached ? mainDown : mainDisable, rect);
+      DrawCaption(painter, rect, caption, font(entry), reached ? Qt::red : QColor(0x82, 0x82, 0x82));
+    } else if ((entry.key == "BUTTON_QUIT" && step < 3) || (entry.key == "BUTTON_NEXT" && step < 2)) {
+      Cut(painter, mainNormal, rect);
+      DrawCaption(painter, rect, caption, font(entry), Qt::white);
+    }
+  }
+  const QImage own(folder + "Setup" + names[step] + "Normal.jpg");
+  for (const SkinEntry& entry : steps[step].entries) {
+    const QRect rect = EntryRect(entry, scale);
+    QString caption = m_texts.Text("setup", steps[step].section, entry.key, languageIndex);
+    QColor color = entry.key.startsWith("TEXT_CONTENT") ? QColor(170, 170, 170) : Qt::white;
+    if (entry.key == "BUTTON_PROGRESS") {
+      Cut(painter, stepDown, QRect(rect.left(), rect.top(), rect.width() * 4 / 10, rect.height()));
+      continue;
+    }
+    if (entry.key == "BUTTON_PATH") {
+      caption = QStringLiteral("/opt/Tarvik/Tarvik Wenlo");
+      color = QColor(170, 170, 170);
+    }
+    Cut(painter, own, rect);
+    DrawCaption(painter, rect, caption, font(entry), color);
+  }
+  return image;
+}
+
 QImage ContactSheet::PopupMockup(int languageIndex) const {
   const Language& language = Languages()[languageIndex];
   const QString folder = m_strOutDir + "/program/Skins/PopDlg/";
@@ -389,6 +437,10 @@ QImage ContactSheet::Sheet(const QString& resolution, double scale, const QStrin
               "Main window with the device panel and the menu");
   mockups.Add(Fit(SetupMockup(resolution, scale, languageIndex), half),
               "Installer, first step, language list open");
+  for (int step = 1; step < 4; ++step) {
+    mockups.Add(Fit(SetupStepMockup(resolution, scale, languageIndex, step), half),
+                QStringLiteral("Installer, step %1").arg(step + 1));
+  }
   mockups.Add(PopupMockup(languageIndex), "Message popup");
   mockups.Add(LoadingMockup(60), "Busy popup at 60 %");
   mockups.Add(UninstallMockup(languageIndex), "Uninstaller");
@@ -434,6 +486,10 @@ bool ContactSheet::Write(const QString& prefix, const QStringList& files, int la
     MainMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex).save(base + "-main.png");
     SetupMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex)
         .save(base + "-setup.png");
+    for (int step = 1; step < 4; ++step) {
+      SetupStepMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex, step)
+          .save(base + QStringLiteral("-setup%1.png").arg(step + 1));
+    }
     if (!Sheet(QLatin1String(resolution.szFolder), resolution.dScale, files, languageIndex).save(path)) {
       *error = QStringLiteral("cannot write %1").arg(path);
       return false;

@@ -27,6 +27,7 @@ class ContactSheet {
   QImage Specimen(int width) const;
   QImage MainMockup(const QString& resolution, double scale, int languageIndex) const;
   QImage SetupMockup(const QString& resolution, double scale, int languageIndex) const;
+  QImage SetupStepMockup(const QString& resolution, double scale, int languageIndex, int step) const;
   QImage PopupMockup(int languageIndex) const;
   QImage LoadingMockup(int percent) const;
   QImage UninstallMockup(int languageIndex) const;

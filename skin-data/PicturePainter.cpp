@@ -535,6 +535,24 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
   FillRound(painter, Scaled(QRect(24, 104, 672, 268), scale), 10 * scale, kPanel);
   painter.fillRect(QRectF(0, ScaleValue(376, scale), size.width(), scale), kHeaderLine);
+  // Pictures of the steps without controls of their own, clear of the texts.
+  const QColor muted(0x3a, 0x40, 0x4a);
+  if (step.section == "INSTALL") {
+    DrawKeyboard(painter, Scaled(QRect(268, 214, 150, 52), scale), muted, kPanel);
+    DrawMouse(painter, Scaled(QRect(428, 214, 30, 52), scale), muted, kPanel);
+  } else if (step.section == "FINISH") {
+    const QPointF centre(ScaleValue(360, scale), ScaleValue(280, scale));
+    painter.setBrush(kAccent);
+    painter.drawEllipse(centre, 40 * scale, 40 * scale);
+    QPainterPath tick;
+    tick.moveTo(centre + QPointF(-17 * scale, 1 * scale));
+    tick.lineTo(centre + QPointF(-5 * scale, 13 * scale));
+    tick.lineTo(centre + QPointF(18 * scale, -12 * scale));
+    painter.setPen(QPen(kWhite, 7 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(tick);
+    painter.setPen(Qt::NoPen);
+  }
   for (const SkinEntry& entry : step.entries) {
     DrawLook(painter, entry, state, scale, true);
   }

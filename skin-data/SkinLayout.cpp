@@ -183,7 +183,7 @@ QList<SkinWindow> SetupStepLayouts() {
   install.entries = {
       Entry("TEXT_INSTALLATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
       Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("BUTTON_PROGRESS", {40, 270, 640, 12}, Look::Track),
+      Entry("BUTTON_PROGRESS", {40, 300, 640, 12}, Look::Track),
   };
   SkinWindow finish{"FINISH", size, true, {}};
   finish.entries = {
