@@ -33,6 +33,11 @@ UninstallEntry EntryFromValues(const QList<RegValue>& values) {
   return entry;
 }
 
+// A key path as the store reads it: empty segments dropped, names folded.
+QString SnapshotKey(const QString& regKey) {
+  return platform::RegistryStore::FoldedName(regKey.split('\\', Qt::SkipEmptyParts).join('\\'));
+}
+
 void CopyRegistryValue(DeviceText& field, const std::optional<QString>& value) {
   if (value && value->size() <= kMaxRegistryValueUnits) {
     SetDeviceText(field, *value);
@@ -81,25 +86,35 @@ bool RegistryUninstallEntries::Find(const QString& regKey, UninstallEntry* entry
   return true;
 }
 
-UninstallSnapshot UninstallSnapshot::Load(const platform::RegistryStore& store) {
+UninstallSnapshot UninstallSnapshot::Load(const platform::RegistryStore& store, platform::RegResult* result) {
   UninstallSnapshot snapshot;
-  QStringList names;
-  store.ListSubKeys(RegRoot::LocalMachine, QString::fromUtf16(kUninstallKey), &names);
-  for (const QString& name : names) {
-    QList<RegValue> values;
-    if (store.ListValues(RegRoot::LocalMachine, UninstallKeyOf(name), &values).Ok()) {
-      snapshot.Add(name, EntryFromValues(values));
-    }
+  platform::RegKeyTree tree;
+  platform::RegResult read = store.ReadTree(RegRoot::LocalMachine, QString::fromUtf16(kUninstallKey), &tree);
+  if (read.Ok()) {
+    snapshot.m_entries.reserve(qsizetype(tree.subKeys.size()) + 1);
+    snapshot.AddTree(QString(), tree);
+  } else if (read.status == platform::RegStatus::NotFound) {
+    read = {};  // nothing has been installed yet
+  }
+  if (result != nullptr) {
+    *result = read;
   }
   return snapshot;
 }
 
+void UninstallSnapshot::AddTree(const QString& path, const platform::RegKeyTree& key) {
+  Add(path, EntryFromValues(key.values));
+  for (const platform::RegKeyTree& child : key.subKeys) {
+    AddTree(path.isEmpty() ? child.strName : path + '\\' + child.strName, child);
+  }
+}
+
 void UninstallSnapshot::Add(const QString& regKey, const UninstallEntry& entry) {
-  m_entries.insert(regKey.toCaseFolded(), entry);
+  m_entries.insert(SnapshotKey(regKey), entry);
 }
 
 bool UninstallSnapshot::Find(const QString& regKey, UninstallEntry* entry) const {
-  const auto it = m_entries.constFind(regKey.toCaseFolded());
+  const auto it = m_entries.constFind(SnapshotKey(regKey));
   if (it == m_entries.cend()) {
     return false;
   }

@@ -9,7 +9,9 @@
 
 namespace platform {
 class RegistryStore;
-}
+struct RegResult;
+struct RegKeyTree;
+}  // namespace platform
 
 // The machine-wide key below which every installed program has its uninstall key.
 inline constexpr char16_t kUninstallKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -43,18 +45,23 @@ class RegistryUninstallEntries final : public UninstallEntries {
   const platform::RegistryStore& m_store;
 };
 
-// The uninstall keys read once and held in memory, for reading a whole catalog.
-// Names are compared without regard to case, as the registry compares them.
+// The uninstall keys read once and held in memory, for reading a whole catalog. It
+// answers as the store would: names are compared without regard to case, and a name
+// with backslashes is a path to a key further down.
 class UninstallSnapshot final : public UninstallEntries {
  public:
-  // Every direct sub-key of the uninstall key with its values. Keys that cannot be
-  // read are left out.
-  static UninstallSnapshot Load(const platform::RegistryStore& store);
+  // The uninstall key and every key below it with its values, from one read of the
+  // store. A store that cannot be read gives an empty snapshot and its error in
+  // *RESULT; a missing uninstall key is no error.
+  static UninstallSnapshot Load(const platform::RegistryStore& store, platform::RegResult* result = nullptr);
   void Add(const QString& regKey, const UninstallEntry& entry);
   bool Find(const QString& regKey, UninstallEntry* entry) const override;
+  // The keys held, nested ones and the uninstall key itself included.
   int Size() const { return int(m_entries.size()); }
 
  private:
+  void AddTree(const QString& path, const platform::RegKeyTree& key);
+
   QHash<QString, UninstallEntry> m_entries;
 };
 

@@ -448,6 +448,8 @@ bool RegistryStore::ParseFullKey(const QString& text, RegRoot* root, QString* ke
   return true;
 }
 
+QString RegistryStore::FoldedName(const QString& name) { return platform::FoldedName(name); }
+
 QString RegistryStore::StoreFile(RegRoot root) const { return m_strFolder + RootName(root) + ".json"; }
 
 namespace {

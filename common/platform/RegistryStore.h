@@ -79,6 +79,9 @@ class RegistryStore {
   static bool ParseRoot(const QString& text, RegRoot* root);
   // Splits "HKEY_LOCAL_MACHINE\SOFTWARE\X" into its root and key path.
   static bool ParseFullKey(const QString& text, RegRoot* root, QString* keyPath);
+  // NAME in the form in which two key or value names that the store takes for the
+  // same name are equal (for hashing names the way the store compares them).
+  static QString FoldedName(const QString& name);
   // The file that holds ROOT.
   QString StoreFile(RegRoot root) const;
 

@@ -202,7 +202,7 @@ TEST_F(InstallStateTest, ReadsTheRegistryStore) {
   EXPECT_EQ(DeviceTextOf(d.szUninstallString), "kept");
 
   const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
-  EXPECT_EQ(snapshot.Size(), 1);
+  EXPECT_EQ(snapshot.Size(), 2);  // the uninstall key and WenloKeys
   DEVICE_INFO fromSnapshot{};
   SetDeviceText(fromSnapshot.szRegKey, u"WENLOKEYS");
   SetDeviceText(fromSnapshot.szUninstallString, u"kept");
@@ -211,6 +211,54 @@ TEST_F(InstallStateTest, ReadsTheRegistryStore) {
   EXPECT_EQ(DeviceTextOf(fromSnapshot.szUninstallString), "kept");
   EXPECT_EQ(DeviceTextOf(fromSnapshot.szInstallLocation), "/opt/keys/");
   EXPECT_EQ(DeviceTextOf(fromSnapshot.szDisplayVersion), "2.1");
+}
+
+TEST_F(InstallStateTest, SnapshotAnswersAsTheLiveStoreDoes) {
+  platform::RegistryStore store;
+  platform::RegResult result;
+  EXPECT_EQ(UninstallSnapshot::Load(store, &result).Size(), 0);  // nothing installed yet
+  EXPECT_TRUE(result.Ok());
+
+  const QString uninstall = QString::fromUtf16(kUninstallKey);
+  platform::RegBatch batch;
+  for (int i = 0; i < 30; ++i) {
+    const QString key = uninstall + "\\Product" + QString::number(i);
+    batch.SetString(key, "InstallLocation", "/opt/p" + QString::number(i) + "/");
+    batch.SetString(key, "UninstallString", "/opt/p" + QString::number(i) + "/uninstall");
+    batch.SetString(key, "DisplayVersion", "1." + QString::number(i));
+  }
+  batch.SetDword(uninstall + "\\Product7", "DisplayVersion", 7);
+  batch.SetString(uninstall + "\\Product3\\Nested", "DisplayVersion", "9");
+  batch.CreateKey(uninstall + "\\Bare");
+  ASSERT_TRUE(store.Apply(platform::RegRoot::LocalMachine, batch).Ok());
+
+  const UninstallSnapshot snapshot = UninstallSnapshot::Load(store, &result);
+  ASSERT_TRUE(result.Ok());
+  EXPECT_EQ(snapshot.Size(), 33);  // the uninstall key, 30 products, Nested and Bare
+  const RegistryUninstallEntries live(store);
+  for (const char* name : {"Product0", "PRODUCT29", "product7", "Product3", "Nested", "product3\\NESTED",
+                           "\\Product0\\\\", "Bare", "Missing", "", "\\"}) {
+    SCOPED_TRACE(name);
+    UninstallEntry fromSnapshot;
+    UninstallEntry fromStore;
+    ASSERT_EQ(snapshot.Find(name, &fromSnapshot), live.Find(name, &fromStore));
+    EXPECT_EQ(fromSnapshot.strInstallLocation, fromStore.strInstallLocation);
+    EXPECT_EQ(fromSnapshot.strUninstallString, fromStore.strUninstallString);
+    EXPECT_EQ(fromSnapshot.strDisplayVersion, fromStore.strDisplayVersion);
+  }
+  UninstallEntry entry;
+  ASSERT_TRUE(snapshot.Find("product29", &entry));
+  EXPECT_EQ(entry.strDisplayVersion, "1.29");
+  ASSERT_TRUE(snapshot.Find("Product7", &entry));
+  EXPECT_FALSE(entry.strDisplayVersion.has_value());
+
+  // A damaged store gives no entries and says so; it is not touched.
+  const QString file = store.StoreFile(platform::RegRoot::LocalMachine);
+  ASSERT_TRUE(WriteTestFile(file, "{\"format\": "));
+  EXPECT_EQ(UninstallSnapshot::Load(store, &result).Size(), 0);
+  EXPECT_EQ(result.status, platform::RegStatus::Damaged);
+  EXPECT_TRUE(result.strError.contains(file));
+  EXPECT_EQ(ReadTestFile(file), "{\"format\": ");
 }
 
 }  // namespace
