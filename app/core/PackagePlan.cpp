@@ -1,5 +1,7 @@
 #include "PackagePlan.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "FolderTree.h"
@@ -69,24 +71,59 @@ QString WithHttpScheme(const QString& url) {
 
 namespace {
 
-CommandSplit SplitAt(const QString& command, const char* first, const char* second, qsizetype programLength) {
-  qsizetype at = command.indexOf(QLatin1String(first));
-  if (at < 0) {
-    at = command.indexOf(QLatin1String(second));
+// The position of the ".exe" or ".com" rule's split, or -1 when neither occurs.
+qsizetype ExtensionSplit(const QString& command, const char* first, const char* second) {
+  const qsizetype at = command.indexOf(QLatin1String(first));
+  return at >= 0 ? at : command.indexOf(QLatin1String(second));
+}
+
+// Programs here carry no extension, so a command such as "bin/App -tray" is split at
+// the first blank before which the text names an existing regular file, as LOCATE
+// places it; -1 when no such blank exists.
+template <typename Locate>
+qsizetype ProgramEnd(const QString& command, Locate locate) {
+  for (qsizetype blank = command.indexOf(' '); blank >= 0; blank = command.indexOf(' ', blank + 1)) {
+    if (blank > 0 && QFileInfo(locate(command.left(blank))).isFile()) {
+      return blank;
+    }
   }
-  if (at < 0) {
-    return {command, QString()};
-  }
-  return {command.left(at + programLength), command.mid(at + qstrlen(first))};
+  return -1;
 }
 
 }  // namespace
 
-CommandSplit SplitStartCommand(const QString& command) { return SplitAt(command, ".exe", ".com", 4); }
-
-CommandSplit StartProgram(const DEVICE_INFO& d) {
-  const CommandSplit split = SplitStartCommand(DeviceTextOf(d.szStartCmd));
-  return {platform::NativePath(DeviceTextOf(d.szInstallLocation) + split.strProgram), split.strArguments};
+CommandSplit SplitStartCommand(const QString& command, const QString& installLocation) {
+  qsizetype end = ExtensionSplit(command, ".exe", ".com");
+  if (end >= 0) {
+    end += 4;
+  } else {
+    end = ProgramEnd(command,
+                     [&](const QString& program) { return platform::NativePath(installLocation + program); });
+  }
+  return end < 0 ? CommandSplit{command, QString()} : CommandSplit{command.left(end), command.mid(end)};
 }
 
-CommandSplit SplitUninstallCommand(const QString& command) { return SplitAt(command, ".exe ", ".com ", 4); }
+CommandSplit StartProgram(const DEVICE_INFO& d) {
+  const QString location = DeviceTextOf(d.szInstallLocation);
+  const CommandSplit split = SplitStartCommand(DeviceTextOf(d.szStartCmd), location);
+  return {platform::NativePath(location + split.strProgram), split.strArguments};
+}
+
+CommandSplit SplitUninstallCommand(const QString& command, const QString& installLocation) {
+  const qsizetype at = ExtensionSplit(command, ".exe ", ".com ");
+  if (at >= 0) {
+    return {command.left(at + 4), command.mid(at + 5)};
+  }
+  const auto locate = [&](const QString& program) {
+    const QString native = platform::NativePath(program);
+    if (QDir::isAbsolutePath(native)) {
+      return native;
+    }
+    return installLocation.isEmpty() ? QString() : platform::NativePath(installLocation + program);
+  };
+  const qsizetype end = ProgramEnd(command, locate);
+  if (end < 0) {
+    return {command, QString()};
+  }
+  return {locate(command.left(end)), command.mid(end + 1)};
+}

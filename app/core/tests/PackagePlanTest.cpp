@@ -90,6 +90,72 @@ TEST(StartProgram, JoinsTheInstallLocationAndTheProgramPart) {
   EXPECT_EQ(StartProgram(d), (CommandSplit{"C:/App/bin/App.exe", " -tray"}));
 }
 
+// Programs without an extension, in a real install folder.
+class ProgramSplitTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    for (const char* file : {"bin/App", "My Tools/run", "My Tools/uninstall", "a", "a b", "My/readme"}) {
+      ASSERT_TRUE(WriteTestFile(m_location + file, "#!/bin/sh\n"));
+    }
+  }
+  const QString m_location = m_env.Path("app/");
+};
+
+TEST_F(ProgramSplitTest, StartCommandsSplitAfterTheShortestExistingProgram) {
+  const struct {
+    QString command;
+    QString program;
+    QString arguments;
+  } cases[] = {
+      {"bin/App -tray", "bin/App", " -tray"},
+      {"bin\\App -tray", "bin\\App", " -tray"},
+      {"bin/App  -tray x", "bin/App", "  -tray x"},
+      {"My Tools/run --fast x", "My Tools/run", " --fast x"},  // "My" is a folder
+      {"a b c", "a", " b c"},
+      {"bin/App", "bin/App", ""},
+      {"bin -x", "bin -x", ""},
+      {"bin/Missing -x", "bin/Missing -x", ""},
+      {" bin/App -x", " bin/App -x", ""},
+      {"", "", ""},
+      {"bin/App -tray.exe y", "bin/App -tray.exe", " y"},  // the extension rule comes first
+      {"bin/App x.com", "bin/App x.com", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitStartCommand(c.command, m_location), (CommandSplit{c.program, c.arguments}))
+        << c.command.toStdString();
+  }
+  EXPECT_EQ(SplitStartCommand(m_location + "bin/App -x"), (CommandSplit{m_location + "bin/App", " -x"}));
+
+  DEVICE_INFO d{};
+  SetDeviceText(d.szInstallLocation, m_location);
+  SetDeviceText(d.szStartCmd, u"My Tools/run -tray");
+  EXPECT_EQ(StartProgram(d), (CommandSplit{m_location + "My Tools/run", " -tray"}));
+  SetDeviceText(d.szStartCmd, u"My Tools/gone -tray");
+  EXPECT_EQ(StartProgram(d), (CommandSplit{m_location + "My Tools/gone -tray", ""}));
+}
+
+TEST_F(ProgramSplitTest, UninstallCommandsSplitAfterTheShortestExistingProgram) {
+  const struct {
+    QString command;
+    QString location;
+    QString program;
+    QString arguments;
+  } cases[] = {
+      {m_location + "My Tools/uninstall --quiet", m_location, m_location + "My Tools/uninstall", "--quiet"},
+      {m_location + "My Tools/uninstall --quiet", "", m_location + "My Tools/uninstall", "--quiet"},
+      {"My Tools/uninstall --quiet", m_location, m_location + "My Tools/uninstall", "--quiet"},
+      {"bin\\App /S  x", m_location, m_location + "bin/App", "/S  x"},
+      {"a b c", m_location, m_location + "a", "b c"},
+      {"bin/App /S", "", "bin/App /S", ""},  // relative, and no folder to look in
+      {m_location + "bin/Missing /S", m_location, m_location + "bin/Missing /S", ""},
+      {m_location + "My Tools/uninstall.exe /S", m_location, m_location + "My Tools/uninstall.exe", "/S"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitUninstallCommand(c.command, c.location), (CommandSplit{c.program, c.arguments}))
+        << c.command.toStdString() << " in " << c.location.toStdString();
+  }
+}
+
 class PackageFoldersTest : public IsolatedTest {};
 
 TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
