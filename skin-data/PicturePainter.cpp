@@ -494,12 +494,20 @@ QImage PicturePainter::LoadingPopup(bool bBar) const {
   glow.setColorAt(1, kFrame);
   painter.setBrush(glow);
   painter.drawRect(QRect(0, 0, size.width(), kLoadingBarTop));
+  // A ring around the devices with a red arc: work in progress.
+  const QRectF ring(size.width() / 2.0 - 190, 50, 380, 380);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(0x2a, 0x2e, 0x36), 6));
+  painter.drawEllipse(ring);
+  painter.setPen(QPen(kAccent, 6, Qt::SolidLine, Qt::RoundCap));
+  painter.drawArc(ring, 60 * 16, 70 * 16);
+  painter.setPen(Qt::NoPen);
   DrawKeyboard(painter, QRectF(70, 180, 250, 120), QColor(0x3a, 0x40, 0x4a), QColor(0x55, 0x5c, 0x68));
   DrawMouse(painter, QRectF(338, 190, 64, 104), QColor(0x3a, 0x40, 0x4a), QColor(0x55, 0x5c, 0x68));
   // Three dots: the device data is on its way.
   for (int dot = 0; dot < 3; ++dot) {
     painter.setBrush(dot == 1 ? kAccent : QColor(0x55, 0x5c, 0x68));
-    painter.drawEllipse(QPointF(size.width() / 2.0 - 24 + dot * 24, 400), 6, 6);
+    painter.drawEllipse(QPointF(size.width() / 2.0 - 24 + dot * 24, 490), 6, 6);
   }
   const QRect band(0, kLoadingBarTop, size.width(), size.height() - kLoadingBarTop);
   painter.fillRect(band, kButton);
