@@ -1,17 +1,19 @@
 // Times the device catalog reader on generated catalogs of 1,000, 10,000 and 100,000
-// rows whose uninstall keys are all present (held in an uninstall snapshot), with and
-// without the installed-state lookup, and checks that the cost per row stays flat. Everything happens below a
-// fresh temporary folder (HOME, XDG_*, TMPDIR and TARVIK_ROOT are pointed there), never on the machine's own
-// folders.
+// rows whose uninstall keys are all present in a registry store, and checks that the
+// cost per row stays flat. For each size it prints:
+//   - the parse alone (no installed-state lookup);
+//   - what the program does: the uninstall snapshot loaded from the store in one
+//     read, then the catalog read with every record's installed state looked up in it;
+//   - how long writing the uninstall keys as one batch took.
+// Everything happens below a fresh temporary folder (HOME, XDG_*, TMPDIR and
+// TARVIK_ROOT are pointed there), never on the machine's own folders.
 //
-// usage: catalog_bench [--registry-keys N]...
-//   --registry-keys N  also time loading N uninstall keys from the registry store
-//                      (the store is written through its public interface, so
-//                      building large stores is slow).
+// usage: catalog_bench
+// Exit status 1 when 100,000 rows take more than 15 times the time of 10,000.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,7 +23,6 @@
 #include "DeviceCatalog.h"
 #include "InstallState.h"
 #include "RegistryStore.h"
-#include "SpecialFolders.h"
 
 namespace {
 
@@ -34,13 +35,16 @@ void Isolate(const QString& root) {
   }
 }
 
+QString RegKey(int i) { return QStringLiteral("DeviceKey%1").arg(i); }
+
 QByteArray Row(int i) {
   return QStringLiteral(
-             "Device %1,2516,%2,0,Mouse,DeviceKey%1,1.%1,dl.example/sw/%1.zip,fw %1,dl.example/fw/%1.zip,"
+             "Device %1,2516,%2,0,Mouse,%3,1.%1,dl.example/sw/%1.zip,fw %1,dl.example/fw/%1.zip,"
              "flash,dl.example/s/%1.png,dl.example/b/%1.png,setup/install,setup/update,bin/App -tray,"
              "Vendor\\Tool %1,Device %1.desktop\r\n")
       .arg(i)
       .arg(i + 1, 0, 16)
+      .arg(RegKey(i))
       .toLatin1();
 }
 
@@ -56,16 +60,21 @@ QString WriteCatalog(const QString& folder, int rows) {
   return path;
 }
 
-UninstallEntry EntryOf(int i) {
-  return {QStringLiteral("/opt/device%1/").arg(i), QStringLiteral("/opt/device%1/uninstall /S").arg(i),
-          QStringLiteral("1.%1").arg(i)};
+// The values an installer leaves in a device software's uninstall key, for every row.
+platform::RegBatch UninstallKeys(int rows) {
+  platform::RegBatch batch;
+  for (int i = 0; i < rows; ++i) {
+    const QString key = QString::fromUtf16(kUninstallKey) + '\\' + RegKey(i);
+    const QString location = QStringLiteral("/opt/device%1/").arg(i);
+    batch.SetString(key, QStringLiteral("DisplayName"), QStringLiteral("Device %1 software").arg(i));
+    batch.SetString(key, QStringLiteral("DisplayVersion"), QStringLiteral("1.%1").arg(i));
+    batch.SetString(key, QStringLiteral("Publisher"), QStringLiteral("Tarvik"));
+    batch.SetString(key, QStringLiteral("InstallLocation"), location);
+    batch.SetString(key, QStringLiteral("UninstallString"), location + QStringLiteral("uninstall --quiet"));
+    batch.SetDword(key, QStringLiteral("EstimatedSize"), quint32(1000 + i));
+  }
+  return batch;
 }
-
-struct Timing {
-  double msParse = 0;
-  double msRefresh = 0;
-  int nRecords = 0;
-};
 
 // The machine is shared, so each figure is the best of a few runs, counted in CPU
 // time of this thread (user and system, page faults included) rather than wall time.
@@ -85,49 +94,62 @@ double BestOf(const std::function<double()>& run) {
   return best;
 }
 
-Timing TimeRead(const QString& path, int rows) {
+struct Timing {
+  double msWrite = 0;      // the uninstall keys written as one batch
+  double msParse = 0;      // the catalog alone
+  double msSnapshot = 0;   // the snapshot alone
+  double msInstalled = 0;  // snapshot, then the catalog with its installed state
+  int nInstalled = 0;
+  qint64 nStoreBytes = 0;
+  bool bOk = true;
+};
+
+Timing TimeSize(const QString& folder, int rows) {
   Timing timing;
+  const QString path = WriteCatalog(folder, rows);
+  const platform::RegistryStore store(folder + QStringLiteral("/registry-%1").arg(rows));
+  const platform::RegBatch batch = UninstallKeys(rows);
+  double start = CpuMs();
+  const platform::RegResult written =
+      platform::RegistryStore(store).Apply(platform::RegRoot::LocalMachine, batch);
+  timing.msWrite = CpuMs() - start;
+  if (path.isEmpty() || !written.Ok()) {
+    std::fprintf(stderr, "catalog_bench: cannot write the catalog or the store: %s\n",
+                 qPrintable(written.strError));
+    timing.bOk = false;
+    return timing;
+  }
+  timing.nStoreBytes = QFileInfo(store.StoreFile(platform::RegRoot::LocalMachine)).size();
+
   timing.msParse = BestOf([&] {
     DeviceList list;
-    const double start = CpuMs();
+    const double begin = CpuMs();
     ReadDeviceCatalog(path, &list);
-    return CpuMs() - start;
+    return CpuMs() - begin;
   });
-  UninstallSnapshot entries;
-  for (int i = 0; i < rows; ++i) {
-    entries.Add(QStringLiteral("DeviceKey%1").arg(i), EntryOf(i));
-  }
-  const InstallEnvironment env = InstallEnvironment::ForMachine(entries);
-  timing.msRefresh = BestOf([&] {
+  timing.msSnapshot = BestOf([&] {
+    const double begin = CpuMs();
+    const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
+    return CpuMs() - begin;
+  });
+  timing.msInstalled = BestOf([&] {
     DeviceList list;
-    const double start = CpuMs();
+    const double begin = CpuMs();
+    platform::RegResult loaded;
+    const UninstallSnapshot snapshot = UninstallSnapshot::Load(store, &loaded);
+    const InstallEnvironment env = InstallEnvironment::ForMachine(snapshot);
     ReadDeviceCatalog(path, &list, &env);
-    const double ms = CpuMs() - start;
-    timing.nRecords = 0;
+    const double ms = CpuMs() - begin;
+    timing.nInstalled = 0;
     for (const auto& d : list) {
-      timing.nRecords += d->bInstalled;
+      timing.nInstalled += d->bInstalled;
     }
+    timing.bOk = timing.bOk && loaded.Ok();
     return ms;
   });
+  QFile::remove(path);
+  QDir(folder + QStringLiteral("/registry-%1").arg(rows)).removeRecursively();
   return timing;
-}
-
-void TimeRegistryLoad(int keys) {
-  platform::RegistryStore store;
-  const QString base = QString::fromUtf16(kUninstallKey) + QStringLiteral("\\RegKey%1");
-  QElapsedTimer timer;
-  timer.start();
-  for (int i = 0; i < keys; ++i) {
-    store.SetString(platform::RegRoot::LocalMachine, base.arg(i), QStringLiteral("DisplayVersion"),
-                    QStringLiteral("1.%1").arg(i));
-  }
-  const double msBuild = double(timer.nsecsElapsed()) / 1e6;
-  timer.start();
-  const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
-  const double msLoad = double(timer.nsecsElapsed()) / 1e6;
-  std::printf(
-      "registry store: %6d keys built in %9.1f ms; snapshot of %6d keys loaded in %9.1f ms = %8.3f us/key\n",
-      keys, msBuild, snapshot.Size(), msLoad, msLoad * 1000 / keys);
 }
 
 }  // namespace
@@ -141,29 +163,32 @@ int main(int argc, char** argv) {
   }
   Isolate(dir.path());
 
-  std::printf("record size: %zu bytes\n", sizeof(DEVICE_INFO));
+  std::printf("CPU time of this thread, best of %d runs; record size %zu bytes\n", kRuns,
+              sizeof(DEVICE_INFO));
   const int sizes[] = {1000, 10000, 100000};
   double perRow[3] = {};
+  bool allInstalled = true;
   for (int i = 0; i < 3; ++i) {
     const int rows = sizes[i];
-    const QString path = WriteCatalog(dir.path(), rows);
-    const Timing timing = TimeRead(path, rows);
-    perRow[i] = timing.msRefresh * 1000 / rows;
+    const Timing timing = TimeSize(dir.path(), rows);
+    if (!timing.bOk) {
+      return 1;
+    }
+    perRow[i] = timing.msInstalled * 1000 / rows;
+    allInstalled = allInstalled && timing.nInstalled == rows;
     std::printf(
-        "%6d rows: parse %9.1f ms = %7.3f us/row; parse + installed state %9.1f ms = %7.3f us/row; "
-        "%d installed; list memory %.1f MB\n",
-        rows, timing.msParse, timing.msParse * 1000 / rows, timing.msRefresh, perRow[i], timing.nRecords,
-        double(rows) * sizeof(DEVICE_INFO) / 1e6);
-    QFile::remove(path);
+        "%6d rows: parse %8.1f ms = %6.2f us/row | snapshot from store %8.1f ms = %6.2f us/key | "
+        "snapshot + parse + installed state %8.1f ms = %6.2f us/row | %d installed\n",
+        rows, timing.msParse, timing.msParse * 1000 / rows, timing.msSnapshot,
+        timing.msSnapshot * 1000 / rows, timing.msInstalled, perRow[i], timing.nInstalled);
+    std::printf("%6s       store of %.1f MB written as one batch in %.1f ms = %.2f us/key\n", "",
+                double(timing.nStoreBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
   }
   const double growth = (perRow[2] * 100000) / (perRow[1] * 10000);
   std::printf("100,000 rows took %.2f times the time of 10,000 rows (limit 15)\n", growth);
-
-  const QStringList args = app.arguments();
-  for (qsizetype i = 1; i + 1 < args.size(); ++i) {
-    if (args.at(i) == QLatin1String("--registry-keys")) {
-      TimeRegistryLoad(args.at(i + 1).toInt());
-    }
+  if (!allInstalled) {
+    std::fprintf(stderr, "catalog_bench: not every record was found installed\n");
+    return 1;
   }
   return growth <= 15 ? 0 : 1;
 }
