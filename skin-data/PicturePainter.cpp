@@ -308,9 +308,13 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
 void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State state, double scale) const {
   const QRect list = ScaleRect(entry.rect, scale);
   const int rowHeight = ScaleValue(entry.nItemHeight, scale);
+  // When the list scrolls, its bar takes the rows' right edge (one tile of the
+  // resolution's strip: 13 pixels at 960x540) and the rows are cut narrower; the
+  // cards leave that room so that they keep their right border.
+  const double scrollBar = ScaleValue(13, scale);
   for (int row = 0; row < entry.nItemNum; ++row) {
     const QRectF tile = QRectF(list.left(), list.top() + row * rowHeight, list.width(), rowHeight)
-                            .adjusted(5 * scale, 5 * scale, -5 * scale, -2);
+                            .adjusted(5 * scale, 5 * scale, -(scrollBar + 3 * scale), -2);
     switch (state) {
       case State::Normal:
         FillRound(painter, tile, 8 * scale, kWhite, kCardLine, scale);
