@@ -255,7 +255,9 @@ TEST_F(DownloadDriverTest, StoppingOrClosingWhileRunningCancelsTheRequest) {
     EXPECT_EQ(driver.Display().strStatus, QString("Connecting"));
     const int id = driver.m_nTaskId;
     EXPECT_NE(driver.FindRequest(id), nullptr);
-    Pump(300);  // the answer's head arrives and the statistics start
+    QElapsedTimer clock;  // the answer's head arrives and the statistics start
+    clock.start();
+    while (driver.Display().strStatus != "Reading" && clock.elapsed() < 10000) Pump(20);
     EXPECT_EQ(driver.Display().strStatus, QString("Reading"));
     EXPECT_TRUE(driver.IsTimerRunning(DownloadDriver::kStatisticsTimerId));
 
