@@ -193,8 +193,14 @@ int Devices(const QStringList& args) {
       return UsageError(CommandNamed("devices"));
     }
   }
-  const platform::RegistryStore store;
-  const RegistryUninstallEntries entries(store);
+  // One read of the store for the whole catalog, and a damaged store is said, not
+  // shown as "nothing installed".
+  platform::RegResult read;
+  const UninstallSnapshot entries = UninstallSnapshot::Load(platform::RegistryStore(), &read);
+  if (!read.Ok()) {
+    PrintError(read.strError);
+    return 3;
+  }
   InstallEnvironment install = InstallEnvironment::ForMachine(entries);
   install.bRemoveShortcuts = false;
   DeviceList list;

@@ -2,7 +2,6 @@
 #include <umockdev.h>
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -10,29 +9,9 @@
 #include "RegistryStore.h"
 #include "SpecialFolders.h"
 #include "TestEnvironment.h"
+#include "WenloRunner.h"
 
 namespace {
-
-struct WenloRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-WenloRun Wenlo(const QStringList& args) {
-  QProcess process;
-  process.start(WENLO_PROGRAM, args);
-  WenloRun run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 const char kCatalog[] =
     "\"Mouse \"\"One\"\"\",2516,27,0,Mouse,MouseKey,1.10,dl/m.zip,,dl/fw.zip,fw,s.png,b.png,inst,upd,"
@@ -129,6 +108,16 @@ TEST_F(CatalogCommands, DevicesReadsTheCatalogOfTheDataFolder) {
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.count('\n'), 3);
   EXPECT_EQ(Wenlo({"devices", "--bogus"}).exitCode, 2);
+}
+
+TEST_F(CatalogCommands, DevicesNamesADamagedRegistryStoreInsteadOfListingNothingInstalled) {
+  const QString storeFile = platform::RegistryStore().StoreFile(platform::RegRoot::LocalMachine);
+  ASSERT_TRUE(WriteTestFile(storeFile, "{ not a store"));
+  const WenloRun run = Wenlo({"devices", "--catalog", WriteCatalog(), "--debug"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(run.err.contains(storeFile)) << run.err.toStdString();
+  EXPECT_EQ(ReadTestFile(storeFile), "{ not a store");
 }
 
 }  // namespace

@@ -1,38 +1,15 @@
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "WenloRunner.h"
 
 namespace {
 
 using platform::RegistryStore;
 using platform::RegRoot;
 using platform::RegValue;
-
-struct WenloRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-// Runs wenlo with ARGS in the test's environment (TARVIK_ROOT points at the test folder).
-WenloRun Wenlo(const QStringList& args) {
-  QProcess process;
-  process.start(WENLO_PROGRAM, args);
-  WenloRun run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 const QString kKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool";
 

@@ -1,32 +1,10 @@
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
+#include "WenloRunner.h"
 
 namespace {
-
-struct WenloRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-WenloRun Wenlo(const QStringList& args) {
-  QProcess process;
-  process.start(WENLO_PROGRAM, args);
-  WenloRun run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 using XmlCommands = IsolatedTest;
 

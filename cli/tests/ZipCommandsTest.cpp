@@ -1,35 +1,14 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "ZipFixture.h"
+#include "WenloRunner.h"
 
 namespace {
-
-struct WenloRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-WenloRun Wenlo(const QStringList& args) {
-  QProcess process;
-  process.start(WENLO_PROGRAM, args);
-  WenloRun run;
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-    process.kill();
-    process.waitForFinished();
-    return run;
-  }
-  run.exitCode = process.exitCode();
-  run.out = QString::fromUtf8(process.readAllStandardOutput());
-  run.err = QString::fromUtf8(process.readAllStandardError());
-  return run;
-}
 
 using ZipCommands = IsolatedTest;
 
