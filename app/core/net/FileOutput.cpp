@@ -45,7 +45,9 @@ bool WriteBufferToFile(qint64 nCount, const QString& strPath, const char* pData)
   if (fd < 0) {
     return false;
   }
-  const bool written = WriteAll(fd, pData, nCount) && ::fchmod(fd, NormalMode()) == 0 && ::fsync(fd) == 0;
+  // No fsync: the rename alone keeps the earlier file whole if we fail or are killed; surviving a
+  // power loss is not worth its cost for files that are downloaded again at the next start.
+  const bool written = WriteAll(fd, pData, nCount) && ::fchmod(fd, NormalMode()) == 0;
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temp.constData(), QFile::encodeName(strPath).constData()) != 0) {
     ::unlink(temp.constData());
