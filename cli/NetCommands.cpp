@@ -9,6 +9,7 @@
 namespace {
 
 // Runs the download the way the program's own downloads run: in auto mode, without a window.
+// It starts at once: the window's start pause (timer 101) only lets the window settle first.
 int Fetch(const QStringList& args) {
   if (args.size() != 2) {
     return UsageError(NetCommands()[0]);
@@ -17,9 +18,11 @@ int Fetch(const QStringList& args) {
   driver.SetUrl(args[0]);
   driver.SetSavePath(args[1]);
   driver.m_bAutoRun = true;
+  driver.SetMd5Wanted(true);  // printed on the second line
   QEventLoop loop;
   QObject::connect(&driver, &DownloadDriver::closeRequested, &loop, &QEventLoop::quit);
   driver.OnInitDialog();
+  driver.OnOK();
   loop.exec();
   // A failed connection leaves the result empty; its status says what happened.
   PrintLine(driver.m_strResult.isEmpty() ? driver.Display().strStatus : driver.m_strResult);

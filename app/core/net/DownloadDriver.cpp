@@ -169,14 +169,18 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
       DownloadResultText(request.GetStatusCode(), request.GetContentLength(), request.GetTotalReceiveByte(),
                          request.IsReadOk(), request.GetRequestInfo().m_nStartOffset);
   const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
-  // The file is flushed to disk while the digest is computed: both only read the body.
+  const bool digest = !m_bAutoRun || m_bMd5Wanted;
+  // With a digest to compute, the file is written meanwhile on another thread: both only
+  // read the body. Without one it is written here, when the result is asked for.
   std::future<bool> written;
   if (autoEnd && result == kSuccess) {
-    written = std::async(std::launch::async, [this] {
+    written = std::async(digest ? std::launch::async : std::launch::deferred, [this] {
       return WriteBufferToFile(m_strBody.size(), m_strSavePath, m_strBody.constData());
     });
   }
-  m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
+  if (digest) {
+    m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
+  }
   m_display.strStatus = result;
   m_display.strCaption = kDownload;
   m_display.bSaveEnabled = true;

@@ -17,7 +17,7 @@ struct DownloadDisplay {
   QString strDownloaded;                            // 1302
   QString strSpeed;                                 // 1304
   QString strElapsed;                               // 1305
-  QString strMd5;                                   // 1306
+  QString strMd5;                                   // 1306; see SetMd5Wanted
   QString strRequestHeaders;                        // 1800
   QString strResponseHeaders;                       // 1801
   int nProgress = 0;                                // 1600
@@ -57,6 +57,10 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   bool SaveBody(const QString& strPath) const;
   // Takes the four proxy fields of INFO.
   void SetProxy(const HttpRequestInfo& info);
+  // The MD5 label costs a pass over the whole body, so it is filled only where someone can
+  // read it: always in manual mode, in auto mode (whose window is never seen) only when the
+  // caller asks for it here.
+  void SetMd5Wanted(bool bWanted) { m_bMd5Wanted = bWanted; }
 
   QString m_strResult;
   QString m_strSavePath;
@@ -91,4 +95,5 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   QTimer m_autoStartTimer;   // 101
   QTimer m_statisticsTimer;  // 100
   bool m_bDestroyed = false;
+  bool m_bMd5Wanted = false;
 };

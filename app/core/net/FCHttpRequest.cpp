@@ -12,10 +12,16 @@
 
 namespace {
 
-// The body arrives in reads of this size.
-constexpr long kReadChunk = 8192;
-// A body announced larger than this is not reserved up front.
-constexpr qint64 kMaxReserve = qint64(1) << 30;
+// The body is handed on in chunks of this size: each is appended under the request's lock and
+// counted.
+constexpr size_t kReadChunk = 8192;
+// What libcurl takes from the socket at once, buffering as any HTTP library does. Reading the
+// socket 8 KiB at a time costs a readiness check and a receive call per chunk, which on a fast
+// link takes longer than the copying.
+constexpr long kReceiveBuffer = 100 * 1024;
+// The most reserved up front from an announced length, which a server may overstate; a larger
+// body grows geometrically from there.
+constexpr qint64 kMaxReserve = qint64(256) << 20;
 
 qint64 SteadyMs() {
   using namespace std::chrono;
@@ -36,8 +42,11 @@ struct HttpTransfer {
     if (request->m_bCancel) {
       return 0;
     }
-    request->Append(data, size * count);
-    return size * count;
+    const size_t total = size * count;
+    for (size_t done = 0; done < total; done += kReadChunk) {
+      request->Append(data + done, std::min(total - done, kReadChunk));
+    }
+    return total;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -92,7 +101,7 @@ void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCH
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReadChunk);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, info.m_strUserAgent.toUtf8().constData());
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (info.m_nStartOffset != 0) {
@@ -203,9 +212,9 @@ void FCHttpRequest::ReportSend() {
     m_nContentLength = length > 0 ? length : 0;
   }
   m_bSendReported = true;
-  if (length > 0 && length <= kMaxReserve) {
+  if (length > 0) {
     std::lock_guard lock(m_bodyLock);
-    m_body.reserve(length);
+    m_body.reserve(std::min<qint64>(length, kMaxReserve));
   }
   m_pSink->PostSend(m_nTaskId);
 }

@@ -70,11 +70,30 @@ TEST_F(DlgDownloadTest, AutoModeDownloadsInvisiblyAndShowsTheResult) {
   EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
   EXPECT_EQ(Text(&dlg, "1301"), QString("5 KB"));
   EXPECT_EQ(Text(&dlg, "1302"), QString("5 KB (100%)"));
-  EXPECT_EQ(Text(&dlg, "1306").size(), 32);
+  EXPECT_EQ(Text(&dlg, "1306"), QString());  // nobody sees it: not computed
   EXPECT_TRUE(Find<QPlainTextEdit>(&dlg, "1800")->toPlainText().startsWith("GET /file HTTP/1.1"));
   EXPECT_TRUE(Find<QPushButton>(&dlg, "1500")->isEnabled());
   EXPECT_EQ(Find<QPushButton>(&dlg, "1")->text(), QString("Download"));
   EXPECT_EQ(m_server.LastHeader("Referer"), QByteArray("http://localhost/"));
+}
+
+TEST_F(DlgDownloadTest, ADownloadStartedByHandShowsTheMd5AndWritesNothing) {
+  m_server.SetReply("/file", {200, {}, "abc"});
+  DlgDownload dlg;
+  dlg.SetUrl(m_server.Url("/file"));
+  dlg.SetSavePath(m_env.Path("file.bin"));
+  QTimer::singleShot(0, [&] { Find<QPushButton>(&dlg, "1")->click(); });
+  auto* finished = new QTimer(&dlg);
+  QObject::connect(finished, &QTimer::timeout, [&] {
+    if (Text(&dlg, "1300") == "Success") dlg.reject();
+  });
+  finished->start(10);
+  QTimer::singleShot(20000, &dlg, &QDialog::reject);
+  dlg.DoModal();
+  EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
+  EXPECT_EQ(Text(&dlg, "1306"), QString("900150983cd24fb0d6963f7d28e17f72"));
+  EXPECT_TRUE(dlg.m_strResult.isEmpty());
+  EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
 }
 
 TEST_F(DlgDownloadTest, ClosingWhileRunningStopsTheDownload) {

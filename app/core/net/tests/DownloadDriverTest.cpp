@@ -92,7 +92,20 @@ HttpReply Ranged(QByteArray body) {
   return reply;
 }
 
-const QByteArray kBody = QByteArray("package body ") + QByteArray(70000, 'p');
+// Bytes that differ from place to place, so that a piece appended twice or out of order shows.
+QByteArray Pattern(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+const QByteArray kBody = QByteArray("package body ") + Pattern(70000);
+
+HttpReply Overstated(QByteArray body) {
+  HttpReply reply{200, {}, body};
+  reply.announcedLength = qint64(1) << 40;
+  return reply;
+}
 
 TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) {
   const AutoCase cases[] = {
@@ -106,6 +119,7 @@ TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) 
       {"not found", {404, {}, "no"}, 0, "404 error : Not Found", false},
       {"proxy authentication", {407, {}, ""}, 0, "407 error : Proxy Authentication Required", false},
       {"server error", {503, {}, "busy"}, 0, "Download Error, status code : 503", false},
+      {"length overstated", Overstated(kBody), 0, "Read Error", false},
   };
   for (const AutoCase& c : cases) {
     const QString path = m_env.Path("out/file.bin");
@@ -123,11 +137,11 @@ TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) 
     EXPECT_EQ(driver.Display().strStatus, QString(c.result)) << c.name;
     EXPECT_EQ(driver.Display().strCaption, QString("Download")) << c.name;
     EXPECT_TRUE(driver.Display().bSaveEnabled) << c.name;
-    EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(driver.m_strBody.constData(), driver.m_strBody.size()));
+    EXPECT_TRUE(driver.Display().strMd5.isEmpty()) << c.name;
     const QByteArray expected = c.written ? kBody.mid(c.startOffset) : QByteArray("earlier file");
     EXPECT_EQ(ReadTestFile(path), expected) << c.name;
-    if (c.written) {
-      EXPECT_EQ(driver.m_strBody, expected) << c.name;
+    if (c.written || c.reply.announcedLength >= 0) {
+      EXPECT_EQ(driver.m_strBody, kBody.mid(c.startOffset)) << c.name;
     }
   }
 }
@@ -309,8 +323,39 @@ TEST_F(DownloadDriverTest, ManualModeNeverWritesOrClosesByItself) {
   EXPECT_TRUE(driver.m_strResult.isEmpty());
   EXPECT_FALSE(closed);
   EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
+  EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
   EXPECT_TRUE(driver.SaveBody(m_env.Path("saved.bin")));
   EXPECT_EQ(ReadTestFile(m_env.Path("saved.bin")), kBody);
+}
+
+TEST_F(DownloadDriverTest, AutoModeShowsTheMd5WhenAskedFor) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  m_server.SetReply("/gone", {404, {}, "missing"});
+  const struct {
+    const char* target;
+    QByteArray body;
+    const char* result;
+    bool written;
+  } cases[] = {
+      {"/file", kBody, "Success", true},
+      {"/gone", "missing", "404 error : Not Found", false},
+  };
+  for (const auto& c : cases) {
+    const QString path = m_env.Path("out.bin");
+    QFile::remove(path);
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url(c.target));
+    driver.SetSavePath(path);
+    driver.m_bAutoRun = true;
+    driver.SetMd5Wanted(true);
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
+    EXPECT_EQ(driver.m_strResult, QString(c.result));
+    EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(c.body.constData(), c.body.size())) << c.target;
+    EXPECT_EQ(QFile::exists(path), c.written) << c.target;
+    if (c.written) {
+      EXPECT_EQ(ReadTestFile(path), c.body);
+    }
+  }
 }
 
 }  // namespace
