@@ -1,6 +1,14 @@
-// Downloads one 200 MB body from the loopback server with `wenlo fetch` and with
-// `curl -s -o`, alternating, and prints the best wall time of each, their ratio and the
-// peak resident memory of the wenlo process.
+// Downloads one 200 MB body from the loopback server, round after round, with
+//   - curl -s -o (the yardstick),
+//   - the download driver in auto mode, as the main program downloads (no MD5), started at
+//     once and started by timer 101 after its 100 ms pause,
+//   - wenlo fetch, which also computes and prints the body's MD5,
+// and prints the median and best wall time of each, their ratios to curl and the peak
+// resident memory of each process.
+//
+// usage: download_bench [MEGABYTES [ROUNDS]]
+//        download_bench --serve [MEGABYTES]   prints the body's URL and serves it until
+//                                             stdin closes, for profiling by hand
 
 #include <QByteArray>
 #include <QString>
@@ -9,12 +17,14 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "LoopbackHttpServer.h"
@@ -37,18 +47,17 @@ Run Measure(const std::vector<QByteArray>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  Run run;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  Run run;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    return run;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakKb = usage.ru_maxrss;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   posix_spawn_file_actions_destroy(&actions);
   return run;
 }
@@ -93,11 +102,50 @@ quint16 StartServerProcess(qint64 size, int& stopPipe) {
   return port;
 }
 
+qint64 FileSize(const QByteArray& path) {
+  struct stat info {};
+  return ::stat(path.constData(), &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+struct Row {
+  Row(const char* rowName, std::vector<QByteArray> command, QByteArray output)
+      : name(rowName), args(std::move(command)), out(std::move(output)) {}
+
+  const char* name;
+  std::vector<QByteArray> args;
+  QByteArray out;
+  std::vector<Run> runs;
+  int failures = 0;
+
+  double Median() const {
+    std::vector<double> times;
+    for (const Run& run : runs) times.push_back(run.seconds);
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  }
+  double Best() const {
+    double best = runs.front().seconds;
+    for (const Run& run : runs) best = std::min(best, run.seconds);
+    return best;
+  }
+  long PeakMb() const {
+    long peak = 0;
+    for (const Run& run : runs) peak = std::max(peak, run.peakKb);
+    return peak / 1024;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool serveOnly = argc > 1 && QByteArray(argv[1]) == "--serve";
+  if (serveOnly) {
+    --argc;
+    ++argv;
+  }
   const qint64 size = argc > 1 ? QByteArray(argv[1]).toLongLong() * 1000 * 1000 : 200LL * 1000 * 1000;
-  const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+  const int rounds = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 9);
   for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) unsetenv(name);
   int stopServer = -1;
   const quint16 port = StartServerProcess(size, stopServer);
@@ -106,41 +154,56 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QByteArray url = "http://127.0.0.1:" + QByteArray::number(port) + "/body.bin";
-  QTemporaryDir folder;
-  const QByteArray ours = (folder.path() + "/wenlo.bin").toUtf8();
-  const QByteArray theirs = (folder.path() + "/curl.bin").toUtf8();
-
-  std::vector<Run> wenlo;
-  std::vector<Run> curl;
-  std::vector<Run> curlSynced;
-  for (int round = 0; round < rounds; ++round) {
-    wenlo.push_back(Measure({WENLO_PROGRAM, "fetch", url, ours}));
-    curl.push_back(Measure({"curl", "-s", "-o", theirs, url}));
-    unlink(theirs.constData());
-    // The same download followed by a flush to disk, which wenlo's atomic replace includes.
-    Run synced = Measure({"curl", "-s", "-o", theirs, url});
-    synced.seconds += Measure({"sync", theirs}).seconds;
-    curlSynced.push_back(synced);
-    unlink(ours.constData());
-    unlink(theirs.constData());
+  if (serveOnly) {
+    std::printf("%s\n", url.constData());
+    std::fflush(stdout);
+    char byte;
+    while (read(0, &byte, 1) > 0) {
+    }
+    close(stopServer);
+    wait(nullptr);
+    return 0;
   }
-  const auto best = [](const std::vector<Run>& runs) {
-    return *std::min_element(runs.begin(), runs.end(),
-                             [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  QTemporaryDir folder;
+  const auto out = [&](const char* name) { return (folder.path() + '/' + name).toUtf8(); };
+
+  std::vector<Row> rows = {
+      {"curl -s -o", {"curl", "-s", "-o", out("curl.bin"), url}, out("curl.bin")},
+      {"driver, auto mode", {DOWNLOAD_AUTO_PROGRAM, url, out("auto.bin")}, out("auto.bin")},
+      {"  + timer 101 pause",
+       {DOWNLOAD_AUTO_PROGRAM, url, out("paused.bin"), "--start-pause"},
+       out("paused.bin")},
+      {"wenlo fetch (+ MD5)", {WENLO_PROGRAM, "fetch", url, out("fetch.bin")}, out("fetch.bin")},
   };
-  const Run w = best(wenlo);
-  const Run c = best(curl);
-  const Run cs = best(curlSynced);
-  long peak = 0;
-  for (const Run& run : wenlo) peak = std::max(peak, run.peakKb);
-  std::printf("download of %.0f MB over loopback, best of %d rounds\n", double(size) / 1e6, rounds);
-  std::printf("  wenlo fetch : %7.3f s  (exit %d, peak memory %ld MB)\n", w.seconds, w.exitCode, peak / 1024);
-  std::printf("  curl -s -o  : %7.3f s  (exit %d, peak memory %ld MB)\n", c.seconds, c.exitCode,
-              c.peakKb / 1024);
-  std::printf("  curl + sync : %7.3f s  (the file flushed to disk, as wenlo does)\n", cs.seconds);
-  std::printf("  ratio       : %7.2f against curl (goal <= 1.25), %.2f against curl + sync\n",
-              w.seconds / c.seconds, w.seconds / cs.seconds);
+  for (int round = 0; round < rounds; ++round) {
+    // A different program goes first in each round, so that none always follows the same one.
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Row& row = rows[(i + size_t(round)) % rows.size()];
+      const Run run = Measure(row.args);
+      if (run.exitCode != 0 || FileSize(row.out) != size) ++row.failures;
+      row.runs.push_back(run);
+      unlink(row.out.constData());
+    }
+  }
   close(stopServer);
   wait(nullptr);
-  return w.exitCode == 0 && c.exitCode == 0 ? 0 : 1;
+
+  const Row& curl = rows.front();
+  std::printf("download of %.0f MB over loopback, %d rounds; wall time of the whole process\n",
+              double(size) / 1e6, rounds);
+  std::printf("  %-22s %9s %9s %14s %11s %7s\n", "", "median", "best", "ratio med/best", "peak memory",
+              "failed");
+  bool ok = true;
+  for (const Row& row : rows) {
+    std::printf("  %-22s %7.3f s %7.3f s %6.2f / %5.2f %8ld MB %7d\n", row.name, row.Median(), row.Best(),
+                row.Median() / curl.Median(), row.Best() / curl.Best(), row.PeakMb(), row.failures);
+    ok = ok && row.failures == 0;
+  }
+  std::printf("goal: driver, auto mode <= 1.25 x curl -s -o\nevery run, in the order run (s):\n");
+  for (const Row& row : rows) {
+    std::printf("  %-22s", row.name);
+    for (const Run& run : row.runs) std::printf(" %.3f", run.seconds);
+    std::printf("\n");
+  }
+  return ok ? 0 : 1;
 }
