@@ -3,14 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "AtomicFile.h"
 #include "IniDocument.h"
 
 namespace {
@@ -47,58 +42,24 @@ int LeadingInteger(const QString& text) {
 
 IniWriteResult Failure(IniWriteResult::Code code, const QString& message) { return {code, message}; }
 
-QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
-
-// Replaces PATH with BYTES atomically: a temporary file in the same folder takes over
-// the old file's permissions and owner, then is renamed over it. On failure the old
-// file is untouched and the temporary removed.
+// Replaces PATH with BYTES atomically, keeping the old file's permissions and owner and
+// writing through a symbolic link to its target instead of replacing the link.
+// No fsync: like the profile functions' flush, the value goes to the system, not to
+// the platter. The rename alone guarantees that no reader, and no crash of this
+// program, ever sees a half-written file; syncing every record of a large install
+// would cost seconds.
 IniWriteResult ReplaceFile(const QString& path, const QByteArray& bytes) {
-  // Write through a symbolic link to its target instead of replacing the link.
-  const QString canonical = QFileInfo(path).canonicalFilePath();
-  const QByteArray target = QFile::encodeName(canonical.isEmpty() ? path : canonical);
-  QByteArray temporary = target + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    return Failure(IniWriteResult::Code::WriteFailed,
-                   QStringLiteral("cannot create a file beside %1: %2").arg(path, SystemError()));
+  platform::ReplaceOptions options;
+  options.followSymlink = true;
+  options.keepOldMode = true;
+  const platform::FileWriteResult result = platform::ReplaceFileAtomically(path, bytes, options);
+  if (result.Ok()) {
+    return {};
   }
-  struct stat existing {};
-  const mode_t umaskNow = ::umask(0);
-  ::umask(umaskNow);
-  if (::stat(target.constData(), &existing) == 0) {
-    ::fchmod(fd, existing.st_mode & 07777);
-    // Only root may give the file back to its owner; for others it already is theirs.
-    [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
-  } else {
-    ::fchmod(fd, 0666 & ~umaskNow);
-  }
-  // No fsync: like the profile functions' flush, the value goes to the system, not to
-  // the platter. The rename alone guarantees that no reader, and no crash of this
-  // program, ever sees a half-written file; syncing every record of a large install
-  // would cost seconds.
-  const bool written = WriteAll(fd, bytes);
-  const QString writeError = SystemError();
-  if (::close(fd) != 0 || !written || ::rename(temporary.constData(), target.constData()) != 0) {
-    const QString error = written ? SystemError() : writeError;
-    ::unlink(temporary.constData());
-    return Failure(IniWriteResult::Code::WriteFailed, QStringLiteral("cannot write %1: %2").arg(path, error));
-  }
-  return {};
+  const QString message = result.code == platform::FileWriteResult::Code::CannotCreateTemporary
+                              ? QStringLiteral("cannot create a file beside %1: %2")
+                              : QStringLiteral("cannot write %1: %2");
+  return Failure(IniWriteResult::Code::WriteFailed, message.arg(path, result.strReason));
 }
 
 }  // namespace

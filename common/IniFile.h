@@ -21,9 +21,9 @@ struct IniWriteResult {
 // Files are read as UTF-16 with a byte order mark, or else as UTF-8 (with or without
 // one), and written back in the encoding they were read in; new files are UTF-8
 // without byte order mark, with LF line ends. A write replaces the file atomically
-// (temporary file beside it, flushed to disk, renamed over it, permissions kept), so a
-// reader never sees half a file. Values are single lines: a value with CR or LF is
-// refused, as is a file that is not valid text (writing it back would lose bytes).
+// (temporary file beside it, renamed over it, permissions kept), so a reader never sees
+// half a file. Values are single lines: a value with CR or LF is refused, as is a file
+// that is not valid text (writing it back would lose bytes).
 class CIniFile {
  public:
   // At most this many characters of a value are returned.

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -12,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AtomicFile.h"
 #include "SpecialFolders.h"
 
 namespace {
@@ -51,21 +51,6 @@ QByteArray Utf16Le(const QString& text) {
   return bytes;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
-
 // Appends LINE; every failure is ignored on purpose.
 void AppendToLogFile(const QString& line) {
   const QString folder = platform::DesktopFolder();
@@ -83,7 +68,7 @@ void AppendToLogFile(const QString& line) {
     bytes = QByteArrayLiteral("\xFF\xFE");
   }
   bytes += Utf16Le(line);
-  WriteAll(fd, bytes);
+  platform::WriteAll(fd, bytes.constData(), bytes.size());
   ::close(fd);
 }
 

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "AtomicFile.h"
 #include "SpecialFolders.h"
 
 #include <fcntl.h>
@@ -330,48 +330,18 @@ RegResult LoadStore(const QString& path, RegRoot root, KeyNode* tree) {
                  QStringLiteral("the registry file %1 is damaged (%2); it is left as it is").arg(path, why));
 }
 
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    done += written;
-  }
-  return true;
-}
-
 // Writes the tree to a temporary file beside PATH, flushes it to disk and renames it
-// over PATH, so that readers see either the old or the new store, never a part.
+// over PATH, so that readers see either the old or the new store, never a part. The
+// temporary file has a fixed name: writers hold the store's lock.
 RegResult SaveStore(const QString& path, RegRoot root, const KeyNode& tree) {
-  const QByteArray bytes = WriteStore(root, tree);
-
-  const QByteArray target = QFile::encodeName(path);
-  const QByteArray temporary = target + ".tmp";
-  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
+  ReplaceOptions options;
+  options.syncToDisk = true;
+  options.newFileMode = 0644;
+  options.fixedTemporaryName = true;
+  const FileWriteResult result = ReplaceFileAtomically(path, WriteStore(root, tree), options);
+  if (!result.Ok()) {
     return Failure(RegStatus::IoError,
-                   QStringLiteral("cannot write the registry file %1: %2").arg(path, ErrnoText(errno)));
-  }
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
-  if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
-    const int failure = written ? errno : error;
-    ::unlink(temporary.constData());
-    return Failure(RegStatus::IoError,
-                   QStringLiteral("cannot write the registry file %1: %2").arg(path, ErrnoText(failure)));
-  }
-  // The rename itself reaches the disk with the folder.
-  const int folder =
-      ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
+                   QStringLiteral("cannot write the registry file %1: %2").arg(path, result.strReason));
   }
   return {};
 }

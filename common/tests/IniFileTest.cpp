@@ -64,7 +64,7 @@ class IniFileTest : public IsolatedTest {
  protected:
   QString Path(const QString& name = "uninsTarvik Wenlo.dat") const { return m_env.Path(name); }
   QStringList FolderEntries() const {
-    return QDir(m_env.Root()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    return QDir(m_env.Root()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   }
 };
 

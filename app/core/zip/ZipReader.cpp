@@ -8,9 +8,8 @@
 #include <unistd.h>
 #include <unzip.h>
 
-#include <cerrno>
-
 #include "ArchiveRules.h"
+#include "AtomicFile.h"
 
 namespace {
 
@@ -72,21 +71,6 @@ timespec ToTimespec(quint64 fileTime) {
     return {0, UTIME_OMIT};
   }
   return {time_t(FileTimeToUnixTime(fileTime)), long((fileTime % 10000000ULL) * 100)};
-}
-
-bool WriteAll(int fd, const char* data, int size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size_t(size));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    data += n;
-    size -= int(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -305,7 +289,7 @@ ArchiveResult ZipReader::CopyItemData(int fd) {
       result = unzeof(m_pZip) ? ArchiveResult::Success : ArchiveResult::Corrupt;
       break;
     }
-    if (!WriteAll(fd, m_pBuffer.get(), n)) {
+    if (!platform::WriteAll(fd, m_pBuffer.get(), n)) {
       result = ArchiveResult::WriteError;
       break;
     }
