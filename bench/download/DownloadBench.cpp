@@ -14,53 +14,19 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "LoopbackHttpServer.h"
-
-extern char** environ;
+#include "ProcessTiming.h"
 
 namespace {
-
-struct Run {
-  double seconds = 0;
-  long peakKb = 0;
-  int exitCode = -1;
-};
-
-// Starts ARGS without a shell, with its output thrown away, and measures it.
-Run Measure(const std::vector<QByteArray>& args) {
-  std::vector<char*> argv;
-  for (const QByteArray& arg : args) argv.push_back(const_cast<char*>(arg.constData()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  Run run;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
 
 QByteArray Body(qint64 size) {
   QByteArray body(size, Qt::Uninitialized);
@@ -114,24 +80,24 @@ struct Row {
   const char* name;
   std::vector<QByteArray> args;
   QByteArray out;
-  std::vector<Run> runs;
+  std::vector<ProcessRun> runs;
   int failures = 0;
 
   double Median() const {
     std::vector<double> times;
-    for (const Run& run : runs) times.push_back(run.seconds);
+    for (const ProcessRun& run : runs) times.push_back(run.seconds);
     std::sort(times.begin(), times.end());
     const size_t n = times.size();
     return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
   }
   double Best() const {
     double best = runs.front().seconds;
-    for (const Run& run : runs) best = std::min(best, run.seconds);
+    for (const ProcessRun& run : runs) best = std::min(best, run.seconds);
     return best;
   }
   long PeakMb() const {
     long peak = 0;
-    for (const Run& run : runs) peak = std::max(peak, run.peakKb);
+    for (const ProcessRun& run : runs) peak = std::max(peak, run.peakKb);
     return peak / 1024;
   }
 };
@@ -179,7 +145,7 @@ int main(int argc, char** argv) {
     // A different program goes first in each round, so that none always follows the same one.
     for (size_t i = 0; i < rows.size(); ++i) {
       Row& row = rows[(i + size_t(round)) % rows.size()];
-      const Run run = Measure(row.args);
+      const ProcessRun run = Measure(row.args);
       if (run.exitCode != 0 || FileSize(row.out) != size) ++row.failures;
       row.runs.push_back(run);
       unlink(row.out.constData());
@@ -202,7 +168,7 @@ int main(int argc, char** argv) {
   std::printf("goal: driver, auto mode <= 1.25 x curl -s -o\nevery run, in the order run (s):\n");
   for (const Row& row : rows) {
     std::printf("  %-22s", row.name);
-    for (const Run& run : row.runs) std::printf(" %.3f", run.seconds);
+    for (const ProcessRun& run : row.runs) std::printf(" %.3f", run.seconds);
     std::printf("\n");
   }
   return ok ? 0 : 1;

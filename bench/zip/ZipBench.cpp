@@ -9,45 +9,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
-extern char** environ;
+#include "ProcessTiming.h"
 
 namespace {
-
-struct Run {
-  double seconds = 0;
-  int exitCode = -1;
-};
-
-Run Measure(const std::vector<QByteArray>& args) {
-  std::vector<char*> argv;
-  for (const QByteArray& arg : args) argv.push_back(const_cast<char*>(arg.constData()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  Run run;
-  pid_t pid = 0;
-  const auto start = std::chrono::steady_clock::now();
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
 
 // Half text, half noise: compresses about as well as a typical installer package.
 QByteArray FileBody(int index, int size) {
@@ -99,8 +69,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the archive\n");
     return 1;
   }
-  std::vector<Run> wenlo;
-  std::vector<Run> unzip;
+  std::vector<ProcessRun> wenlo;
+  std::vector<ProcessRun> unzip;
   for (int round = 0; round < rounds; ++round) {
     const QString ours = folder.path() + "/wenlo" + QString::number(round);
     const QString theirs = folder.path() + "/unzip" + QString::number(round);
@@ -109,12 +79,12 @@ int main(int argc, char** argv) {
     QDir(ours).removeRecursively();
     QDir(theirs).removeRecursively();
   }
-  const auto best = [](const std::vector<Run>& runs) {
+  const auto best = [](const std::vector<ProcessRun>& runs) {
     return *std::min_element(runs.begin(), runs.end(),
-                             [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+                             [](const ProcessRun& a, const ProcessRun& b) { return a.seconds < b.seconds; });
   };
-  const Run w = best(wenlo);
-  const Run u = best(unzip);
+  const ProcessRun w = best(wenlo);
+  const ProcessRun u = best(unzip);
   std::printf("extracting %d files, %.0f MB unpacked, %.0f MB packed, best of %d rounds\n", files,
               double(files) * fileSize / 1e6, double(QFileInfo(archive).size()) / 1e6, rounds);
   std::printf("  wenlo zip extract : %7.3f s  (exit %d)\n", w.seconds, w.exitCode);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+// One run of a measured program.
+struct ProcessRun {
+  double seconds = 0;  // wall time from start to exit
+  long peakKb = 0;     // peak resident memory of the process
+  int exitCode = -1;   // -1 when it did not start or did not exit normally
+};
+
+// Starts ARGS without a shell, with its standard output thrown away, waits for it and
+// measures it.
+ProcessRun Measure(const std::vector<QByteArray>& args);
