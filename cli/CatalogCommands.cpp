@@ -8,7 +8,7 @@
 #include "Output.h"
 #include "PanelRules.h"
 #include "RegistryStore.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SkinDocuments.h"
 
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "XmlTree.h"
 
 XmlTree& SkinsDocument() {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 namespace {
 

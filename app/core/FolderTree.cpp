@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "FolderTree.h"
 #include "RegistryStore.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "FolderTree.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 PackageMode PackageModeMemory::Resolve(PackageMode mode) {
   if (mode == PackageMode::Repeat) {

@@ -2,7 +2,7 @@
 
 #include "SkinDocuments.h"
 #include "SkinLookup.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "XmlTree.h"
 
 QString GetSoftwareVersion() { return ReadSoftwareVersion(platform::ExeFolder()); }

@@ -7,7 +7,7 @@
 
 #include "QtPrinters.h"
 #include "RegistryStore.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 #include "WenloRunner.h"
 

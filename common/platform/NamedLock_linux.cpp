@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

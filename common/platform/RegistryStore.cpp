@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #include "AtomicFile.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

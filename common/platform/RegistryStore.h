@@ -71,7 +71,7 @@ class RegBatch {
 
 class RegistryStore {
  public:
-  // A store in the registry folder of the platform (see SpecialFolders.h).
+  // A store in the registry folder of the platform (see KnownFolders.h).
   RegistryStore();
   // A store whose files live in FOLDER (tests).
   explicit RegistryStore(const QString& folder);

@@ -3,7 +3,7 @@
 #include "QtPrinters.h"
 #include "SkinDocuments.h"
 #include "SkinLookup.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 #include "XmlTree.h"
 

@@ -6,7 +6,7 @@
 
 #include "FolderTree.h"
 #include "QtPrinters.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "InstallState.h"
 #include "QtPrinters.h"
 #include "RegistryStore.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ChildProcess.h"
 #include "QtPrinters.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 
 #include <spawn.h>

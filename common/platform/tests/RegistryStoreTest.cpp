@@ -10,7 +10,7 @@
 
 #include "ChildProcess.h"
 #include "QtPrinters.h"
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 #include "TestEnvironment.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "SpecialFolders.h"
+#include "KnownFolders.h"
 
 #include <QDir>
 
@@ -37,7 +37,7 @@ class ScopedEnv {
   QByteArray m_saved;
 };
 
-using SpecialFolders = IsolatedTest;
+using KnownFolders = IsolatedTest;
 
 struct MachineFolder {
   const char* name;
@@ -53,14 +53,14 @@ const MachineFolder kMachineFolders[] = {
     {"Registry", RegistryFolder, "Registry"},
 };
 
-TEST_F(SpecialFolders, TarvikRootRelocatesEveryMachineWideFolder) {
+TEST_F(KnownFolders, TarvikRootRelocatesEveryMachineWideFolder) {
   for (const MachineFolder& row : kMachineFolders) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.folder(), m_env.Path("machine/") + row.relocatedSub + "/");
   }
 }
 
-TEST_F(SpecialFolders, RelativeTarvikRootStillGivesAbsoluteFolders) {
+TEST_F(KnownFolders, RelativeTarvikRootStillGivesAbsoluteFolders) {
   const QString saved = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(m_env.Root()));
   ScopedEnv root("TARVIK_ROOT", "relative/root");
@@ -71,7 +71,7 @@ TEST_F(SpecialFolders, RelativeTarvikRootStillGivesAbsoluteFolders) {
   QDir::setCurrent(saved);
 }
 
-TEST_F(SpecialFolders, WithoutTarvikRootMachineFoldersAreSystemOrPerUser) {
+TEST_F(KnownFolders, WithoutTarvikRootMachineFoldersAreSystemOrPerUser) {
   ScopedEnv root("TARVIK_ROOT", QString());
   if (geteuid() == 0) {
     EXPECT_EQ(ProgramFilesFolder(), "/opt/");
@@ -88,7 +88,7 @@ TEST_F(SpecialFolders, WithoutTarvikRootMachineFoldersAreSystemOrPerUser) {
   EXPECT_EQ(CommonDesktopFolder(), m_env.Path("home/Desktop/"));
 }
 
-TEST_F(SpecialFolders, PerUserFoldersFollowXdgVariables) {
+TEST_F(KnownFolders, PerUserFoldersFollowXdgVariables) {
   EXPECT_EQ(AppDataFolder(), m_env.Path("home/.local/share/"));
   EXPECT_EQ(DesktopFolder(), m_env.Path("home/Desktop/"));
   EXPECT_EQ(TempFolder(), m_env.Path("tmp/"));
@@ -104,7 +104,7 @@ TEST_F(SpecialFolders, PerUserFoldersFollowXdgVariables) {
   EXPECT_EQ(TempFolder(), "/tmp/");
 }
 
-TEST_F(SpecialFolders, DesktopComesFromUserDirsFileThenHome) {
+TEST_F(KnownFolders, DesktopComesFromUserDirsFileThenHome) {
   ScopedEnv desktop("XDG_DESKTOP_DIR", QString());
   EXPECT_EQ(DesktopFolder(), m_env.Path("home/Desktop/"));
   ASSERT_TRUE(WriteTestFile(m_env.Path("home/.config/user-dirs.dirs"),
@@ -114,7 +114,7 @@ TEST_F(SpecialFolders, DesktopComesFromUserDirsFileThenHome) {
   EXPECT_EQ(DesktopFolder(), m_env.Path("home/Schreibtisch/"));
 }
 
-TEST_F(SpecialFolders, RuntimeFolderFallsBackToPerUserTempFolder) {
+TEST_F(KnownFolders, RuntimeFolderFallsBackToPerUserTempFolder) {
   ScopedEnv runtime("XDG_RUNTIME_DIR", QString());
   EXPECT_EQ(RuntimeFolder(), m_env.Path(QStringLiteral("tmp/tarvik-%1/").arg(geteuid())));
 }
