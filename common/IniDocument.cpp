@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace {
 
@@ -45,29 +46,6 @@ QString Stored(const QString& value) {
   return changedByReading ? '"' + value + '"' : value;
 }
 
-QString DecodeUtf16(const QByteArray& bytes, bool bigEndian) {
-  QString text;
-  text.reserve(bytes.size() / 2);
-  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto first = quint8(bytes.at(i));
-    const auto second = quint8(bytes.at(i + 1));
-    text.append(QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first)));
-  }
-  return text;
-}
-
-QByteArray EncodeUtf16(const QString& text, bool bigEndian) {
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (const QChar unit : text) {
-    const char high = char(unit.unicode() >> 8);
-    const char low = char(unit.unicode() & 0xFF);
-    bytes.append(bigEndian ? high : low);
-    bytes.append(bigEndian ? low : high);
-  }
-  return bytes;
-}
-
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 const QByteArray kUtf16LeBom("\xFF\xFE", 2);
 const QByteArray kUtf16BeBom("\xFE\xFF", 2);
@@ -81,7 +59,10 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
     const bool bigEndian = bytes.startsWith(kUtf16BeBom);
     document.m_encoding = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
     document.m_bDamaged = bytes.size() % 2 != 0;
-    text = DecodeUtf16(bytes.mid(2), bigEndian);
+    // Qt's UTF-16 decoder copies code units as they are and holds back an odd last byte.
+    QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                           QStringConverter::Flag::ConvertInitialBom);
+    text = decoder(bytes.mid(2));
   } else {
     const bool bom = bytes.startsWith(kUtf8Bom);
     document.m_encoding = bom ? Encoding::Utf8WithBom : Encoding::Utf8;
@@ -192,9 +173,9 @@ QByteArray IniDocument::ToBytes() const {
   }
   switch (m_encoding) {
     case Encoding::Utf16Le:
-      return kUtf16LeBom + EncodeUtf16(text, false);
+      return kUtf16LeBom + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
     case Encoding::Utf16Be:
-      return kUtf16BeBom + EncodeUtf16(text, true);
+      return kUtf16BeBom + QByteArray(QStringEncoder(QStringConverter::Utf16BE)(text));
     case Encoding::Utf8WithBom:
       return kUtf8Bom + text.toUtf8();
     case Encoding::Utf8:

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include <cstdarg>
 #include <cstdio>
@@ -41,16 +42,6 @@ QString CutMessage(const QString& message) {
   return message.left(length);
 }
 
-QByteArray Utf16Le(const QString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (const QChar unit : text) {
-    bytes.append(char(unit.unicode() & 0xFF));
-    bytes.append(char(unit.unicode() >> 8));
-  }
-  return bytes;
-}
-
 // Appends LINE; every failure is ignored on purpose.
 void AppendToLogFile(const QString& line) {
   const QString folder = platform::DesktopFolder();
@@ -67,7 +58,7 @@ void AppendToLogFile(const QString& line) {
   if (::fstat(fd, &status) == 0 && status.st_size == 0) {
     bytes = QByteArrayLiteral("\xFF\xFE");
   }
-  bytes += Utf16Le(line);
+  bytes += QStringEncoder(QStringConverter::Utf16LE)(line);
   platform::WriteAll(fd, bytes.constData(), bytes.size());
   ::close(fd);
 }

@@ -207,6 +207,19 @@ TEST_F(IniFileTest, FilesKeepTheirEncoding) {
   }
 }
 
+TEST_F(IniFileTest, Utf16FilesKeepASecondMarkAndLoneSurrogates) {
+  // A mark after the file's own one and a surrogate without its pair are text too.
+  const QString before = QString(QChar(0xFEFF)) + "; x" + QChar(0xD800) + "\r\n[File]\r\nNUM=1\r\n";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "UTF-16BE" : "UTF-16LE");
+    ASSERT_TRUE(WriteTestFile(Path(), Utf16(before, bigEndian)));
+    CIniFile ini(Path());
+    EXPECT_EQ(ini.ReadInt("File", "NUM", -1), 1);
+    ASSERT_TRUE(ini.WriteString("File", "NUM", "2"));
+    EXPECT_EQ(ReadTestFile(Path()), Utf16(QString(before).replace("NUM=1", "NUM=2"), bigEndian));
+  }
+}
+
 TEST_F(IniFileTest, RefusedWritesLeaveTheFileAsItWas) {
   const QByteArray original = "[File]\nNUM=1\n0=/opt/a\n";
   const QByteArray damagedUtf8 = "[File]\nNUM=1\n0=/opt/\xFF\xFE\xC3(\n";
