@@ -47,13 +47,13 @@ bool Contains(const QString& folder, const QString& path) {
   return path == folder || folder == QLatin1String("/") || path.startsWith(folder + '/');
 }
 
-// True when removing the folder FORM (an absolute, clean path) would take a
-// protected folder with it.
-bool IsProtectedForm(const QString& form) {
+// True when removing the folder FORM (an absolute, clean path) would take one of
+// PROTECTED with it.
+bool IsProtectedForm(const QString& form, const QStringList& protectedFolders) {
   if (form.isEmpty()) {
     return true;  // a folder whose real place is unknown is not removed
   }
-  for (const QString& folder : ProtectedFolders()) {
+  for (const QString& folder : protectedFolders) {
     if (Contains(form, folder)) {
       return true;
     }
@@ -136,7 +136,11 @@ bool DeleteFolderTree(const QString& path) {
   while (native.size() > 1 && native.endsWith('/')) {
     native.chop(1);
   }
-  if (native.isEmpty() || IsProtectedForm(CleanAbsolute(native))) {
+  if (native.isEmpty()) {
+    return false;
+  }
+  const QStringList protectedFolders = ProtectedFolders();
+  if (IsProtectedForm(CleanAbsolute(native), protectedFolders)) {
     return false;
   }
   const QByteArray encoded = QFile::encodeName(native);
@@ -148,7 +152,7 @@ bool DeleteFolderTree(const QString& path) {
     return unlink(encoded.constData()) == 0;
   }
   // Links on the way to the folder may still lead to a protected one.
-  if (!S_ISDIR(info.st_mode) || IsProtectedForm(QFileInfo(native).canonicalFilePath())) {
+  if (!S_ISDIR(info.st_mode) || IsProtectedForm(QFileInfo(native).canonicalFilePath(), protectedFolders)) {
     return false;
   }
   const int fd = open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
