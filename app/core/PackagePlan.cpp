@@ -37,8 +37,9 @@ QString PackageFolder(const DEVICE_INFO& d) {
 }
 
 QString UrlFileExtension(const QString& url) {
+  static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
   QString path = url;
-  const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  const qsizetype end = path.indexOf(queryOrFragment);
   if (end >= 0) {
     path.truncate(end);
   }
