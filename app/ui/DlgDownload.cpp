@@ -79,11 +79,8 @@ DlgDownload::DlgDownload(QWidget* parent)
   connect(&m_driver, &DownloadDriver::closeRequested, this, &DlgDownload::reject);
 }
 
-DlgDownload::~DlgDownload() {
-  if (!m_bDestroyed) {
-    m_driver.OnDestroy();
-  }
-}
+// OnDestroy may run again after done(): with nothing running it only stops the timers.
+DlgDownload::~DlgDownload() { m_driver.OnDestroy(); }
 
 void DlgDownload::SetUrl(const QString& strUrl) {
   m_driver.SetUrl(strUrl);
@@ -94,7 +91,6 @@ int DlgDownload::DoModal() {
   // Invisible: nothing is mapped on screen and the focus stays where it was.
   setAttribute(Qt::WA_DontShowOnScreen);
   setAttribute(Qt::WA_ShowWithoutActivating);
-  m_bDestroyed = false;
   OnInitDialog();
   return exec();
 }
@@ -159,9 +155,6 @@ void DlgDownload::OnProxy() {
 }
 
 void DlgDownload::done(int result) {
-  if (!m_bDestroyed) {
-    m_bDestroyed = true;
-    m_driver.OnDestroy();
-  }
+  m_driver.OnDestroy();
   QDialog::done(result);
 }

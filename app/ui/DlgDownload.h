@@ -49,7 +49,6 @@ class DlgDownload : public QDialog {
   void OnSave();
   void OnProxy();
 
-  bool m_bDestroyed = false;
   QLineEdit* m_pUrlEdit;
   QLineEdit* m_pOffsetEdit;
   QLineEdit* m_pUserAgentEdit;
