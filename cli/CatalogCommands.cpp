@@ -12,9 +12,6 @@
 
 namespace {
 
-// Exit code when a file cannot be read, or when the answer is "no".
-constexpr int kNo = 1;
-
 int Catalog(const QStringList& args);
 int UpdateInfoCommand(const QStringList& args);
 int Newer(const QStringList& args);
@@ -149,7 +146,7 @@ int Catalog(const QStringList& args) {
   }
   DeviceList list;
   if (!ReadCatalogReporting(args.at(0), &list, nullptr)) {
-    return kNo;
+    return kExitNo;
   }
   for (const auto& d : list) {
     PrintLine(CatalogJson(*d));
@@ -166,7 +163,7 @@ int UpdateInfoCommand(const QStringList& args) {
   PrintLine(info.strUpdateUrl);
   if (!QFileInfo(args.at(0)).isReadable()) {
     PrintError(QStringLiteral("cannot read \"%1\"").arg(args.at(0)));
-    return kNo;
+    return kExitNo;
   }
   return 0;
 }
@@ -177,7 +174,7 @@ int Newer(const QStringList& args) {
   }
   const bool newer = IsNewerVersion(args.at(0), args.at(1));
   PrintLine(newer ? QStringLiteral("newer") : QStringLiteral("not newer"));
-  return newer ? 0 : kNo;
+  return newer ? 0 : kExitNo;
 }
 
 int Devices(const QStringList& args) {
@@ -199,13 +196,13 @@ int Devices(const QStringList& args) {
   const UninstallSnapshot entries = UninstallSnapshot::Load(platform::RegistryStore(), &read);
   if (!read.Ok()) {
     PrintError(read.strError);
-    return 3;
+    return kExitFailed;
   }
   InstallEnvironment install = InstallEnvironment::ForMachine(entries);
   install.bRemoveShortcuts = false;
   DeviceList list;
   if (!ReadCatalogReporting(catalog, &list, &install)) {
-    return kNo;
+    return kExitNo;
   }
   EnumerateHidDevices(list);
   for (const auto& d : list) {

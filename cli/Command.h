@@ -14,7 +14,12 @@ struct Command {
   int (*run)(const QStringList& args);
 };
 
-// Usage error: prints "usage: wenlo WORDS USAGE" to standard error and returns 2.
+// Exit codes the registry, INI and catalog commands share; 0 is "yes" or "done".
+constexpr int kExitNo = 1;      // the answer is "no", or what was asked for is not there or unreadable
+constexpr int kExitUsage = 2;   // the arguments are wrong
+constexpr int kExitFailed = 3;  // the file or the store could not be read or written
+
+// Usage error: prints "usage: wenlo WORDS USAGE" to standard error and returns kExitUsage.
 int UsageError(const Command& command);
 
 // The groups of commands; each is defined by the file that implements it.

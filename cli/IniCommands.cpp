@@ -4,10 +4,6 @@
 
 namespace {
 
-// Exit codes beyond 0 (done) and 2 (usage, bad name or value).
-constexpr int kMissing = 1;
-constexpr int kFileError = 3;
-
 int Get(const QStringList& args);
 int Set(const QStringList& args);
 
@@ -36,7 +32,7 @@ int Get(const QStringList& args) {
     return 0;
   }
   PrintError(QStringLiteral("no value [%1] %2 in %3").arg(args.at(1), args.at(2), args.at(0)));
-  return kMissing;
+  return kExitNo;
 }
 
 int Set(const QStringList& args) {
@@ -51,7 +47,7 @@ int Set(const QStringList& args) {
   PrintError(result.message);
   const bool badInput =
       result.code == IniWriteResult::Code::InvalidName || result.code == IniWriteResult::Code::InvalidValue;
-  return badInput ? 2 : kFileError;
+  return badInput ? kExitUsage : kExitFailed;
 }
 
 }  // namespace

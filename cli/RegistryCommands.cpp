@@ -12,10 +12,6 @@ using platform::RegValue;
 
 namespace {
 
-// Exit codes beyond 0 (done) and 2 (usage, bad key or number).
-constexpr int kMissing = 1;
-constexpr int kStoreError = 3;
-
 int Query(const QStringList& args);
 int Set(const QStringList& args);
 int Delete(const QStringList& args);
@@ -46,14 +42,14 @@ int Failed(const RegResult& result) {
     case RegStatus::Ok:
       return 0;
     case RegStatus::NotFound:
-      return kMissing;
+      return kExitNo;
     case RegStatus::InvalidArgument:
-      return 2;
+      return kExitUsage;
     case RegStatus::Damaged:
     case RegStatus::IoError:
       break;
   }
-  return kStoreError;
+  return kExitFailed;
 }
 
 bool ParseKey(const QString& text, RegRoot* root, QString* keyPath) {
@@ -96,7 +92,7 @@ int Query(const QStringList& args) {
   RegRoot root;
   QString keyPath;
   if (!ParseKey(args[0], &root, &keyPath)) {
-    return 2;
+    return kExitUsage;
   }
   const RegistryStore store;
   if (args.size() == 2) {
@@ -130,7 +126,7 @@ int Set(const QStringList& args) {
   RegRoot root;
   QString keyPath;
   if (!ParseKey(words[0], &root, &keyPath)) {
-    return 2;
+    return kExitUsage;
   }
   RegistryStore store;
   if (!dword) {
@@ -141,7 +137,7 @@ int Set(const QStringList& args) {
   if (!ParseDword(words[2], &number)) {
     PrintError(
         QStringLiteral("\"%1\" is not a 32-bit number (decimal, or hexadecimal after 0x)").arg(words[2]));
-    return 2;
+    return kExitUsage;
   }
   const RegResult result = store.SetDword(root, keyPath, words[1], number);
   return result.Ok() ? 0 : Failed(result);
@@ -154,7 +150,7 @@ int Delete(const QStringList& args) {
   RegRoot root;
   QString keyPath;
   if (!ParseKey(args[0], &root, &keyPath)) {
-    return 2;
+    return kExitUsage;
   }
   RegistryStore store;
   const RegResult result =

@@ -51,7 +51,7 @@ const Command* FindCommand(const QStringList& args) {
 
 int UsageError(const Command& command) {
   PrintError(QStringLiteral("usage: wenlo %1 %2").arg(QLatin1String(command.words), QLatin1String(command.usage)));
-  return 2;
+  return kExitUsage;
 }
 
 int main(int argc, char** argv) {
@@ -59,12 +59,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
     PrintHelp();
-    return args.isEmpty() ? 2 : 0;
+    return args.isEmpty() ? kExitUsage : 0;
   }
   const Command* command = FindCommand(args);
   if (command == nullptr) {
     PrintError(QStringLiteral("unknown command \"%1\"; see wenlo --help").arg(args.join(' ')));
-    return 2;
+    return kExitUsage;
   }
   return command->run(args.mid(int(Words(*command).size())));
 }
