@@ -424,26 +424,30 @@ QString RegistryStore::StoreFile(RegRoot root) const { return m_strFolder + Root
 
 namespace {
 
-// The reading half shared by the const operations: the tree and the key's segments.
-struct ReadContext {
-  KeyNode tree;
-  QStringList segments;
-  RegResult result;
-};
-
-ReadContext ReadKey(const QString& file, RegRoot root, const QString& keyPath) {
-  ReadContext context;
-  if (!SplitKeyPath(keyPath, &context.segments)) {
-    context.result = Failure(RegStatus::InvalidArgument, "the key path is not valid text");
-    return context;
-  }
-  context.result = LoadStore(file, root, &context.tree);
-  return context;
-}
-
 RegResult KeyMissing(RegRoot root, const QStringList& segments) {
   return Failure(RegStatus::NotFound,
                  QStringLiteral("the key %1 does not exist").arg(DisplayKey(root, segments)));
+}
+
+// The reading half shared by the const operations: the tree, the key's segments and
+// the key itself, which points into the tree.
+struct ReadContext {
+  KeyNode tree;
+  QStringList segments;
+  KeyNode* key = nullptr;
+};
+
+// Loads the store and finds the key; NotFound when the key is not there.
+RegResult ReadKey(const QString& file, RegRoot root, const QString& keyPath, ReadContext* context) {
+  if (!SplitKeyPath(keyPath, &context->segments)) {
+    return Failure(RegStatus::InvalidArgument, "the key path is not valid text");
+  }
+  const RegResult loaded = LoadStore(file, root, &context->tree);
+  if (!loaded.Ok()) {
+    return loaded;
+  }
+  context->key = FindKey(&context->tree, context->segments);
+  return context->key != nullptr ? RegResult{} : KeyMissing(root, context->segments);
 }
 
 RegResult ValueMissing(RegRoot root, const QStringList& segments, const QString& name) {
@@ -608,80 +612,55 @@ void RegBatch::DeleteTree(const QString& keyPath) {
 }
 
 RegResult RegistryStore::KeyExists(RegRoot root, const QString& keyPath) const {
-  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
-  if (!context.result.Ok()) {
-    return context.result;
-  }
-  return FindKey(&context.tree, context.segments) != nullptr ? RegResult{}
-                                                             : KeyMissing(root, context.segments);
+  ReadContext context;
+  return ReadKey(StoreFile(root), root, keyPath, &context);
 }
 
 RegResult RegistryStore::QueryValue(RegRoot root, const QString& keyPath, const QString& name,
                                     RegValue* value) const {
-  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
-  if (!context.result.Ok()) {
-    return context.result;
+  ReadContext context;
+  const RegResult result = ReadKey(StoreFile(root), root, keyPath, &context);
+  if (!result.Ok()) {
+    return result;
   }
-  KeyNode* key = FindKey(&context.tree, context.segments);
-  if (key == nullptr) {
-    return KeyMissing(root, context.segments);
-  }
-  const qsizetype index = FindValue(key, name);
+  const qsizetype index = FindValue(context.key, name);
   if (index < 0) {
     return ValueMissing(root, context.segments, name);
   }
   if (value != nullptr) {
-    *value = key->values[index];
+    *value = context.key->values[index];
   }
   return {};
 }
 
 RegResult RegistryStore::ListValues(RegRoot root, const QString& keyPath, QList<RegValue>* values) const {
-  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
-  if (!context.result.Ok()) {
-    return context.result;
+  ReadContext context;
+  const RegResult result = ReadKey(StoreFile(root), root, keyPath, &context);
+  if (result.Ok() && values != nullptr) {
+    *values = context.key->values;
   }
-  const KeyNode* key = FindKey(&context.tree, context.segments);
-  if (key == nullptr) {
-    return KeyMissing(root, context.segments);
-  }
-  if (values != nullptr) {
-    *values = key->values;
-  }
-  return {};
+  return result;
 }
 
 RegResult RegistryStore::ListSubKeys(RegRoot root, const QString& keyPath, QStringList* names) const {
-  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
-  if (!context.result.Ok()) {
-    return context.result;
-  }
-  const KeyNode* key = FindKey(&context.tree, context.segments);
-  if (key == nullptr) {
-    return KeyMissing(root, context.segments);
-  }
-  if (names != nullptr) {
+  ReadContext context;
+  const RegResult result = ReadKey(StoreFile(root), root, keyPath, &context);
+  if (result.Ok() && names != nullptr) {
     names->clear();
-    for (const KeyNode& child : key->subKeys) {
+    for (const KeyNode& child : context.key->subKeys) {
       names->append(child.strName);
     }
   }
-  return {};
+  return result;
 }
 
 RegResult RegistryStore::ReadTree(RegRoot root, const QString& keyPath, RegKeyTree* tree) const {
-  ReadContext context = ReadKey(StoreFile(root), root, keyPath);
-  if (!context.result.Ok()) {
-    return context.result;
+  ReadContext context;
+  const RegResult result = ReadKey(StoreFile(root), root, keyPath, &context);
+  if (result.Ok() && tree != nullptr) {
+    *tree = TakeTree(context.key);
   }
-  KeyNode* key = FindKey(&context.tree, context.segments);
-  if (key == nullptr) {
-    return KeyMissing(root, context.segments);
-  }
-  if (tree != nullptr) {
-    *tree = TakeTree(key);
-  }
-  return {};
+  return result;
 }
 
 RegResult RegistryStore::CreateKey(RegRoot root, const QString& keyPath) {
