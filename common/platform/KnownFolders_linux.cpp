@@ -96,7 +96,11 @@ QString CommonProgramsFolder() {
   return MachineFolder("CommonPrograms", "/usr/local/share/applications", AppDataFolder() + "applications");
 }
 
-QString CommonDesktopFolder() { return MachineFolder("CommonDesktop", XdgDesktop(), XdgDesktop()); }
+// Root and user share the desktop; the folder is looked up once, and only when needed.
+QString CommonDesktopFolder() {
+  const QString relocated = Relocated("CommonDesktop");
+  return relocated.isEmpty() ? DesktopFolder() : relocated;
+}
 
 QString SystemFolder() {
   return MachineFolder("System", "/usr/local/lib/tarvik", AppDataFolder() + "tarvik/System");
