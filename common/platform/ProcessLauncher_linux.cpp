@@ -1,6 +1,5 @@
 #include "ProcessLauncher.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
