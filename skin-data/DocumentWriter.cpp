@@ -6,29 +6,6 @@
 
 namespace skindata {
 
-namespace {
-
-QString Escape(const QString& text, bool attribute) {
-  QString escaped;
-  escaped.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == '&') {
-      escaped += QLatin1String("&amp;");
-    } else if (c == '<') {
-      escaped += QLatin1String("&lt;");
-    } else if (c == '>') {
-      escaped += QLatin1String("&gt;");
-    } else if (attribute && c == '"') {
-      escaped += QLatin1String("&quot;");
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-}  // namespace
-
 QByteArray XmlDocumentBytes(const QString& root, const QList<XmlSection>& sections) {
   QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<%1>\r\n").arg(root);
   for (const XmlSection& section : sections) {
@@ -36,9 +13,9 @@ QByteArray XmlDocumentBytes(const QString& root, const QList<XmlSection>& sectio
     for (const XmlEntry& entry : section.entries) {
       xml += QStringLiteral("    <%1").arg(entry.name);
       for (const auto& [name, value] : entry.attributes) {
-        xml += QStringLiteral(" %1=\"%2\"").arg(name, Escape(value, true));
+        xml += QStringLiteral(" %1=\"%2\"").arg(name, value.toHtmlEscaped());
       }
-      xml += QStringLiteral(">%1</%2>\r\n").arg(Escape(entry.text, false), entry.name);
+      xml += QStringLiteral(">%1</%2>\r\n").arg(entry.text.toHtmlEscaped(), entry.name);
     }
     xml += QStringLiteral("  </%1>\r\n").arg(section.name);
   }
