@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 namespace skindata {
 
@@ -31,12 +32,8 @@ QByteArray IniBytes(const QList<IniSection>& sections) {
       ini += key + '=' + value + QLatin1String("\r\n");
     }
   }
-  QByteArray bytes("\xFF\xFE", 2);
-  for (const QChar c : ini) {
-    bytes.append(char(c.unicode() & 0xFF));
-    bytes.append(char(c.unicode() >> 8));
-  }
-  return bytes;
+  QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+  return encoder.encode(ini);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
