@@ -349,17 +349,8 @@ QImage ContactSheet::PopupMockup(int languageIndex) const {
     DrawCaption(painter, entry.rect, text, MakeFont(m_faces.Face(entry.font, language.script), entry.nSize),
                 FromColorRef(*entry.color));
   }
-  const SkinWindow buttons = WarnPopupLayout(true);
-  for (const char* key : {"BUTTON_OK", "BUTTON_CANCEL"}) {
-    const SkinEntry* entry = buttons.Find(key);
-    const bool hover = QLatin1String(key) == QLatin1String("BUTTON_CANCEL");
-    if (hover) {
-      Cut(painter, over, entry->rect);
-    }
-    DrawCaption(painter, entry->rect, m_texts.Text("app", "WarnDlg", key, languageIndex),
-                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
-                hover ? Qt::white : Qt::red);
-  }
+  DrawPopupButtons(painter, WarnPopupLayout(true), over, {"BUTTON_OK", "BUTTON_CANCEL"}, "BUTTON_CANCEL",
+                   "app", "WarnDlg", languageIndex);
   return image;
 }
 
@@ -388,17 +379,23 @@ QImage ContactSheet::UninstallMockup(int languageIndex) const {
                 MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
                 FromColorRef(*entry->color), Qt::AlignCenter, true);
   }
-  for (const char* key : {"YES", "NO"}) {
+  DrawPopupButtons(painter, window, over, {"YES", "NO"}, "YES", "unins", "STRING", languageIndex);
+  return image;
+}
+
+void ContactSheet::DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
+                                    std::initializer_list<const char*> keys, const char* hovered,
+                                    const char* document, const char* section, int languageIndex) const {
+  const Script script = Languages()[languageIndex].script;
+  for (const char* key : keys) {
     const SkinEntry* entry = window.Find(QLatin1String(key));
-    const bool hover = QLatin1String(key) == QLatin1String("YES");
+    const bool hover = qstrcmp(key, hovered) == 0;
     if (hover) {
       Cut(painter, over, entry->rect);
     }
-    DrawCaption(painter, entry->rect, m_texts.Text("unins", "STRING", key, languageIndex),
-                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
-                hover ? Qt::white : Qt::red);
+    DrawCaption(painter, entry->rect, m_texts.Text(document, section, key, languageIndex),
+                MakeFont(m_faces.Face(entry->font, script), entry->nSize), hover ? Qt::white : Qt::red);
   }
-  return image;
 }
 
 QImage ContactSheet::Specimen(int width) const {

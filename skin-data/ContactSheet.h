@@ -1,11 +1,16 @@
 #pragma once
 
 #include "FontFaces.h"
+#include "SkinLayout.h"
 #include "TextTable.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
+
+class QPainter;
 
 namespace skindata {
 
@@ -31,6 +36,11 @@ class ContactSheet {
   QImage PopupMockup(int languageIndex) const;
   QImage LoadingMockup(int percent) const;
   QImage UninstallMockup(int languageIndex) const;
+  // Draws the buttons KEYS of a popup with their texts from DOCUMENT/SECTION: the
+  // HOVERED one cut from the picture OVER with a white caption, the others red.
+  void DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
+                        std::initializer_list<const char*> keys, const char* hovered, const char* document,
+                        const char* section, int languageIndex) const;
 
   QString m_strOutDir;
   const TextTable& m_texts;
