@@ -11,7 +11,6 @@
 //                                             stdin closes, for profiling by hand
 
 #include <QByteArray>
-#include <QString>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
