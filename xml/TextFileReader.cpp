@@ -1,6 +1,7 @@
 #include "TextFileReader.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,14 +150,13 @@ qsizetype RemoveZeroUnits(QByteArray& data, qsizetype width) {
   return removed;
 }
 
+// Code units are taken as they stand, unpaired surrogates included.
 QString Utf16Text(const QByteArray& data, bool bigEndian) {
   QString text(data.size() / 2, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const unsigned char first = in[2 * i];
-    const unsigned char second = in[2 * i + 1];
-    out[i] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+  if (bigEndian) {
+    qFromBigEndian<char16_t>(data.constData(), text.size(), text.data());
+  } else {
+    qFromLittleEndian<char16_t>(data.constData(), text.size(), text.data());
   }
   return text;
 }
