@@ -33,15 +33,6 @@ const Command kCatalogCommands[] = {
      Devices},
 };
 
-const Command& CommandNamed(const char* words) {
-  for (const Command& command : kCatalogCommands) {
-    if (qstrcmp(command.words, words) == 0) {
-      return command;
-    }
-  }
-  return kCatalogCommands[0];
-}
-
 QString JsonString(const QString& text) {
   QString json = QStringLiteral("\"");
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -142,7 +133,7 @@ bool ReadCatalogReporting(const QString& path, DeviceList* list, const InstallEn
 
 int Catalog(const QStringList& args) {
   if (args.size() != 1) {
-    return UsageError(CommandNamed("catalog"));
+    return UsageError(CommandNamed(kCatalogCommands, "catalog"));
   }
   DeviceList list;
   if (!ReadCatalogReporting(args.at(0), &list, nullptr)) {
@@ -156,7 +147,7 @@ int Catalog(const QStringList& args) {
 
 int UpdateInfoCommand(const QStringList& args) {
   if (args.size() != 1) {
-    return UsageError(CommandNamed("update-info"));
+    return UsageError(CommandNamed(kCatalogCommands, "update-info"));
   }
   const UpdateInfo info = ReadUpdateInfo(args.at(0));
   PrintLine(info.strLatestVersion);
@@ -170,7 +161,7 @@ int UpdateInfoCommand(const QStringList& args) {
 
 int Newer(const QStringList& args) {
   if (args.size() != 2) {
-    return UsageError(CommandNamed("newer"));
+    return UsageError(CommandNamed(kCatalogCommands, "newer"));
   }
   const bool newer = IsNewerVersion(args.at(0), args.at(1));
   PrintLine(newer ? QStringLiteral("newer") : QStringLiteral("not newer"));
@@ -187,7 +178,7 @@ int Devices(const QStringList& args) {
     } else if (args.at(i) == QLatin1String("--catalog") && i + 1 < args.size()) {
       catalog = args.at(++i);
     } else {
-      return UsageError(CommandNamed("devices"));
+      return UsageError(CommandNamed(kCatalogCommands, "devices"));
     }
   }
   // One read of the store for the whole catalog, and a damaged store is said, not

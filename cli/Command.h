@@ -22,6 +22,9 @@ constexpr int kExitFailed = 3;  // the file or the store could not be read or wr
 // Usage error: prints "usage: wenlo WORDS USAGE" to standard error and returns kExitUsage.
 int UsageError(const Command& command);
 
+// The command of GROUP called WORDS; the group's first when none is.
+const Command& CommandNamed(std::span<const Command> group, const char* words);
+
 // The groups of commands; each is defined by the file that implements it.
 std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();

@@ -26,15 +26,6 @@ const Command kRegistryCommands[] = {
     {"reg delete", "KEY [NAME]", "delete one value, or without NAME the key with all its sub-keys", Delete},
 };
 
-const Command& CommandNamed(const char* words) {
-  for (const Command& command : kRegistryCommands) {
-    if (qstrcmp(command.words, words) == 0) {
-      return command;
-    }
-  }
-  return kRegistryCommands[0];
-}
-
 // Reports a failed store operation; the exit code that goes with it.
 int Failed(const RegResult& result) {
   PrintError(result.strError);
@@ -87,7 +78,7 @@ QString DataText(const RegValue& value) {
 
 int Query(const QStringList& args) {
   if (args.size() < 1 || args.size() > 2) {
-    return UsageError(CommandNamed("reg query"));
+    return UsageError(CommandNamed(kRegistryCommands, "reg query"));
   }
   RegRoot root;
   QString keyPath;
@@ -121,7 +112,7 @@ int Set(const QStringList& args) {
   QStringList words = args;
   const bool dword = words.removeAll("--dword") > 0;
   if (words.size() != 3) {
-    return UsageError(CommandNamed("reg set"));
+    return UsageError(CommandNamed(kRegistryCommands, "reg set"));
   }
   RegRoot root;
   QString keyPath;
@@ -145,7 +136,7 @@ int Set(const QStringList& args) {
 
 int Delete(const QStringList& args) {
   if (args.size() < 1 || args.size() > 2) {
-    return UsageError(CommandNamed("reg delete"));
+    return UsageError(CommandNamed(kRegistryCommands, "reg delete"));
   }
   RegRoot root;
   QString keyPath;
