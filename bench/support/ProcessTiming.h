@@ -11,6 +11,6 @@ struct ProcessRun {
   int exitCode = -1;   // -1 when it did not start or did not exit normally
 };
 
-// Starts ARGS without a shell, with its standard output thrown away, waits for it and
-// measures it.
-ProcessRun Measure(const std::vector<QByteArray>& args);
+// Starts ARGS without a shell, waits for it and measures it. Its standard output goes to
+// *OUTPUT, or is thrown away when OUTPUT is null.
+ProcessRun Measure(const std::vector<QByteArray>& args, QByteArray* output = nullptr);

@@ -21,22 +21,15 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ProcessTiming.h"
 #include "SkinLookup.h"
 #include "XmlTree.h"
-
-extern char** environ;
 
 // Counts heap allocations, to show what a lookup allocates: glibc lets a program
 // put its own malloc in front of the C library's. AddressSanitizer has its own
@@ -240,44 +233,14 @@ struct PhaseResult {
 
 PhaseResult RunPhase(const char* phase, const QString& path, int runs, int sections) {
   PhaseResult result;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) {
-    return result;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  const QByteArray file = QFile::encodeName(path);
-  const std::string runsText = std::to_string(runs);
-  const std::string sectionsText = std::to_string(sections);
-  std::vector<char*> argv = {const_cast<char*>("xml_bench"),
-                             const_cast<char*>("--phase"),
-                             const_cast<char*>(phase),
-                             const_cast<char*>(file.constData()),
-                             const_cast<char*>(runsText.c_str()),
-                             const_cast<char*>(sectionsText.c_str()),
-                             nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  std::string output;
-  char buffer[256];
-  for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof(buffer))) > 0;) {
-    output.append(buffer, size_t(got));
-  }
-  close(pipeFds[0]);
-  if (spawned != 0) {
-    return result;
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  result.peakKb = usage.ru_maxrss;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-              std::sscanf(output.c_str(), "%lf %lf %lf %lf %lld", &result.best, &result.median, &result.read,
-                          &result.parse, &result.count) == 5;
+  QByteArray output;
+  const ProcessRun run = Measure({"/proc/self/exe", "--phase", phase, QFile::encodeName(path),
+                                  QByteArray::number(runs), QByteArray::number(sections)},
+                                 &output);
+  result.peakKb = run.peakKb;
+  result.ok =
+      run.exitCode == 0 && std::sscanf(output.constData(), "%lf %lf %lf %lf %lld", &result.best,
+                                       &result.median, &result.read, &result.parse, &result.count) == 5;
   return result;
 }
 
