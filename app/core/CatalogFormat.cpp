@@ -1,6 +1,7 @@
 #include "CatalogFormat.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include "TextCodec.h"
 
@@ -12,13 +13,11 @@ constexpr qsizetype kPieceUnits = 4861;
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
+// Unit by unit, as stored: the byte-order marks stay for DropPieceMarks, and an odd last
+// byte is dropped.
 QString DecodeUtf16Le(const QByteArray& bytes) {
   QString text(bytes.size() / 2, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    out[i] = char16_t(in[2 * i] | (in[2 * i + 1] << 8));
-  }
+  qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
   return text;
 }
 
