@@ -169,11 +169,6 @@ QString FCHttpRequest::GetResponseHeaders() const {
   return QString::fromLatin1(m_responseHeaders);
 }
 
-QString FCHttpRequest::GetErrorText() const {
-  std::lock_guard lock(m_stateLock);
-  return m_strError;
-}
-
 void FCHttpRequest::Start(HttpEventSink* sink) {
   m_pSink = sink;
   m_thread = std::thread([this] { Run(); });
@@ -262,9 +257,6 @@ void FCHttpRequest::Run() {
     ReportSend();
     std::lock_guard lock(m_stateLock);
     m_bReadOk = result == CURLE_OK && running == 0;
-    if (result != CURLE_OK) {
-      m_strError = QString::fromUtf8(curl_easy_strerror(result));
-    }
     m_pSink->PostFinish(m_nTaskId);
   }
   curl_multi_remove_handle(m_pMulti, easy);

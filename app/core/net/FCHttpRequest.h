@@ -35,8 +35,6 @@ class FCHttpRequest {
   bool IsReadOk() const;
   QString GetRequestHeaders() const;
   QString GetResponseHeaders() const;
-  // The transfer library's description of the failure, for diagnostics; empty when none.
-  QString GetErrorText() const;
 
   // The body received so far; hold BodyLock() while touching it.
   std::mutex& BodyLock() { return m_bodyLock; }
@@ -75,5 +73,4 @@ class FCHttpRequest {
   bool m_bSendReported = false;  // touched by the worker only
   QByteArray m_requestHeaders;
   QByteArray m_responseHeaders;
-  QString m_strError;
 };
