@@ -1,14 +1,14 @@
 #include <QFileInfo>
 
-#include "Command.h"
-#include "DeviceCatalog.h"
-#include "DeviceInfo.h"
-#include "HidDevices.h"
-#include "InstallState.h"
-#include "Output.h"
-#include "PanelRules.h"
-#include "RegistryStore.h"
-#include "KnownFolders.h"
+#include "cli/Command.h"
+#include "app/core/DeviceCatalog.h"
+#include "app/core/DeviceInfo.h"
+#include "app/core/HidDevices.h"
+#include "app/core/InstallState.h"
+#include "cli/Output.h"
+#include "app/core/PanelRules.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/KnownFolders.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Command.h"
-#include "IniFile.h"
-#include "Output.h"
+#include "cli/Command.h"
+#include "common/IniFile.h"
+#include "cli/Output.h"
 
 namespace {
 

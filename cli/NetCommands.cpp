@@ -1,10 +1,10 @@
 #include <QEventLoop>
 #include <QFile>
 
-#include "Command.h"
-#include "DownloadDriver.h"
-#include "FileDigest.h"
-#include "Output.h"
+#include "cli/Command.h"
+#include "app/net/DownloadDriver.h"
+#include "app/net/FileDigest.h"
+#include "cli/Output.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <QRegularExpression>
 
-#include "Command.h"
-#include "Output.h"
-#include "RegistryStore.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "common/platform/RegistryStore.h"
 
 using platform::RegistryStore;
 using platform::RegResult;

@@ -1,8 +1,8 @@
-#include "Command.h"
-#include "Output.h"
-#include "SkinLookup.h"
-#include "SkinRect.h"
-#include "XmlTree.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "xml/XmlTree.h"
 
 namespace {
 

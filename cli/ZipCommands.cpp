@@ -1,7 +1,7 @@
-#include "ArchiveRules.h"
-#include "Command.h"
-#include "Output.h"
-#include "ZipReader.h"
+#include "app/zip/ArchiveRules.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "app/zip/ZipReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 
-#include "Command.h"
-#include "Output.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
 
 namespace {
 

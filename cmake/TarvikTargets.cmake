@@ -7,6 +7,8 @@ target_compile_options(tarvik_options INTERFACE
   -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
 target_compile_definitions(tarvik_options INTERFACE
   _GLIBCXX_ASSERTIONS QT_FORCE_ASSERTS)
+# Headers are included by their path from the source root: "common/platform/NamedLock.h".
+target_include_directories(tarvik_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(TARVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -17,10 +19,11 @@ endif()
 function(tarvik_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE tarvik_options ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# Test programs are named tarvik_<what they test>_test.
 # tarvik_add_test(NAME SOURCES ... LIBS ... [GUI] [DBUS] [WRAPPER cmd...] [ENV k=v...])
 # One GoogleTest program. GUI tests get a QApplication (offscreen), the others a
 # QCoreApplication. DBUS runs the program under a private session bus.

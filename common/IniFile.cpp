@@ -1,12 +1,12 @@
-#include "IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <climits>
 
-#include "AtomicFile.h"
-#include "IniDocument.h"
+#include "common/platform/AtomicFile.h"
+#include "common/IniDocument.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SetupLog.h"
+#include "common/SetupLog.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AtomicFile.h"
-#include "KnownFolders.h"
+#include "common/platform/AtomicFile.h"
+#include "common/platform/KnownFolders.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // tarvik-demo-pictures: draws the big and small picture of every demo device.
 //   tarvik-demo-pictures DEVICES OUTDIR
 // writes OUTDIR/<folder>/Big.png and Small.png for each line of the device table.
-#include "FontFaces.h"
-#include "PicturePainter.h"
+#include "skin-data/FontFaces.h"
+#include "skin-data/PicturePainter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "ContactSheet.h"
+#include "skin-data/ContactSheet.h"
 
-#include "Languages.h"
-#include "PicturePainter.h"
-#include "SkinLayout.h"
-#include "SkinPalette.h"
+#include "skin-data/Languages.h"
+#include "skin-data/PicturePainter.h"
+#include "skin-data/SkinLayout.h"
+#include "skin-data/SkinPalette.h"
 
 #include <QDir>
 #include <QFileInfo>

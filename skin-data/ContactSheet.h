@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FontFaces.h"
-#include "SkinLayout.h"
-#include "TextTable.h"
+#include "skin-data/FontFaces.h"
+#include "skin-data/SkinLayout.h"
+#include "skin-data/TextTable.h"
 
 #include <QImage>
 #include <QString>

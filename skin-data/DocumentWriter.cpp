@@ -1,4 +1,4 @@
-#include "DocumentWriter.h"
+#include "skin-data/DocumentWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "FontFaces.h"
+#include "skin-data/FontFaces.h"
 
 #include <QFontDatabase>
 

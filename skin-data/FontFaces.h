@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Languages.h"
-#include "SkinLayout.h"
+#include "skin-data/Languages.h"
+#include "skin-data/SkinLayout.h"
 
 #include <QString>
 

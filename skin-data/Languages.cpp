@@ -1,4 +1,4 @@
-#include "Languages.h"
+#include "skin-data/Languages.h"
 
 namespace skindata {
 

@@ -1,6 +1,6 @@
-#include "PicturePainter.h"
+#include "skin-data/PicturePainter.h"
 
-#include "SkinPalette.h"
+#include "skin-data/SkinPalette.h"
 
 #include <QFont>
 #include <QLinearGradient>

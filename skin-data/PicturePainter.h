@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FontFaces.h"
-#include "SkinLayout.h"
+#include "skin-data/FontFaces.h"
+#include "skin-data/SkinLayout.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "SkinGenerator.h"
+#include "skin-data/SkinGenerator.h"
 
-#include "PicturePainter.h"
+#include "skin-data/PicturePainter.h"
 
 #include <QBuffer>
 #include <QDir>

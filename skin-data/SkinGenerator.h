@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PicturePainter.h"
-#include "SkinDocuments.h"
+#include "skin-data/PicturePainter.h"
+#include "skin-data/GeneratedDocuments.h"
 
 #include <QImage>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "SkinLayout.h"
+#include "skin-data/SkinLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "TextTable.h"
+#include "skin-data/TextTable.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,7 +1,7 @@
 // tarvik-skin-gen: writes the default skin of the suite into a folder, and renders
 // review sheets of it.
-#include "ContactSheet.h"
-#include "SkinGenerator.h"
+#include "skin-data/ContactSheet.h"
+#include "skin-data/SkinGenerator.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

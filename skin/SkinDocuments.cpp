@@ -1,7 +1,7 @@
-#include "SkinDocuments.h"
+#include "skin/SkinDocuments.h"
 
-#include "KnownFolders.h"
-#include "XmlTree.h"
+#include "common/platform/KnownFolders.h"
+#include "xml/XmlTree.h"
 
 XmlTree& SkinsDocument() {
   static XmlTree document;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SkinFolders.h"
+#include "skin/SkinFolders.h"
 
 class XmlTree;
 

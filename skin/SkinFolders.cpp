@@ -1,8 +1,8 @@
-#include "SkinFolders.h"
+#include "skin/SkinFolders.h"
 
 #include <iterator>
 
-#include "KnownFolders.h"
+#include "common/platform/KnownFolders.h"
 
 namespace {
 

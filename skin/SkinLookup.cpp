@@ -1,6 +1,6 @@
-#include "SkinLookup.h"
+#include "skin/SkinLookup.h"
 
-#include "XmlTree.h"
+#include "xml/XmlTree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SkinRect.h"
+#include "skin/SkinRect.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "TextFileReader.h"
+#include "xml/TextFileReader.h"
 
 #include <algorithm>
 #include <iterator>

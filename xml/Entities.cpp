@@ -1,4 +1,4 @@
-#include "Entities.h"
+#include "xml/Entities.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "MarkupWords.h"
+#include "xml/MarkupWords.h"
 
-#include "NodeScanner.h"
+#include "xml/NodeScanner.h"
 
 namespace markup {
 namespace {

@@ -1,4 +1,4 @@
-#include "NodeScanner.h"
+#include "xml/NodeScanner.h"
 
 namespace {
 

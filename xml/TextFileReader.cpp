@@ -1,4 +1,4 @@
-#include "TextFileReader.h"
+#include "xml/TextFileReader.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "MarkupWords.h"
-#include "NodeScanner.h"
-#include "TextCodec.h"
+#include "xml/MarkupWords.h"
+#include "xml/NodeScanner.h"
+#include "common/platform/TextCodec.h"
 
 namespace {
 

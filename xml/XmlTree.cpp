@@ -1,11 +1,11 @@
-#include "XmlTree.h"
+#include "xml/XmlTree.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Entities.h"
-#include "MarkupWords.h"
-#include "NodeScanner.h"
+#include "xml/Entities.h"
+#include "xml/MarkupWords.h"
+#include "xml/NodeScanner.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TextFileReader.h"
+#include "xml/TextFileReader.h"
 
 struct XmlNode;
 

@@ -1,9 +1,9 @@
-#include "CatalogFormat.h"
+#include "app/core/CatalogFormat.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include "TextCodec.h"
+#include "common/platform/TextCodec.h"
 
 namespace {
 

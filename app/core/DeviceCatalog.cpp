@@ -1,7 +1,7 @@
-#include "DeviceCatalog.h"
+#include "app/core/DeviceCatalog.h"
 
-#include "CatalogFormat.h"
-#include "InstallState.h"
+#include "app/core/CatalogFormat.h"
+#include "app/core/InstallState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 struct InstallEnvironment;
 

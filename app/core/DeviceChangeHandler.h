@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 // Follows devices coming and going: every reported interface is matched against the
 // device list, and ListChanged tells the panel to rebuild when a record's connected

@@ -1,4 +1,4 @@
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "DeviceMatching.h"
+#include "app/core/DeviceMatching.h"
 
 QString DeviceMatchKey(quint32 vid, quint32 pid) {
   return QStringLiteral("vid_%1&pid_%2").arg(vid, 4, 16, QChar('0')).arg(pid, 4, 16, QChar('0'));

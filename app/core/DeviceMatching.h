@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 // The text by which a device's identifiers appear in a HID interface path:
 // "vid_%04x&pid_%04x", lower-case digits, at least four of them.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 // The HID interfaces of the machine. Each interface is named by a path that holds its
 // identifiers the way the matching expects them: the device's sys path followed by

@@ -1,8 +1,8 @@
-#include "HidDevices.h"
+#include "app/core/HidDevices.h"
 
 #include <libudev.h>
 
-#include "DeviceMatching.h"
+#include "app/core/DeviceMatching.h"
 
 QString HidInterfacePath(const QString& sysPath, const QString& hidId) {
   const QStringList parts = hidId.split(':');

@@ -1,10 +1,10 @@
-#include "HidHotplugSource.h"
+#include "app/core/HidHotplugSource.h"
 
 #include <QSocketNotifier>
 
 #include <libudev.h>
 
-#include "HidDevices.h"
+#include "app/core/HidDevices.h"
 
 HidHotplugSource::HidHotplugSource(QObject* parent) : QObject(parent) {
   m_pUdev = udev_new();

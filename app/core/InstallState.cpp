@@ -1,13 +1,13 @@
-#include "InstallState.h"
+#include "app/core/InstallState.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <unistd.h>
 
-#include "FolderTree.h"
-#include "RegistryStore.h"
-#include "KnownFolders.h"
+#include "common/platform/FolderTree.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/KnownFolders.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ void RemoveFile(const QString& path) { unlink(QFile::encodeName(path).constData(
 // The desktop file, and on this platform also the desktop entry that stands in for
 // a ".lnk" shortcut of the same base name.
 void RemoveDesktopLink(const QString& desktop, const QString& link) {
-  const QString path = ConfinedPath(desktop, link);
-  if (path.isEmpty() || !ParentStaysInside(path, desktop)) {
+  const QString path = platform::ConfinedPath(desktop, link);
+  if (path.isEmpty() || !platform::ParentStaysInside(path, desktop)) {
     return;
   }
   RemoveFile(path);
@@ -60,11 +60,11 @@ void RemoveDesktopLink(const QString& desktop, const QString& link) {
 }
 
 void RemoveStartMenuFolder(const QString& programs, const QString& folder) {
-  const QString path = ConfinedPath(programs, folder);
-  if (path.isEmpty() || !ParentStaysInside(path, programs)) {
+  const QString path = platform::ConfinedPath(programs, folder);
+  if (path.isEmpty() || !platform::ParentStaysInside(path, programs)) {
     return;
   }
-  DeleteFolderTree(path);
+  platform::DeleteFolderTree(path);
   // The parents that the folder's own installer made, innermost first, while empty.
   QString parent = path;
   for (qsizetype slash = parent.lastIndexOf('/'); slash >= programs.size(); slash = parent.lastIndexOf('/')) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 namespace platform {
 class RegistryStore;

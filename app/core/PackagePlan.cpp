@@ -1,11 +1,12 @@
-#include "PackagePlan.h"
+#include "app/core/PackagePlan.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "FolderTree.h"
-#include "KnownFolders.h"
+#include "app/core/AppFolders.h"
+#include "common/platform/FolderTree.h"
+#include "common/platform/KnownFolders.h"
 
 PackageMode PackageModeMemory::Resolve(PackageMode mode) {
   if (mode == PackageMode::Repeat) {
@@ -54,7 +55,7 @@ QString PackageFile(const QString& folder, const QString& url) {
 }
 
 QString PackageProgramPath(const QString& folder, const QString& programName) {
-  return ConfinedPath(folder, programName);
+  return platform::ConfinedPath(folder, programName);
 }
 
 QString PictureFolder(const QString& dataFolder, const DEVICE_INFO& d) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 // What a software or firmware action works with: its mode, folders, file names,
 // addresses and command lines. No file is touched here.

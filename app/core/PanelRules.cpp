@@ -1,4 +1,4 @@
-#include "PanelRules.h"
+#include "app/core/PanelRules.h"
 
 #include <limits>
 

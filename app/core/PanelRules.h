@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "DeviceInfo.h"
+#include "app/core/DeviceInfo.h"
 
 // The device panel's decisions, free of any window.
 

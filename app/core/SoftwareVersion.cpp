@@ -1,9 +1,9 @@
-#include "SoftwareVersion.h"
+#include "app/core/SoftwareVersion.h"
 
-#include "SkinDocuments.h"
-#include "SkinLookup.h"
-#include "KnownFolders.h"
-#include "XmlTree.h"
+#include "skin/SkinDocuments.h"
+#include "skin/SkinLookup.h"
+#include "common/platform/KnownFolders.h"
+#include "xml/XmlTree.h"
 
 QString GetSoftwareVersion() { return ReadSoftwareVersion(platform::ExeFolder()); }
 

@@ -1,4 +1,4 @@
-#include "StartupOptions.h"
+#include "app/core/StartupOptions.h"
 
 #include <array>
 

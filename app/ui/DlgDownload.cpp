@@ -1,4 +1,4 @@
-#include "DlgDownload.h"
+#include "app/ui/DlgDownload.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-#include "DlgSetProxy.h"
+#include "app/ui/DlgSetProxy.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "DownloadDriver.h"
+#include "app/net/DownloadDriver.h"
 
 class QLabel;
 class QLineEdit;

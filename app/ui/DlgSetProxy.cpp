@@ -1,4 +1,4 @@
-#include "DlgSetProxy.h"
+#include "app/ui/DlgSetProxy.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "HttpRequestInfo.h"
+#include "app/net/HttpRequestInfo.h"
 
 class QLabel;
 class QLineEdit;

@@ -20,9 +20,9 @@
 #include <ctime>
 #include <functional>
 
-#include "DeviceCatalog.h"
-#include "InstallState.h"
-#include "RegistryStore.h"
+#include "app/core/DeviceCatalog.h"
+#include "app/core/InstallState.h"
+#include "common/platform/RegistryStore.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "DownloadDriver.h"
+#include "app/net/DownloadDriver.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "LoopbackHttpServer.h"
-#include "ProcessTiming.h"
+#include "tests/http/LoopbackHttpServer.h"
+#include "bench/support/ProcessTiming.h"
 
 namespace {
 

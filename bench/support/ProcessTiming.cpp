@@ -1,4 +1,4 @@
-#include "ProcessTiming.h"
+#include "bench/support/ProcessTiming.h"
 
 #include <fcntl.h>
 #include <spawn.h>

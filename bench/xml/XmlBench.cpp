@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTiming.h"
-#include "SkinLookup.h"
-#include "XmlTree.h"
+#include "bench/support/ProcessTiming.h"
+#include "skin/SkinLookup.h"
+#include "xml/XmlTree.h"
 
 // Counts heap allocations, to show what a lookup allocates: glibc lets a program
 // put its own malloc in front of the C library's. AddressSanitizer has its own

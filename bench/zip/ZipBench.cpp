@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ProcessTiming.h"
+#include "bench/support/ProcessTiming.h"
 
 namespace {
 

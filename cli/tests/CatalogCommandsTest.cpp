@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "RegistryStore.h"
-#include "KnownFolders.h"
-#include "TestEnvironment.h"
-#include "WenloRunner.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/support/TestEnvironment.h"
+#include "cli/tests/WenloRunner.h"
 
 namespace {
 

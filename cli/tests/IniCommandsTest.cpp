@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "WenloRunner.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "cli/tests/WenloRunner.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "WenloRunner.h"
+#include "tests/http/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "cli/tests/WenloRunner.h"
 
 namespace {
 

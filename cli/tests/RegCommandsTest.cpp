@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
-#include "WenloRunner.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
+#include "cli/tests/WenloRunner.h"
 
 namespace {
 

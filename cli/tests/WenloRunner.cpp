@@ -1,4 +1,4 @@
-#include "WenloRunner.h"
+#include "cli/tests/WenloRunner.h"
 
 #include <QProcess>
 

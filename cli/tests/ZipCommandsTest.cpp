@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "ZipFixture.h"
-#include "WenloRunner.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ZipFixture.h"
+#include "cli/tests/WenloRunner.h"
 
 namespace {
 

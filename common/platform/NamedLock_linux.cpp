@@ -1,10 +1,10 @@
-#include "NamedLock.h"
+#include "common/platform/NamedLock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "KnownFolders.h"
+#include "common/platform/KnownFolders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

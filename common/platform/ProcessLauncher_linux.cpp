@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "common/platform/ProcessLauncher.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "RegistryStore.h"
+#include "common/platform/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "AtomicFile.h"
-#include "KnownFolders.h"
+#include "common/platform/AtomicFile.h"
+#include "common/platform/KnownFolders.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

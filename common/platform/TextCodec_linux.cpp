@@ -1,4 +1,4 @@
-#include "TextCodec.h"
+#include "common/platform/TextCodec.h"
 
 #include <QSysInfo>
 

@@ -9,10 +9,10 @@
 
 #include <sys/stat.h>
 
-#include "ChildProcess.h"
-#include "IniFile.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "common/IniFile.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

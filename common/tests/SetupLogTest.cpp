@@ -10,10 +10,10 @@
 
 #include <sys/stat.h>
 
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "SetupLog.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "common/SetupLog.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

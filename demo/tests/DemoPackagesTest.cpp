@@ -2,7 +2,7 @@
 // folder and started without arguments, with the registry store moved into a
 // temporary folder.
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "DocumentWriter.h"
+#include "skin-data/DocumentWriter.h"
 
-#include "XmlTree.h"
+#include "xml/XmlTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Reads the generated default skin the way the programs read it and checks that it
 // holds everything they look up, in every language and resolution.
 
-#include "IniFile.h"
-#include "SkinFolders.h"
-#include "SkinLookup.h"
-#include "SkinRect.h"
-#include "XmlTree.h"
+#include "common/IniFile.h"
+#include "skin/SkinFolders.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "xml/XmlTree.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
-#include "SkinGenerator.h"
+#include "skin-data/SkinGenerator.h"
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 

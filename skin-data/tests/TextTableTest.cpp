@@ -1,6 +1,6 @@
-#include "TextTable.h"
+#include "skin-data/TextTable.h"
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

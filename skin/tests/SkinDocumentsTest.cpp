@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "SkinDocuments.h"
-#include "SkinLookup.h"
-#include "KnownFolders.h"
-#include "TestEnvironment.h"
-#include "XmlTree.h"
+#include "tests/support/QtPrinters.h"
+#include "skin/SkinDocuments.h"
+#include "skin/SkinLookup.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/support/TestEnvironment.h"
+#include "xml/XmlTree.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "SkinLookup.h"
-#include "SkinRect.h"
-#include "XmlTree.h"
+#include "tests/support/QtPrinters.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "xml/XmlTree.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ using TestApplication = QCoreApplication;
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 int main(int argc, char** argv) {
   TestApplication app(argc, argv);

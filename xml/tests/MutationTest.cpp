@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "XmlTree.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "xml/XmlTree.h"
 
 // Cut and damaged skin documents: the reader must give a status and a table whose
 // every record lies inside the text, and lookups must stay inside the text too

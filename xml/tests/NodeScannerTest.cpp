@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "NodeScanner.h"
-#include "QtPrinters.h"
+#include "xml/NodeScanner.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "TextCodec.h"
-#include "TextFileReader.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "common/platform/TextCodec.h"
+#include "xml/TextFileReader.h"
 
 namespace {
 

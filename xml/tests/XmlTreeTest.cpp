@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
-#include "XmlTree.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "xml/XmlTree.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DeviceCatalog.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "app/core/DeviceCatalog.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DeviceMatching.h"
-#include "QtPrinters.h"
+#include "app/core/DeviceMatching.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <QSignalSpy>
 
-#include "DeviceChangeHandler.h"
-#include "DeviceMatching.h"
-#include "HidDevices.h"
-#include "HidHotplugSource.h"
-#include "QtPrinters.h"
+#include "app/core/DeviceChangeHandler.h"
+#include "app/core/DeviceMatching.h"
+#include "app/core/HidDevices.h"
+#include "app/core/HidHotplugSource.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "DeviceCatalog.h"
-#include "InstallState.h"
-#include "QtPrinters.h"
-#include "RegistryStore.h"
-#include "KnownFolders.h"
-#include "TestEnvironment.h"
+#include "app/core/DeviceCatalog.h"
+#include "app/core/InstallState.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "FolderTree.h"
-#include "PackagePlan.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "common/platform/FolderTree.h"
+#include "app/core/PackagePlan.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -198,9 +198,9 @@ TEST_F(PackageFoldersTest, CreatingAndDeletingAHostileDevicesFolderTouchesNothin
     DEVICE_INFO d{};
     SetDeviceText(d.szName, QString::fromLatin1(name));
     const QString folder = PackageFolder(d);
-    ASSERT_TRUE(CreateFolderTree(folder));
+    ASSERT_TRUE(platform::CreateFolderTree(folder));
     ASSERT_TRUE(WriteTestFile(folder + "Setup.zip", "zip"));
-    EXPECT_TRUE(DeleteFolderTree(folder));
+    EXPECT_TRUE(platform::DeleteFolderTree(folder));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(QFileInfo::exists(temp + "x/keep.txt"));
     EXPECT_TRUE(QFileInfo::exists(temp + "a/b/keep.txt"));

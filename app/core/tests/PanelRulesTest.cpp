@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PanelRules.h"
-#include "QtPrinters.h"
+#include "app/core/PanelRules.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "SoftwareVersion.h"
-#include "TestEnvironment.h"
+#include "tests/support/QtPrinters.h"
+#include "app/core/SoftwareVersion.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

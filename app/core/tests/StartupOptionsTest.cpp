@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "StartupOptions.h"
+#include "tests/support/QtPrinters.h"
+#include "app/core/StartupOptions.h"
 
 namespace {
 

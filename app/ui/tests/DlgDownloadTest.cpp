@@ -10,11 +10,11 @@
 
 #include <functional>
 
-#include "DlgDownload.h"
-#include "DlgSetProxy.h"
-#include "LoopbackHttpServer.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "app/ui/DlgDownload.h"
+#include "app/ui/DlgSetProxy.h"
+#include "tests/http/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "BroadcastListener.h"
+#include "common/platform/bus/BroadcastListener.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QList>
 #include <QPointer>
 
-#include "BroadcastMessages.h"
-#include "BusProtocol.h"
+#include "common/platform/bus/BroadcastMessages.h"
+#include "common/platform/bus/BusProtocol.h"
 
 namespace platform {
 namespace {

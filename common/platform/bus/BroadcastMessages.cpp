@@ -1,12 +1,12 @@
-#include "BroadcastMessages.h"
+#include "common/platform/bus/BroadcastMessages.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QHash>
 #include <QMutex>
 
-#include "BroadcastListener.h"
-#include "BusProtocol.h"
+#include "common/platform/bus/BroadcastListener.h"
+#include "common/platform/bus/BusProtocol.h"
 
 namespace platform {
 namespace {

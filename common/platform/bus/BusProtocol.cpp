@@ -1,4 +1,4 @@
-#include "BusProtocol.h"
+#include "common/platform/bus/BusProtocol.h"
 
 namespace platform {
 namespace {

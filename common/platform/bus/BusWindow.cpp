@@ -1,6 +1,6 @@
-#include "BusWindow.h"
+#include "common/platform/bus/BusWindow.h"
 
-#include "WindowRegistry.h"
+#include "common/platform/bus/WindowRegistry.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "WindowBusObject.h"
+#include "common/platform/bus/WindowBusObject.h"
 
-#include "WindowRegistry.h"
+#include "common/platform/bus/WindowRegistry.h"
 
 namespace platform {
 

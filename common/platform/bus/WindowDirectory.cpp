@@ -1,12 +1,12 @@
-#include "WindowDirectory.h"
+#include "common/platform/bus/WindowDirectory.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
-#include "BusProtocol.h"
-#include "WindowRegistry.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "common/platform/bus/WindowRegistry.h"
 
 namespace platform {
 namespace {

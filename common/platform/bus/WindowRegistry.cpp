@@ -1,11 +1,11 @@
-#include "WindowRegistry.h"
+#include "common/platform/bus/WindowRegistry.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 
-#include "BusProtocol.h"
-#include "BusWindow.h"
-#include "WindowBusObject.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "common/platform/bus/BusWindow.h"
+#include "common/platform/bus/WindowBusObject.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "common/platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
-#include "KnownFolders.h"
+#include "common/platform/KnownFolders.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "NamedLock.h"
+#include "common/platform/NamedLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "KnownFolders.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

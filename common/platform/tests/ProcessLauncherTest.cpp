@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "common/platform/ProcessLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <csignal>
 

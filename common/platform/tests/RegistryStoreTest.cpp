@@ -1,4 +1,4 @@
-#include "RegistryStore.h"
+#include "common/platform/RegistryStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "KnownFolders.h"
-#include "TestEnvironment.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "TextCodec.h"
+#include "common/platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
+#include "tests/support/QtPrinters.h"
 
 namespace platform {
 namespace {

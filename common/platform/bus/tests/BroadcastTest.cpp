@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "BroadcastListener.h"
-#include "BroadcastMessages.h"
-#include "BusProtocol.h"
-#include "BusTestSupport.h"
-#include "BusWindow.h"
-#include "ChildProcess.h"
-#include "QtPrinters.h"
+#include "common/platform/bus/BroadcastListener.h"
+#include "common/platform/bus/BroadcastMessages.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
+#include "common/platform/bus/BusWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
 
 using platform::BroadcastListener;
 

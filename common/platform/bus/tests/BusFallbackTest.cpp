@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "BroadcastListener.h"
-#include "BroadcastMessages.h"
-#include "BusWindow.h"
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "WindowDirectory.h"
+#include "common/platform/bus/BroadcastListener.h"
+#include "common/platform/bus/BroadcastMessages.h"
+#include "common/platform/bus/BusWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/bus/WindowDirectory.h"
 
 using platform::BroadcastListener;
 using platform::BusWindow;

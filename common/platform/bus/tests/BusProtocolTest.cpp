@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "BusProtocol.h"
-#include "QtPrinters.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "tests/support/QtPrinters.h"
 
 using platform::TitleFromWindowBusName;
 using platform::WindowBusName;

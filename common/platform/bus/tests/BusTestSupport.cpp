@@ -1,12 +1,12 @@
-#include "BusTestSupport.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 #include <QSignalSpy>
 
-#include "BusProtocol.h"
-#include "ChildProcess.h"
-#include "WindowDirectory.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "tests/support/ChildProcess.h"
+#include "common/platform/bus/WindowDirectory.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "BusProtocol.h"
-#include "BusTestSupport.h"
-#include "BusWindow.h"
-#include "ChildProcess.h"
-#include "QtPrinters.h"
-#include "WindowDirectory.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
+#include "common/platform/bus/BusWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "common/platform/bus/WindowDirectory.h"
 
 using platform::BusWindow;
 

@@ -1,0 +1,208 @@
+#include "app/net/DownloadDriver.h"
+
+#include <future>
+
+#include "app/net/DownloadFormat.h"
+#include "app/net/FileDigest.h"
+#include "app/net/FileOutput.h"
+
+namespace {
+
+const QString kDownload = QStringLiteral("Download");
+const QString kStop = QStringLiteral("Stop");
+const QString kSuccess = QStringLiteral("Success");
+const QString kInvalidUrl = QStringLiteral("This url is not valid!");
+// Results of our own for an automatic download that cannot start or cannot keep its body.
+const QString kNoSavePath = QStringLiteral("No output file");
+const QString kWriteError = QStringLiteral("Write Error");
+
+}  // namespace
+
+DownloadDriver::DownloadDriver(QObject* parent) : QObject(parent) {
+  m_autoStartTimer.setSingleShot(true);
+  m_autoStartTimer.setInterval(kAutoStartDelayMs);
+  m_statisticsTimer.setInterval(kStatisticsPeriodMs);
+  connect(&m_autoStartTimer, &QTimer::timeout, this, [this] { OnOK(); });
+  connect(&m_statisticsTimer, &QTimer::timeout, this, [this] { UpdateStatistics(); });
+}
+
+DownloadDriver::~DownloadDriver() {
+  m_bDestroyed = true;
+  DeleteAllRequest();
+}
+
+bool DownloadDriver::IsTimerRunning(int nTimerId) const {
+  if (nTimerId == kAutoStartTimerId) {
+    return m_autoStartTimer.isActive();
+  }
+  return nTimerId == kStatisticsTimerId && m_statisticsTimer.isActive();
+}
+
+void DownloadDriver::ResetDisplay() {
+  const QString caption = m_display.strCaption;
+  m_display = DownloadDisplay();
+  m_display.strCaption = caption;
+}
+
+void DownloadDriver::OnInitDialog() {
+  ResetDisplay();
+  m_request.m_strHeader += QStringLiteral("Referer: http://localhost/\r\n");
+  m_request.m_strHeader += QStringLiteral("Accept: */*\r\n");
+  if (m_bAutoRun) {
+    m_autoStartTimer.start();
+  }
+  emit displayChanged();
+}
+
+void DownloadDriver::OnOK() {
+  m_autoStartTimer.stop();
+  emit controlsToMembers();
+  if (m_display.strCaption == kStop) {
+    DeleteRequest(m_nTaskId);
+    m_display.strStatus = QStringLiteral("User Stoped");
+    m_display.strCaption = kDownload;
+    emit displayChanged();
+    return;
+  }
+  if (!IsUrlSyntax(m_request.m_strUrl)) {
+    emit urlRejected(QStringLiteral("error"), kInvalidUrl);
+    EndAutoRun(kInvalidUrl);
+    return;
+  }
+  // An automatic download has nowhere to put its body: it would never close by itself.
+  if (m_bAutoRun && m_strSavePath.isEmpty()) {
+    EndAutoRun(kNoSavePath);
+    return;
+  }
+  ResetDisplay();
+  m_display.strStatus = QStringLiteral("Connecting");
+  m_nTaskId = AddRequest(m_request);
+  m_strBody.clear();
+  m_statisticsTimer.stop();
+  m_display.strCaption = kStop;
+  emit displayChanged();
+}
+
+void DownloadDriver::OnDestroy() {
+  if (m_display.strCaption == kStop) {
+    OnOK();
+  }
+  m_statisticsTimer.stop();
+  m_autoStartTimer.stop();
+  m_bDestroyed = true;
+}
+
+bool DownloadDriver::SaveBody(const QString& strPath) const {
+  return WriteBufferToFile(m_strBody.size(), strPath, m_strBody.constData());
+}
+
+void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
+  m_request.m_strProxyHost = info.m_strProxyHost;
+  m_request.m_nProxyPort = info.m_nProxyPort;
+  m_request.m_strProxyUsername = info.m_strProxyUsername;
+  m_request.m_strProxyPassword = info.m_strProxyPassword;
+}
+
+void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
+  if (request.GetStatusCode() == 0) {
+    m_display.strStatus = QStringLiteral("Can't Connect to server");
+    m_display.strCaption = kDownload;
+    m_statisticsTimer.stop();
+    DeleteRequest(request.GetTaskId());
+    if (m_bAutoRun) {
+      PostClose();
+    }
+    emit displayChanged();
+    return;
+  }
+  m_display.strRequestHeaders = request.GetRequestHeaders();
+  m_display.strResponseHeaders = request.GetResponseHeaders();
+  m_display.strStatus = QStringLiteral("Reading");
+  const qint64 length = request.GetContentLength();
+  m_display.strTotal = length != 0 ? FormatKBSize(length) : QStringLiteral("Unknow");
+  m_statisticsTimer.start();
+  emit displayChanged();
+}
+
+void DownloadDriver::UpdateStatistics() {
+  FCHttpRequest* request = FindRequest(m_nTaskId);
+  if (request == nullptr) {
+    m_statisticsTimer.stop();
+    return;
+  }
+  const qint64 elapsed = FCHttpRequest::NowTick() - request->GetStartTick();
+  const DownloadStatistics stats =
+      ComputeDownloadStatistics(request->GetTotalReceiveByte(), request->GetContentLength(), elapsed);
+  m_display.strElapsed = stats.strElapsed;
+  m_display.strDownloaded = stats.strDownloaded;
+  m_display.strSpeed = stats.strSpeed;
+  if (stats.nPercent >= 0) {
+    m_display.nProgress = stats.nPercent;
+    SetProgressBars(stats.nPercent);
+    if (m_pLoadingDlg != nullptr) {
+      m_pLoadingDlg->SetProgress(stats.nPercent);
+    }
+  }
+  emit displayChanged();
+}
+
+void DownloadDriver::SetProgressBars(int nPercent) {
+  if (m_pProgressBar != nullptr && m_pProgressBar->GetPos() != nPercent) {
+    m_pProgressBar->SetPos(nPercent);
+    m_pProgressBar->Repaint();
+  }
+}
+
+void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
+  if (m_bDestroyed) {
+    return;
+  }
+  UpdateStatistics();
+  m_display.nProgress = 100;
+  SetProgressBars(100);
+  {
+    std::lock_guard lock(request.BodyLock());
+    m_strBody = std::move(request.Body());
+    request.Body() = QByteArray();
+  }
+  const QString result =
+      DownloadResultText(request.GetStatusCode(), request.GetContentLength(), request.GetTotalReceiveByte(),
+                         request.IsReadOk(), request.GetRequestInfo().m_nStartOffset);
+  const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
+  const bool digest = !m_bAutoRun || m_bMd5Wanted;
+  // With a digest to compute, the file is written meanwhile on another thread: both only
+  // read the body. Without one it is written here, when the result is asked for.
+  std::future<bool> written;
+  if (autoEnd && result == kSuccess) {
+    written = std::async(digest ? std::launch::async : std::launch::deferred, [this] {
+      return WriteBufferToFile(m_strBody.size(), m_strSavePath, m_strBody.constData());
+    });
+  }
+  if (digest) {
+    m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
+  }
+  m_display.strStatus = result;
+  m_display.strCaption = kDownload;
+  m_display.bSaveEnabled = true;
+  if (autoEnd) {
+    m_strResult = result;
+    // A body that cannot be written must not read as a fresh file.
+    if (written.valid() && !written.get()) {
+      m_strResult = kWriteError;
+      m_display.strStatus = kWriteError;
+    }
+    PostClose();
+  }
+  emit displayChanged();
+}
+
+void DownloadDriver::EndAutoRun(const QString& strResult) {
+  if (m_bAutoRun) {
+    m_strResult = strResult;
+    PostClose();
+  }
+}
+
+void DownloadDriver::PostClose() {
+  QMetaObject::invokeMethod(this, &DownloadDriver::closeRequested, Qt::QueuedConnection);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "app/net/DownloadLoadingPopup.h"
+#include "app/net/DownloadProgressBar.h"
+#include "app/net/FCHttpRequestManager.h"
+#include "app/net/HttpRequestInfo.h"
+
+// What the download window shows; the window copies it into its controls.
+struct DownloadDisplay {
+  QString strStatus;                                // 1300
+  QString strTotal;                                 // 1301
+  QString strDownloaded;                            // 1302
+  QString strSpeed;                                 // 1304
+  QString strElapsed;                               // 1305
+  QString strMd5;                                   // 1306; see SetMd5Wanted
+  QString strRequestHeaders;                        // 1800
+  QString strResponseHeaders;                       // 1801
+  int nProgress = 0;                                // 1600
+  QString strCaption = QStringLiteral("Download");  // button 1: "Download" idle, "Stop" running
+  bool bSaveEnabled = false;                        // 1500
+};
+
+// Fetches one URL into memory and, in auto mode, writes it to m_strSavePath when the
+// result is "Success". Holds every decision of the download window so that the window and
+// the command-line tool run the same logic; needs an event loop on its thread.
+class DownloadDriver : public QObject, public FCHttpRequestManager {
+  Q_OBJECT
+
+ public:
+  static constexpr int kAutoStartTimerId = 101;
+  static constexpr int kAutoStartDelayMs = 100;
+  static constexpr int kStatisticsTimerId = 100;
+  static constexpr int kStatisticsPeriodMs = 500;
+
+  explicit DownloadDriver(QObject* parent = nullptr);
+  ~DownloadDriver() override;
+
+  void SetUrl(const QString& strUrl) { m_request.m_strUrl = strUrl; }
+  void SetSavePath(const QString& strPath) { m_strSavePath = strPath; }
+  HttpRequestInfo& RequestInfo() { return m_request; }
+  const DownloadDisplay& Display() const { return m_display; }
+  bool IsTimerRunning(int nTimerId) const;
+
+  // The window is set up: resets the display, completes the header lines and, in auto
+  // mode, starts the download shortly after.
+  void OnInitDialog();
+  // The "Download"/"Stop" button.
+  void OnOK();
+  // The window goes away: a running download is stopped.
+  void OnDestroy();
+  // The "Save" button's write, to a path the user picked.
+  bool SaveBody(const QString& strPath) const;
+  // Takes the four proxy fields of INFO.
+  void SetProxy(const HttpRequestInfo& info);
+  // The MD5 label costs a pass over the whole body, so it is filled only where someone can
+  // read it: always in manual mode, in auto mode (whose window is never seen) only when the
+  // caller asks for it here.
+  void SetMd5Wanted(bool bWanted) { m_bMd5Wanted = bWanted; }
+
+  QString m_strResult;
+  QString m_strSavePath;
+  bool m_bAutoRun = false;
+  DownloadProgressBar* m_pProgressBar = nullptr;
+  DownloadLoadingPopup* m_pLoadingDlg = nullptr;
+  int m_nTaskId = 0;
+  QByteArray m_strBody;
+
+ signals:
+  // Before the button's work: the window copies its controls into the request.
+  void controlsToMembers();
+  void displayChanged();
+  // The URL field holds no URL: the window shows a tip with TITLE and TEXT on it.
+  void urlRejected(const QString& strTitle, const QString& strText);
+  // Delivered through the event loop: the window closes.
+  void closeRequested();
+
+ protected:
+  void OnAfterRequestSend(FCHttpRequest& request) override;
+  void OnAfterRequestFinish(FCHttpRequest& request) override;
+
+ private:
+  void ResetDisplay();
+  void UpdateStatistics();
+  void SetProgressBars(int nPercent);
+  void EndAutoRun(const QString& strResult);
+  void PostClose();
+
+  HttpRequestInfo m_request;
+  DownloadDisplay m_display;
+  QTimer m_autoStartTimer;   // 101
+  QTimer m_statisticsTimer;  // 100
+  bool m_bDestroyed = false;
+  bool m_bMd5Wanted = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "app/net/HttpRequestInfo.h"
+
+typedef void CURL;
+typedef void CURLM;
+
+// One request of the HTTP kit. Its worker thread connects and reads; the getters may be
+// called from the thread that owns the kit at any time.
+class FCHttpRequest {
+ public:
+  FCHttpRequest(int nTaskId, const HttpRequestInfo& info);
+  ~FCHttpRequest();
+  FCHttpRequest(const FCHttpRequest&) = delete;
+  FCHttpRequest& operator=(const FCHttpRequest&) = delete;
+
+  int GetTaskId() const { return m_nTaskId; }
+  const HttpRequestInfo& GetRequestInfo() const { return m_info; }
+  // Milliseconds on a monotonic clock, taken when the request was added.
+  qint64 GetStartTick() const { return m_nStartTick; }
+  qint64 GetTotalReceiveByte() const { return m_nReceived.load(std::memory_order_relaxed); }
+
+  // The HTTP status code; 0 when no answer came.
+  int GetStatusCode() const;
+  // The Content-Length of the answer; 0 when the server gave none.
+  qint64 GetContentLength() const;
+  // True when the transfer ended without a read error.
+  bool IsReadOk() const;
+  QString GetRequestHeaders() const;
+  QString GetResponseHeaders() const;
+
+  // The body received so far; hold BodyLock() while touching it.
+  std::mutex& BodyLock() { return m_bodyLock; }
+  QByteArray& Body() { return m_body; }
+
+  // Milliseconds on the clock of GetStartTick().
+  static qint64 NowTick();
+
+ private:
+  friend class FCHttpRequestManager;
+  friend struct HttpTransfer;
+
+  void Start(class HttpEventSink* sink);
+  void Cancel();
+  void Run();
+  void Append(const char* data, size_t size);
+  void ReportSend();
+
+  const int m_nTaskId;
+  const HttpRequestInfo m_info;
+  const qint64 m_nStartTick;
+  std::atomic<qint64> m_nReceived{0};
+  std::atomic<bool> m_bCancel{false};
+  qint64 m_nLastActivity = 0;  // steady milliseconds of the last received byte; worker only
+  CURLM* m_pMulti = nullptr;
+  CURL* m_pEasy = nullptr;  // set by the worker before the transfer starts
+  class HttpEventSink* m_pSink = nullptr;
+  std::thread m_thread;
+
+  std::mutex m_bodyLock;  // guards the body
+  QByteArray m_body;
+  mutable std::mutex m_stateLock;  // guards every field below
+  int m_nStatusCode = 0;
+  qint64 m_nContentLength = 0;
+  bool m_bReadOk = false;
+  bool m_bSendReported = false;  // touched by the worker only
+  QByteArray m_requestHeaders;
+  QByteArray m_responseHeaders;
+};

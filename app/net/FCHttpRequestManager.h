@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "app/net/FCHttpRequest.h"
+#include "app/net/HttpRequestInfo.h"
+
+class HttpEventSink;
+
+// The HTTP kit: requests run on worker threads; their events are delivered as virtual
+// calls on the thread that created the manager, through its event loop.
+class FCHttpRequestManager {
+ public:
+  FCHttpRequestManager();
+  virtual ~FCHttpRequestManager();
+  FCHttpRequestManager(const FCHttpRequestManager&) = delete;
+  FCHttpRequestManager& operator=(const FCHttpRequestManager&) = delete;
+
+  // Starts a request and returns its id at once; ids count up from 100.
+  int AddRequest(const HttpRequestInfo& info);
+  // The running request with this id, or null.
+  FCHttpRequest* FindRequest(int nTaskId) const;
+  // Cancels the request; no event arrives for it afterwards.
+  void DeleteRequest(int nTaskId);
+  void DeleteAllRequest();
+
+ protected:
+  // The answer's head arrived (or no connection could be made: status code 0).
+  virtual void OnAfterRequestSend(FCHttpRequest& request);
+  // The transfer ended. The request is deleted after this returns.
+  virtual void OnAfterRequestFinish(FCHttpRequest& request);
+
+ private:
+  friend class HttpEventSink;
+  enum class Event { Send, Finish };
+  void Deliver(int nTaskId, Event event);
+
+  std::unique_ptr<HttpEventSink> m_pSink;
+  std::map<int, std::unique_ptr<FCHttpRequest>> m_requests;
+  int m_nNextId = 100;
+};

@@ -1,0 +1,361 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/net/DownloadDriver.h"
+#include "app/net/FileDigest.h"
+#include "tests/http/LoopbackHttpServer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class FakeSlider : public DownloadProgressBar {
+ public:
+  int GetPos() const override { return m_pos; }
+  void SetPos(int nPos) override { m_pos = nPos; }
+  void Repaint() override { ++repaints; }
+  int m_pos = 0;
+  int repaints = 0;
+};
+
+class FakePopup : public DownloadLoadingPopup {
+ public:
+  void SetProgress(int nPercent) override { values.push_back(nPercent); }
+  std::vector<int> values;
+};
+
+// Runs the driver the way the window does in auto mode, until it asks to close.
+bool RunUntilClosed(DownloadDriver& driver, int timeoutMs = 20000) {
+  QEventLoop loop;
+  bool closed = false;
+  QObject::connect(&driver, &DownloadDriver::closeRequested, &loop, [&] {
+    closed = true;
+    loop.quit();
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  driver.OnInitDialog();
+  loop.exec();
+  return closed;
+}
+
+void Pump(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+class DownloadDriverTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "ALL_PROXY", "all_proxy"}) {
+      qunsetenv(name);
+    }
+    ASSERT_TRUE(m_server.Start());
+  }
+  LoopbackHttpServer m_server;
+};
+
+struct AutoCase {
+  const char* name;
+  HttpReply reply;
+  qint64 startOffset;
+  const char* result;
+  bool written;
+};
+
+HttpReply Cut(QByteArray body, qint64 after) {
+  HttpReply reply{200, {}, body};
+  reply.cutAfter = after;
+  return reply;
+}
+
+HttpReply WithoutLength(QByteArray body, qint64 cutAfter = -1) {
+  HttpReply reply{200, {"Transfer-Encoding: chunked"}, {}};
+  reply.sendContentLength = false;
+  // A chunked body lets the client tell a clean end from a cut one.
+  reply.body = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+  reply.cutAfter = cutAfter;
+  return reply;
+}
+
+HttpReply Ranged(QByteArray body) {
+  HttpReply reply{200, {}, body};
+  reply.honourRange = true;
+  return reply;
+}
+
+// Bytes that differ from place to place, so that a piece appended twice or out of order shows.
+QByteArray Pattern(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+const QByteArray kBody = QByteArray("package body ") + Pattern(70000);
+
+HttpReply Overstated(QByteArray body) {
+  HttpReply reply{200, {}, body};
+  reply.announcedLength = qint64(1) << 40;
+  return reply;
+}
+
+TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) {
+  const AutoCase cases[] = {
+      {"whole body", {200, {}, kBody}, 0, "Success", true},
+      {"no length, clean end", WithoutLength(kBody), 0, "Success", true},
+      {"no length, cut short", WithoutLength(kBody, 500), 0, "Read Error", false},
+      {"cut short", Cut(kBody, 1000), 0, "Read Error", false},
+      {"range answered", Ranged(kBody), 13, "Success", true},
+      {"range ignored", {200, {}, kBody}, 13, "Success ( not support range )", false},
+      {"forbidden", {403, {}, "no"}, 0, "403 error : Forbidden", false},
+      {"not found", {404, {}, "no"}, 0, "404 error : Not Found", false},
+      {"proxy authentication", {407, {}, ""}, 0, "407 error : Proxy Authentication Required", false},
+      {"server error", {503, {}, "busy"}, 0, "Download Error, status code : 503", false},
+      {"length overstated", Overstated(kBody), 0, "Read Error", false},
+  };
+  for (const AutoCase& c : cases) {
+    const QString path = m_env.Path("out/file.bin");
+    ASSERT_TRUE(WriteTestFile(path, "earlier file"));
+    m_server.SetReply("/file", c.reply);
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url("/file"));
+    driver.SetSavePath(path);
+    driver.RequestInfo().m_nStartOffset = c.startOffset;
+    driver.m_bAutoRun = true;
+
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.name;
+
+    EXPECT_EQ(driver.m_strResult, QString(c.result)) << c.name;
+    EXPECT_EQ(driver.Display().strStatus, QString(c.result)) << c.name;
+    EXPECT_EQ(driver.Display().strCaption, QString("Download")) << c.name;
+    EXPECT_TRUE(driver.Display().bSaveEnabled) << c.name;
+    EXPECT_TRUE(driver.Display().strMd5.isEmpty()) << c.name;
+    const QByteArray expected = c.written ? kBody.mid(c.startOffset) : QByteArray("earlier file");
+    EXPECT_EQ(ReadTestFile(path), expected) << c.name;
+    if (c.written || c.reply.announcedLength >= 0) {
+      EXPECT_EQ(driver.m_strBody, kBody.mid(c.startOffset)) << c.name;
+    }
+  }
+}
+
+TEST_F(DownloadDriverTest, ShowsHeadersTotalsAndDrivesTheProgressTargets) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  FakeSlider slider;
+  FakePopup popup;
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(m_env.Path("file.bin"));
+  driver.m_pProgressBar = &slider;
+  driver.m_pLoadingDlg = &popup;
+  driver.m_bAutoRun = true;
+  ASSERT_TRUE(RunUntilClosed(driver));
+
+  const DownloadDisplay& shown = driver.Display();
+  EXPECT_EQ(shown.strTotal, QString("69 KB"));
+  EXPECT_EQ(shown.strDownloaded, QString("69 KB (100%)"));
+  EXPECT_TRUE(shown.strSpeed.endsWith(" / S"));
+  EXPECT_TRUE(shown.strElapsed.endsWith(" Second"));
+  EXPECT_EQ(shown.nProgress, 100);
+  EXPECT_TRUE(shown.strRequestHeaders.contains("Referer: http://localhost/\r\n"));
+  EXPECT_TRUE(shown.strRequestHeaders.contains("Accept: */*\r\n"));
+  EXPECT_TRUE(shown.strResponseHeaders.startsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(slider.m_pos, 100);
+  EXPECT_GE(slider.repaints, 1);
+  ASSERT_FALSE(popup.values.empty());
+  EXPECT_EQ(popup.values.back(), 100);
+}
+
+TEST_F(DownloadDriverTest, WithoutALengthShowsUnknowAndNoPercent) {
+  m_server.SetReply("/file", WithoutLength(kBody));
+  FakeSlider slider;
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(m_env.Path("file.bin"));
+  driver.m_pProgressBar = &slider;
+  driver.m_bAutoRun = true;
+  ASSERT_TRUE(RunUntilClosed(driver));
+  EXPECT_EQ(driver.Display().strTotal, QString("Unknow"));
+  EXPECT_EQ(driver.Display().strDownloaded, QString("69 KB"));
+  EXPECT_EQ(slider.m_pos, 100);  // set only at the end
+}
+
+TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
+  HttpReply silent;
+  silent.stallBeforeHeaders = true;
+  m_server.SetReply("/silent", silent);
+  LoopbackHttpServer stopped;
+  ASSERT_TRUE(stopped.Start());
+  const QString refused = stopped.Url("/x");
+  stopped.Stop();
+  for (const QString& url : {refused, m_server.Url("/silent")}) {
+    const QString path = m_env.Path("out.bin");
+    DownloadDriver driver;
+    driver.SetUrl(url);
+    driver.SetSavePath(path);
+    driver.RequestInfo().m_nStallTimeout = 500;
+    driver.m_bAutoRun = true;
+    ASSERT_TRUE(RunUntilClosed(driver)) << url.toStdString();
+    EXPECT_EQ(driver.Display().strStatus, QString("Can't Connect to server"));
+    EXPECT_EQ(driver.Display().strCaption, QString("Download"));
+    EXPECT_TRUE(driver.m_strResult.isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+TEST_F(DownloadDriverTest, AStallInTheBodyEndsAsAReadError) {
+  HttpReply stalls{200, {}, kBody};
+  stalls.stallAfter = 100;
+  m_server.SetReply("/stalls", stalls);
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/stalls"));
+  driver.SetSavePath(m_env.Path("out.bin"));
+  driver.RequestInfo().m_nStallTimeout = 500;
+  driver.m_bAutoRun = true;
+  ASSERT_TRUE(RunUntilClosed(driver));
+  EXPECT_EQ(driver.m_strResult, QString("Read Error"));
+  EXPECT_FALSE(QFile::exists(m_env.Path("out.bin")));
+}
+
+TEST_F(DownloadDriverTest, AutoModeClosesWithoutSendingWhenItCannotStart) {
+  const struct {
+    QString url;
+    QString path;
+    const char* result;
+  } cases[] = {
+      {"not a url", m_env.Path("a.bin"), "This url is not valid!"},
+      {"", m_env.Path("a.bin"), "This url is not valid!"},
+      {m_server.Url("/file"), "", "No output file"},
+  };
+  m_server.SetReply("/file", {200, {}, "x"});
+  for (const auto& c : cases) {
+    DownloadDriver driver;
+    QStringList tips;
+    QObject::connect(&driver, &DownloadDriver::urlRejected,
+                     [&](const QString& title, const QString& text) { tips << title << text; });
+    driver.SetUrl(c.url);
+    driver.SetSavePath(c.path);
+    driver.m_bAutoRun = true;
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.result;
+    EXPECT_EQ(driver.m_strResult, QString(c.result));
+    if (c.path.isEmpty()) {
+      EXPECT_TRUE(tips.isEmpty());
+    } else {
+      EXPECT_EQ(tips, (QStringList{"error", "This url is not valid!"}));
+    }
+  }
+  EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+TEST_F(DownloadDriverTest, StoppingOrClosingWhileRunningCancelsTheRequest) {
+  HttpReply stalls{200, {}, kBody};
+  stalls.stallAfter = 100;
+  m_server.SetReply("/stalls", stalls);
+  for (const bool closeWindow : {false, true}) {
+    const QString path = m_env.Path("out.bin");
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url("/stalls"));
+    driver.SetSavePath(path);
+    driver.OnInitDialog();
+    driver.OnOK();
+    EXPECT_EQ(driver.Display().strCaption, QString("Stop"));
+    EXPECT_EQ(driver.Display().strStatus, QString("Connecting"));
+    const int id = driver.m_nTaskId;
+    EXPECT_NE(driver.FindRequest(id), nullptr);
+    QElapsedTimer clock;  // the answer's head arrives and the statistics start
+    clock.start();
+    while (driver.Display().strStatus != "Reading" && clock.elapsed() < 10000) Pump(20);
+    EXPECT_EQ(driver.Display().strStatus, QString("Reading"));
+    EXPECT_TRUE(driver.IsTimerRunning(DownloadDriver::kStatisticsTimerId));
+
+    if (closeWindow) {
+      driver.OnDestroy();
+      EXPECT_FALSE(driver.IsTimerRunning(DownloadDriver::kStatisticsTimerId));
+    } else {
+      driver.OnOK();
+    }
+    EXPECT_EQ(driver.Display().strStatus, QString("User Stoped"));
+    EXPECT_EQ(driver.Display().strCaption, QString("Download"));
+    EXPECT_EQ(driver.FindRequest(id), nullptr);
+    Pump(700);
+    EXPECT_EQ(driver.Display().strStatus, QString("User Stoped"));
+    EXPECT_FALSE(driver.Display().bSaveEnabled);
+    EXPECT_FALSE(QFile::exists(path));
+  }
+}
+
+TEST_F(DownloadDriverTest, AWriteFailureDoesNotReadAsSuccess) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  ASSERT_TRUE(QDir().mkpath(m_env.Path("taken")));
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(m_env.Path("taken"));  // a folder: the body cannot replace it
+  driver.m_bAutoRun = true;
+  ASSERT_TRUE(RunUntilClosed(driver));
+  EXPECT_EQ(driver.m_strResult, QString("Write Error"));
+  EXPECT_TRUE(QFileInfo(m_env.Path("taken")).isDir());
+}
+
+TEST_F(DownloadDriverTest, ManualModeNeverWritesOrClosesByItself) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  DownloadDriver driver;
+  bool closed = false;
+  QObject::connect(&driver, &DownloadDriver::closeRequested, [&] { closed = true; });
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(m_env.Path("file.bin"));
+  driver.OnInitDialog();
+  Pump(300);
+  EXPECT_FALSE(driver.IsTimerRunning(DownloadDriver::kAutoStartTimerId));
+  EXPECT_TRUE(m_server.Requests().isEmpty());
+  driver.OnOK();
+  QElapsedTimer clock;
+  clock.start();
+  while (driver.Display().strCaption == "Stop" && clock.elapsed() < 20000) Pump(20);
+  Pump(100);
+  EXPECT_EQ(driver.Display().strStatus, QString("Success"));
+  EXPECT_TRUE(driver.m_strResult.isEmpty());
+  EXPECT_FALSE(closed);
+  EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
+  EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
+  EXPECT_TRUE(driver.SaveBody(m_env.Path("saved.bin")));
+  EXPECT_EQ(ReadTestFile(m_env.Path("saved.bin")), kBody);
+}
+
+TEST_F(DownloadDriverTest, AutoModeShowsTheMd5WhenAskedFor) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  m_server.SetReply("/gone", {404, {}, "missing"});
+  const struct {
+    const char* target;
+    QByteArray body;
+    const char* result;
+    bool written;
+  } cases[] = {
+      {"/file", kBody, "Success", true},
+      {"/gone", "missing", "404 error : Not Found", false},
+  };
+  for (const auto& c : cases) {
+    const QString path = m_env.Path("out.bin");
+    QFile::remove(path);
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url(c.target));
+    driver.SetSavePath(path);
+    driver.m_bAutoRun = true;
+    driver.SetMd5Wanted(true);
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
+    EXPECT_EQ(driver.m_strResult, QString(c.result));
+    EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(c.body.constData(), c.body.size())) << c.target;
+    EXPECT_EQ(QFile::exists(path), c.written) << c.target;
+    if (c.written) {
+      EXPECT_EQ(ReadTestFile(path), c.body);
+    }
+  }
+}
+
+}  // namespace
