@@ -186,7 +186,7 @@ int Devices(const QStringList& args) {
   platform::RegResult read;
   const UninstallSnapshot entries = UninstallSnapshot::Load(platform::RegistryStore(), &read);
   if (!read.Ok()) {
-    PrintError(read.strError);
+    PrintError(read.message);
     return kExitFailed;
   }
   InstallEnvironment install = InstallEnvironment::ForMachine(entries);

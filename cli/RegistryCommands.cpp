@@ -28,7 +28,7 @@ const Command kRegistryCommands[] = {
 
 // Reports a failed store operation; the exit code that goes with it.
 int Failed(const RegResult& result) {
-  PrintError(result.strError);
+  PrintError(result.message);
   switch (result.status) {
     case RegStatus::Ok:
       return 0;

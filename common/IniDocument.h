@@ -31,7 +31,6 @@ class IniDocument {
   void SetValue(const QString& section, const QString& key, const QString& value);
   QByteArray ToBytes() const;
 
-  Encoding TextEncoding() const { return m_encoding; }
   // The bytes could not be decoded exactly; writing them back would lose data.
   bool IsDamaged() const { return m_bDamaged; }
 

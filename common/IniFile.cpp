@@ -59,7 +59,7 @@ IniWriteResult ReplaceFile(const QString& path, const QByteArray& bytes) {
   const QString message = result.code == platform::FileWriteResult::Code::CannotCreateTemporary
                               ? QStringLiteral("cannot create a file beside %1: %2")
                               : QStringLiteral("cannot write %1: %2");
-  return Failure(IniWriteResult::Code::WriteFailed, message.arg(path, result.strReason));
+  return Failure(IniWriteResult::Code::WriteFailed, message.arg(path, result.message));
 }
 
 }  // namespace

@@ -71,7 +71,6 @@ class XmlTree {
 
   const QString& Status() const { return m_strStatus; }
   const QString& Text() const { return m_strText; }
-  quint32 Flags() const { return m_nFlags; }
   bool IsEmpty() const { return m_strText.isEmpty(); }
 
   // The element table, for tools and tests. Index 0 is the document itself.

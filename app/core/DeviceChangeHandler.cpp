@@ -4,6 +4,6 @@
 
 void DeviceChangeHandler::OnDeviceChanged(const QString& path, bool present) {
   if (MatchDevicePath(m_list, path, present)) {
-    emit ListChanged();
+    emit listChanged();
   }
 }

@@ -6,7 +6,7 @@
 #include "app/core/DeviceInfo.h"
 
 // Follows devices coming and going: every reported interface is matched against the
-// device list, and ListChanged tells the panel to rebuild when a record's connected
+// device list, and listChanged tells the panel to rebuild when a record's connected
 // state really changed. The catalog is not read again and no record is made.
 class DeviceChangeHandler : public QObject {
   Q_OBJECT
@@ -18,7 +18,7 @@ class DeviceChangeHandler : public QObject {
   void OnDeviceChanged(const QString& path, bool present);
 
  signals:
-  void ListChanged();
+  void listChanged();
 
  private:
   DeviceList& m_list;

@@ -22,7 +22,7 @@ class HidHotplugSource : public QObject {
 
  signals:
   // PRESENT is true for an interface that arrived, false for one that was removed.
-  void DeviceChanged(const QString& path, bool present);
+  void deviceChanged(const QString& path, bool present);
 
  private:
   void ReadEvents();

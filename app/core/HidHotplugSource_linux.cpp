@@ -37,7 +37,7 @@ void HidHotplugSource::ReadEvents() {
       const QString path = HidInterfacePath(sysPath, hidId);
       if (!path.isEmpty()) {
         m_paths.insert(sysPath, path);
-        emit DeviceChanged(path, true);
+        emit deviceChanged(path, true);
       }
     } else if (action == QLatin1String("remove")) {
       QString path = m_paths.take(sysPath);
@@ -45,7 +45,7 @@ void HidHotplugSource::ReadEvents() {
         path = HidInterfacePath(sysPath, hidId);
       }
       if (!path.isEmpty()) {
-        emit DeviceChanged(path, false);
+        emit deviceChanged(path, false);
       }
     }
   }

@@ -115,7 +115,7 @@ Timing TimeSize(const QString& folder, int rows) {
   timing.msWrite = CpuMs() - start;
   if (path.isEmpty() || !written.Ok()) {
     std::fprintf(stderr, "catalog_bench: cannot write the catalog or the store: %s\n",
-                 qPrintable(written.strError));
+                 qPrintable(written.message));
     timing.bOk = false;
     return timing;
   }

@@ -12,7 +12,7 @@ namespace platform {
 struct FileWriteResult {
   enum class Code { Ok, CannotCreateTemporary, WriteFailed };
   Code code = Code::Ok;
-  QString strReason;  // the system's reason, such as "No space left on device"
+  QString message;  // the system's reason, such as "No space left on device"
   bool Ok() const { return code == Code::Ok; }
 };
 

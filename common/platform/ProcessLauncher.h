@@ -19,7 +19,7 @@ struct LaunchResult {
   // The exit code when waited for; 128 + signal number when a signal ended it.
   int nExitCode = -1;
   qint64 nPid = 0;
-  QString strError;  // why it did not start
+  QString message;  // why it did not start
 };
 
 // The seam that tests replace to see what would have been started.

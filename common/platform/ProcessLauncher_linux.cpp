@@ -26,7 +26,7 @@ QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 LaunchResult NotStarted(const QString& text) {
   LaunchResult result;
-  result.strError = text;
+  result.message = text;
   return result;
 }
 

@@ -341,7 +341,7 @@ RegResult SaveStore(const QString& path, RegRoot root, const KeyNode& tree) {
   const FileWriteResult result = ReplaceFileAtomically(path, WriteStore(root, tree), options);
   if (!result.Ok()) {
     return Failure(RegStatus::IoError,
-                   QStringLiteral("cannot write the registry file %1: %2").arg(path, result.strReason));
+                   QStringLiteral("cannot write the registry file %1: %2").arg(path, result.message));
   }
   return {};
 }

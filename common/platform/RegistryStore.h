@@ -34,7 +34,7 @@ struct RegValue {
 
 struct RegResult {
   RegStatus status = RegStatus::Ok;
-  QString strError;  // names the store file for Damaged and IoError
+  QString message;  // names the store file for Damaged and IoError
   bool Ok() const { return status == RegStatus::Ok; }
 };
 

@@ -84,10 +84,10 @@ TEST_F(FakeHid, HotplugReportsArrivalAndRemovalAndTheListFollows) {
   DeviceList list;
   list.push_back(Device(0x2516, 0x27));
   DeviceChangeHandler handler(list);
-  QObject::connect(&source, &HidHotplugSource::DeviceChanged, &handler,
+  QObject::connect(&source, &HidHotplugSource::deviceChanged, &handler,
                    &DeviceChangeHandler::OnDeviceChanged);
-  QSignalSpy changes(&source, &HidHotplugSource::DeviceChanged);
-  QSignalSpy rebuilds(&handler, &DeviceChangeHandler::ListChanged);
+  QSignalSpy changes(&source, &HidHotplugSource::deviceChanged);
+  QSignalSpy rebuilds(&handler, &DeviceChangeHandler::listChanged);
 
   const QString first = AddHid("0003:2516:0027.0003", "0003:00002516:00000027");
   Uevent(first, "add");

@@ -257,7 +257,7 @@ TEST_F(InstallStateTest, SnapshotAnswersAsTheLiveStoreDoes) {
   ASSERT_TRUE(WriteTestFile(file, "{\"format\": "));
   EXPECT_EQ(UninstallSnapshot::Load(store, &result).Size(), 0);
   EXPECT_EQ(result.status, platform::RegStatus::Damaged);
-  EXPECT_TRUE(result.strError.contains(file));
+  EXPECT_TRUE(result.message.contains(file));
   EXPECT_EQ(ReadTestFile(file), "{\"format\": ");
 }
 

@@ -72,7 +72,7 @@ TEST_F(AtomicFileTest, WritesTheFileWithTheModeAskedFor) {
       SetMode(path, row.oldMode);
     }
     const FileWriteResult result = ReplaceFileAtomically(path, "new bytes", row.options);
-    EXPECT_TRUE(result.Ok()) << result.strReason.toStdString();
+    EXPECT_TRUE(result.Ok()) << result.message.toStdString();
     EXPECT_EQ(ReadTestFile(path), QByteArray("new bytes"));
     EXPECT_EQ(ModeOf(path), row.expectedMode);
     EXPECT_EQ(Entries(), QStringList{"file.dat"});
@@ -156,7 +156,7 @@ TEST_F(AtomicFileTest, AFailureLeavesEverythingAsItWas) {
     const FileWriteResult result = ReplaceFileAtomically(row.path, "new", row.options);
 
     EXPECT_EQ(result.code, row.expected);
-    EXPECT_FALSE(result.strReason.isEmpty());
+    EXPECT_FALSE(result.message.isEmpty());
     EXPECT_EQ(ReadTestFile(Path("file.dat")), QByteArray("old"));
     EXPECT_EQ(ReadTestFile(Path("victim")), QByteArray("victim"));
     EXPECT_EQ(Entries(), before);

@@ -96,7 +96,7 @@ TEST_F(ProcessLauncherTest, WaitedChildGivesItsExitCode) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.script);
     const LaunchResult result = m_launcher.Start(Waited("/bin/sh", {"-c", row.script}));
-    ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+    ASSERT_TRUE(result.bStarted) << result.message.toStdString();
     EXPECT_GT(result.nPid, 0);
     EXPECT_EQ(result.nExitCode, row.exitCode);
   }
@@ -111,7 +111,7 @@ TEST_F(ProcessLauncherTest, ArgumentsArriveVerbatimAndTheWorkingFolderApplies) {
                                  QStringList{"--tarvik-child", "RecordArguments", Record()} + arguments);
   request.strWorkingFolder = m_env.Path("work folder");
   const LaunchResult result = m_launcher.Start(request);
-  ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
   ASSERT_EQ(result.nExitCode, 0);
   EXPECT_EQ(Recorded(), arguments + QStringList{"cwd=" + m_env.Path("work folder")});
 }
@@ -120,7 +120,7 @@ TEST_F(ProcessLauncherTest, ProgramWithoutSlashIsSearchedInPath) {
   ASSERT_TRUE(WriteScript(m_env.Path("bin/tarvik-recorder"), RecorderScript(Record())));
   qputenv("PATH", QFile::encodeName(m_env.Path("bin")) + ":/usr/bin:/bin");
   const LaunchResult result = m_launcher.Start(Waited("tarvik-recorder", {"one", ""}));
-  ASSERT_TRUE(result.bStarted) << result.strError.toStdString();
+  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
   EXPECT_EQ(ReadTestFile(Record()), "one\n\n");
 }
 
@@ -149,8 +149,8 @@ TEST_F(ProcessLauncherTest, ProgramsThatCannotStartFailAtOnce) {
     const LaunchResult result = m_launcher.Start(request);
     EXPECT_FALSE(result.bStarted);
     EXPECT_EQ(result.nPid, 0);
-    EXPECT_FALSE(result.strError.isEmpty());
-    EXPECT_TRUE(result.strError.contains(row.errorNames)) << result.strError.toStdString();
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_TRUE(result.message.contains(row.errorNames)) << result.message.toStdString();
   }
 }
 
@@ -179,11 +179,11 @@ TEST_F(ProcessLauncherTest, OpenHandsDocumentsAndLinksToXdgOpen) {
   ASSERT_TRUE(WriteTestFile(m_env.Path("docs/-read me.html"), "<html/>"));
   QDir::setCurrent(m_env.Path("docs"));
   const LaunchResult document = m_launcher.Open(Waited("-read me.html", {"ignored argument"}));
-  ASSERT_TRUE(document.bStarted) << document.strError.toStdString();
+  ASSERT_TRUE(document.bStarted) << document.message.toStdString();
   EXPECT_EQ(Recorded(), QStringList{m_env.Path("docs/-read me.html")});
 
   const LaunchResult link = m_launcher.Open(Waited("https://example.invalid/a?b=1&c=2;x"));
-  ASSERT_TRUE(link.bStarted) << link.strError.toStdString();
+  ASSERT_TRUE(link.bStarted) << link.message.toStdString();
   EXPECT_EQ(Recorded(), QStringList{"https://example.invalid/a?b=1&c=2;x"});
 }
 
@@ -202,13 +202,13 @@ TEST_F(ProcessLauncherTest, OpenRunsExecutableFilesAndReportsMissingOnes) {
   FakeXdgOpen();
   ASSERT_TRUE(WriteScript(m_env.Path("tool"), RecorderScript(m_env.Path("tool.txt"))));
   const LaunchResult run = m_launcher.Open(Waited(m_env.Path("tool"), {"a b"}));
-  ASSERT_TRUE(run.bStarted) << run.strError.toStdString();
+  ASSERT_TRUE(run.bStarted) << run.message.toStdString();
   EXPECT_EQ(ReadTestFile(m_env.Path("tool.txt")), "a b\n");
   EXPECT_FALSE(QFileInfo::exists(Record())) << "xdg-open was not involved";
 
   const LaunchResult missing = m_launcher.Open(Waited(m_env.Path("missing.html")));
   EXPECT_FALSE(missing.bStarted);
-  EXPECT_TRUE(missing.strError.contains(m_env.Path("missing.html")));
+  EXPECT_TRUE(missing.message.contains(m_env.Path("missing.html")));
   EXPECT_FALSE(QFileInfo::exists(Record()));
 }
 

@@ -285,12 +285,12 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
     ASSERT_TRUE(WriteTestFile(file, row.bytes));
     const RegResult read = m_store.KeyExists(kLM, "A");
     EXPECT_EQ(read.status, RegStatus::Damaged);
-    EXPECT_TRUE(read.strError.contains(file)) << read.strError.toStdString();
+    EXPECT_TRUE(read.message.contains(file)) << read.message.toStdString();
     EXPECT_EQ(m_store.ListSubKeys(kLM, "", nullptr).status, RegStatus::Damaged);
 
     const RegResult write = m_store.SetString(kLM, "A", "v", "x");
     EXPECT_EQ(write.status, RegStatus::Damaged);
-    EXPECT_TRUE(write.strError.contains(file));
+    EXPECT_TRUE(write.message.contains(file));
     EXPECT_EQ(m_store.DeleteTree(kLM, "A").status, RegStatus::Damaged);
     EXPECT_EQ(m_store.CreateKey(kLM, "B").status, RegStatus::Damaged);
     RegBatch batch;
@@ -416,7 +416,7 @@ TEST_F(RegistryStoreTest, BatchIsAllOrNothing) {
     row.last(&batch);
     const RegResult result = m_store.Apply(kLM, batch);
     EXPECT_EQ(result.status, row.status);
-    EXPECT_FALSE(result.strError.isEmpty());
+    EXPECT_FALSE(result.message.isEmpty());
     EXPECT_EQ(ReadTestFile(file), before);
     EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
   }
