@@ -1,9 +1,9 @@
 #include <QEventLoop>
 #include <QFile>
 
-#include "cli/Command.h"
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
+#include "cli/Command.h"
 #include "cli/Output.h"
 
 namespace {
@@ -17,7 +17,7 @@ int Fetch(const QStringList& args) {
   DownloadDriver driver;
   driver.SetUrl(args[0]);
   driver.SetSavePath(args[1]);
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   driver.SetMd5Wanted(true);  // printed on the second line
   QEventLoop loop;
   QObject::connect(&driver, &DownloadDriver::closeRequested, &loop, &QEventLoop::quit);
@@ -25,9 +25,9 @@ int Fetch(const QStringList& args) {
   driver.OnOK();
   loop.exec();
   // A failed connection leaves the result empty; its status says what happened.
-  PrintLine(driver.m_strResult.isEmpty() ? driver.Display().strStatus : driver.m_strResult);
+  PrintLine(driver.Result().isEmpty() ? driver.Display().strStatus : driver.Result());
   PrintLine(driver.Display().strMd5);
-  return driver.m_strResult == QStringLiteral("Success") ? 0 : 1;
+  return driver.Result() == QStringLiteral("Success") ? 0 : 1;
 }
 
 int Md5(const QStringList& args) {

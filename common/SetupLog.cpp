@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,14 +15,13 @@
 
 #include "common/platform/AtomicFile.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/SteadyClock.h"
 
 namespace {
 
-SetupLogClock g_clock = nullptr;
-
 // "%m/%d %H:%M " in local time; empty when the time cannot be converted.
 QString TimeStamp() {
-  const std::time_t now = g_clock != nullptr ? g_clock() : std::time(nullptr);
+  const std::time_t now = platform::WallTime();
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) {
     return QString();
@@ -84,5 +84,3 @@ void WriteSetupLog(const char* format, ...) {
   va_end(args);
   WriteSetupLog(message);
 }
-
-void SetSetupLogClock(SetupLogClock clock) { g_clock = clock; }

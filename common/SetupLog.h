@@ -2,12 +2,11 @@
 
 #include <QString>
 
-#include <ctime>
-
 // The installer's and uninstaller's diagnostic trace, written in debug mode only (the
 // callers decide). Each line is appended to "Tarvik Wenlo Setup.log" on the user's
 // desktop as "MM/DD HH:MM message" + CR LF in UTF-16LE (the byte order mark FF FE
-// starts an empty file), and the same line goes to standard error. Failures to write
+// starts an empty file), and the same line goes to standard error. The time stamp comes from
+// platform::WallTime(), which tests set through platform::SetClockForTesting. Failures to write
 // the file are ignored: the trace must never stop an install.
 
 inline constexpr char kSetupLogFileName[] = "Tarvik Wenlo Setup.log";
@@ -21,7 +20,3 @@ void WriteSetupLog(const QString& message);
 // qUtf8Printable(path)), so the callers' printf-style formats stay as they are and the
 // compiler checks their arguments.
 void WriteSetupLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Where the time stamp's time comes from; nullptr restores the system clock. For tests.
-using SetupLogClock = std::time_t (*)();
-void SetSetupLogClock(SetupLogClock clock);

@@ -57,10 +57,10 @@ void DownloadDriver::OnInitDialog() {
 void DownloadDriver::OnOK() {
   m_autoStartTimer.stop();
   emit controlsToMembers();
-  if (m_display.strCaption == kStop) {
+  if (m_state == DownloadState::Running) {
     DeleteRequest(m_nTaskId);
     m_display.strStatus = QStringLiteral("User Stoped");
-    m_display.strCaption = kDownload;
+    SetIdle();
     emit displayChanged();
     return;
   }
@@ -79,12 +79,13 @@ void DownloadDriver::OnOK() {
   m_nTaskId = AddRequest(m_request);
   m_strBody.clear();
   m_statisticsTimer.stop();
+  m_state = DownloadState::Running;
   m_display.strCaption = kStop;
   emit displayChanged();
 }
 
 void DownloadDriver::OnDestroy() {
-  if (m_display.strCaption == kStop) {
+  if (m_state == DownloadState::Running) {
     OnOK();
   }
   m_statisticsTimer.stop();
@@ -106,7 +107,7 @@ void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
 void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
   if (request.GetStatusCode() == 0) {
     m_display.strStatus = QStringLiteral("Can't Connect to server");
-    m_display.strCaption = kDownload;
+    SetIdle();
     m_statisticsTimer.stop();
     DeleteRequest(request.GetTaskId());
     if (m_bAutoRun) {
@@ -138,19 +139,14 @@ void DownloadDriver::UpdateStatistics() {
   m_display.strSpeed = stats.strSpeed;
   if (stats.nPercent >= 0) {
     m_display.nProgress = stats.nPercent;
-    SetProgressBars(stats.nPercent);
-    if (m_pLoadingDlg != nullptr) {
-      m_pLoadingDlg->SetProgress(stats.nPercent);
-    }
+    emit progressChanged(stats.nPercent);
   }
   emit displayChanged();
 }
 
-void DownloadDriver::SetProgressBars(int nPercent) {
-  if (m_pProgressBar != nullptr && m_pProgressBar->GetPos() != nPercent) {
-    m_pProgressBar->SetPos(nPercent);
-    m_pProgressBar->Repaint();
-  }
+void DownloadDriver::SetIdle() {
+  m_state = DownloadState::Idle;
+  m_display.strCaption = kDownload;
 }
 
 void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
@@ -159,7 +155,7 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
   }
   UpdateStatistics();
   m_display.nProgress = 100;
-  SetProgressBars(100);
+  emit progressEnded();
   {
     std::lock_guard lock(request.BodyLock());
     m_strBody = std::move(request.Body());
@@ -182,7 +178,7 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
     m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
   }
   m_display.strStatus = result;
-  m_display.strCaption = kDownload;
+  SetIdle();
   m_display.bSaveEnabled = true;
   if (autoEnd) {
     m_strResult = result;

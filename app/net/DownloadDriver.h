@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/net/DownloadLoadingPopup.h"
-#include "app/net/DownloadProgressBar.h"
 #include "app/net/FCHttpRequestManager.h"
 #include "app/net/HttpRequestInfo.h"
 
@@ -25,6 +23,10 @@ struct DownloadDisplay {
   bool bSaveEnabled = false;                        // 1500
 };
 
+// Whether a download is under way: running from an accepted start until its end, a failed
+// connection or a stop.
+enum class DownloadState { Idle, Running };
+
 // Fetches one URL into memory and, in auto mode, writes it to m_strSavePath when the
 // result is "Success". Holds every decision of the download window so that the window and
 // the command-line tool run the same logic; needs an event loop on its thread.
@@ -42,6 +44,18 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
 
   void SetUrl(const QString& strUrl) { m_request.m_strUrl = strUrl; }
   void SetSavePath(const QString& strPath) { m_strSavePath = strPath; }
+  const QString& SavePath() const { return m_strSavePath; }
+  // Start by itself after OnInitDialog and ask to close when done.
+  void SetAutoRun(bool bAutoRun) { m_bAutoRun = bAutoRun; }
+  bool AutoRun() const { return m_bAutoRun; }
+  // The result text of the last download in auto mode ("Success" when the file is fresh);
+  // empty until one ends, and after a failed connection.
+  const QString& Result() const { return m_strResult; }
+  // The id of the running (or last) request of the kit.
+  int TaskId() const { return m_nTaskId; }
+  // The whole body of the last finished download.
+  const QByteArray& Body() const { return m_strBody; }
+  DownloadState State() const { return m_state; }
   HttpRequestInfo& RequestInfo() { return m_request; }
   const DownloadDisplay& Display() const { return m_display; }
   bool IsTimerRunning(int nTimerId) const;
@@ -62,14 +76,6 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   // caller asks for it here.
   void SetMd5Wanted(bool bWanted) { m_bMd5Wanted = bWanted; }
 
-  QString m_strResult;
-  QString m_strSavePath;
-  bool m_bAutoRun = false;
-  DownloadProgressBar* m_pProgressBar = nullptr;
-  DownloadLoadingPopup* m_pLoadingDlg = nullptr;
-  int m_nTaskId = 0;
-  QByteArray m_strBody;
-
  signals:
   // Before the button's work: the window copies its controls into the request.
   void controlsToMembers();
@@ -78,6 +84,11 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   void urlRejected(const QString& strTitle, const QString& strText);
   // Delivered through the event loop: the window closes.
   void closeRequested();
+  // The percentage of the announced length received so far (0 to 100, truncated), at each
+  // statistics tick while the body is read. Never sent when the server gave no length.
+  void progressChanged(int nPercent);
+  // The transfer ended, whatever its result: a progress slider goes to its end (100).
+  void progressEnded();
 
  protected:
   void OnAfterRequestSend(FCHttpRequest& request) override;
@@ -86,10 +97,16 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
  private:
   void ResetDisplay();
   void UpdateStatistics();
-  void SetProgressBars(int nPercent);
+  void SetIdle();
   void EndAutoRun(const QString& strResult);
   void PostClose();
 
+  QString m_strResult;
+  QString m_strSavePath;
+  bool m_bAutoRun = false;
+  int m_nTaskId = 0;
+  QByteArray m_strBody;
+  DownloadState m_state = DownloadState::Idle;
   HttpRequestInfo m_request;
   DownloadDisplay m_display;
   QTimer m_autoStartTimer;   // 101

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "app/ui/DialogIds.h"
 #include "app/ui/DlgSetProxy.h"
 
 namespace {
@@ -23,35 +24,28 @@ QLabel* Label(int id) { return Control(new QLabel, id); }
 
 }  // namespace
 
-DlgDownload::DlgDownload(QWidget* parent)
-    : QDialog(parent),
-      m_strResult(m_driver.m_strResult),
-      m_strSavePath(m_driver.m_strSavePath),
-      m_bAutoRun(m_driver.m_bAutoRun),
-      m_pProgressBar(m_driver.m_pProgressBar),
-      m_pLoadingDlg(m_driver.m_pLoadingDlg),
-      m_nTaskId(m_driver.m_nTaskId),
-      m_strBody(m_driver.m_strBody) {
+DlgDownload::DlgDownload(QWidget* parent) : QDialog(parent) {
+  using namespace dlg_ids::download;
   setWindowTitle(QStringLiteral("Simple Download"));
-  m_pUrlEdit = Control(new QLineEdit, 1200);
-  m_pOffsetEdit = Control(new QLineEdit, 1201);
+  m_pUrlEdit = Control(new QLineEdit, kUrl);
+  m_pOffsetEdit = Control(new QLineEdit, kStartOffset);
   m_pOffsetEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-  m_pUserAgentEdit = Control(new QLineEdit, 1202);
-  m_pHeaderEdit = Control(new QPlainTextEdit, 1203);
-  m_pProxyButton = Control(new QPushButton(QStringLiteral("Proxy")), 1501);
-  m_pDownloadButton = Control(new QPushButton(QStringLiteral("Download")), 1);
+  m_pUserAgentEdit = Control(new QLineEdit, kUserAgent);
+  m_pHeaderEdit = Control(new QPlainTextEdit, kHeaderLines);
+  m_pProxyButton = Control(new QPushButton(QStringLiteral("Proxy")), kProxy);
+  m_pDownloadButton = Control(new QPushButton(QStringLiteral("Download")), kDownload);
   m_pDownloadButton->setDefault(true);
-  m_pProgress = Control(new QProgressBar, 1600);
-  m_pStatus = Label(1300);
-  m_pTotal = Label(1301);
-  m_pDownloaded = Label(1302);
-  m_pSpeed = Label(1304);
-  m_pElapsed = Label(1305);
-  m_pMd5 = Label(1306);
-  m_pSaveButton = Control(new QPushButton(QStringLiteral("Save")), 1500);
-  m_pRequestHeaders = Control(new QPlainTextEdit, 1800);
-  m_pResponseHeaders = Control(new QPlainTextEdit, 1801);
+  m_pProgress = Control(new QProgressBar, kProgress);
+  m_pStatus = Label(kStatus);
+  m_pTotal = Label(kTotal);
+  m_pDownloaded = Label(kDownloaded);
+  m_pSpeed = Label(kSpeed);
+  m_pElapsed = Label(kElapsed);
+  m_pMd5 = Label(kMd5);
+  m_pSaveButton = Control(new QPushButton(QStringLiteral("Save")), kSave);
+  m_pRequestHeaders = Control(new QPlainTextEdit, kRequestHeaders);
+  m_pResponseHeaders = Control(new QPlainTextEdit, kResponseHeaders);
   m_pRequestHeaders->setReadOnly(true);
   m_pResponseHeaders->setReadOnly(true);
 
@@ -76,6 +70,14 @@ DlgDownload::DlgDownload(QWidget* parent)
     m_pUrlEdit->setToolTip(title + u'\n' + text);
   });
   connect(&m_driver, &DownloadDriver::closeRequested, this, &DlgDownload::reject);
+  connect(&m_driver, &DownloadDriver::progressChanged, this, [this](int nPercent) {
+    ShowProgress(nPercent);
+    if (m_pLoadingDlg != nullptr) {
+      m_pLoadingDlg->SetProgress(nPercent);
+    }
+  });
+  // The busy popup only follows the statistics; the slider also goes to the end.
+  connect(&m_driver, &DownloadDriver::progressEnded, this, [this] { ShowProgress(100); });
 }
 
 // OnDestroy may run again after done(): with nothing running it only stops the timers.
@@ -150,6 +152,13 @@ void DlgDownload::OnProxy() {
   DlgSetProxy proxy(m_driver.RequestInfo(), this);
   if (proxy.exec() == QDialog::Accepted) {
     m_driver.SetProxy(proxy.RequestInfo());
+  }
+}
+
+void DlgDownload::ShowProgress(int nPercent) {
+  if (m_pProgressBar != nullptr && m_pProgressBar->GetPos() != nPercent) {
+    m_pProgressBar->SetPos(nPercent);
+    m_pProgressBar->Repaint();
   }
 }
 

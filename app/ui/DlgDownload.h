@@ -3,6 +3,8 @@
 #include <QDialog>
 
 #include "app/net/DownloadDriver.h"
+#include "app/ui/DownloadLoadingPopup.h"
+#include "app/ui/DownloadProgressBar.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,26 +19,23 @@ class QPushButton;
 class DlgDownload : public QDialog {
   Q_OBJECT
 
-  // First, so that the shared members below refer to a constructed driver.
-  DownloadDriver m_driver;
-
  public:
   explicit DlgDownload(QWidget* parent = nullptr);
   ~DlgDownload() override;
 
   void SetUrl(const QString& strUrl);
   void SetSavePath(const QString& strPath) { m_driver.SetSavePath(strPath); }
+  void SetAutoRun(bool bAutoRun) { m_driver.SetAutoRun(bAutoRun); }
+  // Optional views of the percentage; null for none. They must outlive the download.
+  void SetProgressBar(DownloadProgressBar* pProgressBar) { m_pProgressBar = pProgressBar; }
+  void SetLoadingDlg(DownloadLoadingPopup* pLoadingDlg) { m_pLoadingDlg = pLoadingDlg; }
   int DoModal();
-  DownloadDriver& Driver() { return m_driver; }
 
-  // The download's state, shared with the driver.
-  QString& m_strResult;
-  QString& m_strSavePath;
-  bool& m_bAutoRun;
-  DownloadProgressBar*& m_pProgressBar;
-  DownloadLoadingPopup*& m_pLoadingDlg;
-  int& m_nTaskId;
-  QByteArray& m_strBody;
+  // The driver owns the download's state; these read it.
+  const QString& Result() const { return m_driver.Result(); }
+  int TaskId() const { return m_driver.TaskId(); }
+  const QByteArray& Body() const { return m_driver.Body(); }
+  DownloadDriver& Driver() { return m_driver; }
 
  public slots:
   void done(int result) override;
@@ -48,7 +47,11 @@ class DlgDownload : public QDialog {
   void ShowDisplay();
   void OnSave();
   void OnProxy();
+  void ShowProgress(int nPercent);
 
+  DownloadDriver m_driver;
+  DownloadProgressBar* m_pProgressBar = nullptr;
+  DownloadLoadingPopup* m_pLoadingDlg = nullptr;
   QLineEdit* m_pUrlEdit;
   QLineEdit* m_pOffsetEdit;
   QLineEdit* m_pUserAgentEdit;

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/ui/DialogIds.h"
+
 namespace {
 
-QLineEdit* AddField(QFormLayout* form, const QString& label, const QString& id, const QString& text) {
+QLineEdit* AddField(QFormLayout* form, const QString& label, int id, const QString& text) {
   auto* edit = new QLineEdit(text);
-  edit->setObjectName(id);
+  edit->setObjectName(QString::number(id));
   form->addRow(label, edit);
   return edit;
 }
@@ -19,15 +21,13 @@ QLineEdit* AddField(QFormLayout* form, const QString& label, const QString& id, 
 }  // namespace
 
 DlgSetProxy::DlgSetProxy(const HttpRequestInfo& info, QWidget* parent) : QDialog(parent), m_info(info) {
+  using namespace dlg_ids::proxy;
   setWindowTitle(QStringLiteral("Set Proxy"));
   auto* form = new QFormLayout;
-  m_pHostEdit = AddField(form, QStringLiteral("IP"), QStringLiteral("1200"), m_info.m_strProxyHost);
-  m_pPortEdit =
-      AddField(form, QStringLiteral("Port"), QStringLiteral("1201"), QString::number(m_info.m_nProxyPort));
-  m_pUserEdit =
-      AddField(form, QStringLiteral("User Name"), QStringLiteral("1202"), m_info.m_strProxyUsername);
-  m_pPasswordEdit =
-      AddField(form, QStringLiteral("Password"), QStringLiteral("1203"), m_info.m_strProxyPassword);
+  m_pHostEdit = AddField(form, QStringLiteral("IP"), kHost, m_info.m_strProxyHost);
+  m_pPortEdit = AddField(form, QStringLiteral("Port"), kPort, QString::number(m_info.m_nProxyPort));
+  m_pUserEdit = AddField(form, QStringLiteral("User Name"), kUserName, m_info.m_strProxyUsername);
+  m_pPasswordEdit = AddField(form, QStringLiteral("Password"), kPassword, m_info.m_strProxyPassword);
   // A password is not shown to whoever looks at the screen.
   m_pPasswordEdit->setEchoMode(QLineEdit::Password);
   m_pPortError = new QLabel;
@@ -36,10 +36,10 @@ DlgSetProxy::DlgSetProxy(const HttpRequestInfo& info, QWidget* parent) : QDialog
 
   auto* buttons = new QDialogButtonBox;
   QPushButton* ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(QString::number(kOk));
   ok->setDefault(true);
   buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("2"));
+      ->setObjectName(QString::number(kCancel));
   connect(buttons, &QDialogButtonBox::accepted, this, &DlgSetProxy::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &DlgSetProxy::reject);
 

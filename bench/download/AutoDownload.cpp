@@ -20,12 +20,12 @@ int main(int argc, char** argv) {
   DownloadDriver driver;
   driver.SetUrl(QString::fromLocal8Bit(argv[1]));
   driver.SetSavePath(QString::fromLocal8Bit(argv[2]));
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   QObject::connect(&driver, &DownloadDriver::closeRequested, &app, &QCoreApplication::quit);
   driver.OnInitDialog();
   if (!startPause) {
     driver.OnOK();
   }
   app.exec();
-  return driver.m_strResult == QStringLiteral("Success") ? 0 : 1;
+  return driver.Result() == QStringLiteral("Success") ? 0 : 1;
 }

@@ -10,16 +10,20 @@
 
 #include <sys/stat.h>
 
+#include "common/SetupLog.h"
+#include "common/platform/SteadyClock.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
-#include "common/SetupLog.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
-// 7 March 2026, 14:05:30 UTC.
-std::time_t FixedTime() { return 1772892330; }
-std::time_t UnconvertibleTime() { return std::numeric_limits<std::time_t>::max(); }
+// A time of day that stays where a test puts it.
+class FixedClock : public platform::Clock {
+ public:
+  std::time_t WallTime() override { return m_time; }
+  std::time_t m_time = 1772892330;  // 7 March 2026, 14:05:30 UTC
+};
 
 QByteArray Utf16Le(const QString& text) {
   QByteArray bytes;
@@ -46,10 +50,10 @@ class SetupLogTest : public IsolatedTest {
     m_savedTz = qgetenv("TZ");
     qputenv("TZ", "UTC");
     tzset();
-    SetSetupLogClock(FixedTime);
+    platform::SetClockForTesting(&m_clock);
   }
   void TearDown() override {
-    SetSetupLogClock(nullptr);
+    platform::SetClockForTesting(nullptr);
     if (m_savedTz.isNull()) {
       qunsetenv("TZ");
     } else {
@@ -60,6 +64,7 @@ class SetupLogTest : public IsolatedTest {
   QString LogPath() const { return m_env.Path("home/Desktop/Tarvik Wenlo Setup.log"); }
 
   QByteArray m_savedTz;
+  FixedClock m_clock;
 };
 
 }  // namespace
@@ -124,7 +129,7 @@ TEST_F(SetupLogTest, MessagesAreWrittenExactlyAsFormatted) {
 }
 
 TEST_F(SetupLogTest, UnconvertibleTimeLeavesTheStampEmpty) {
-  SetSetupLogClock(UnconvertibleTime);
+  m_clock.m_time = std::numeric_limits<std::time_t>::max();
   WriteSetupLog(QStringLiteral("Switch Step:3"));
   EXPECT_EQ(LogText(ReadTestFile(LogPath())), "Switch Step:3\r\n");
 }

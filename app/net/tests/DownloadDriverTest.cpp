@@ -17,19 +17,15 @@
 
 namespace {
 
-class FakeSlider : public DownloadProgressBar {
- public:
-  int GetPos() const override { return m_pos; }
-  void SetPos(int nPos) override { m_pos = nPos; }
-  void Repaint() override { ++repaints; }
-  int m_pos = 0;
-  int repaints = 0;
-};
-
-class FakePopup : public DownloadLoadingPopup {
- public:
-  void SetProgress(int nPercent) override { values.push_back(nPercent); }
+// What the driver's progress signals said.
+struct ProgressLog {
+  explicit ProgressLog(DownloadDriver& driver) {
+    QObject::connect(&driver, &DownloadDriver::progressChanged,
+                     [this](int nPercent) { values.push_back(nPercent); });
+    QObject::connect(&driver, &DownloadDriver::progressEnded, [this] { ++ends; });
+  }
   std::vector<int> values;
+  int ends = 0;
 };
 
 // Runs the driver the way the window does in auto mode, until it asks to close.
@@ -129,11 +125,11 @@ TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) 
     driver.SetUrl(m_server.Url("/file"));
     driver.SetSavePath(path);
     driver.RequestInfo().m_nStartOffset = c.startOffset;
-    driver.m_bAutoRun = true;
+    driver.SetAutoRun(true);
 
     ASSERT_TRUE(RunUntilClosed(driver)) << c.name;
 
-    EXPECT_EQ(driver.m_strResult, QString(c.result)) << c.name;
+    EXPECT_EQ(driver.Result(), QString(c.result)) << c.name;
     EXPECT_EQ(driver.Display().strStatus, QString(c.result)) << c.name;
     EXPECT_EQ(driver.Display().strCaption, QString("Download")) << c.name;
     EXPECT_TRUE(driver.Display().bSaveEnabled) << c.name;
@@ -141,21 +137,18 @@ TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) 
     const QByteArray expected = c.written ? kBody.mid(c.startOffset) : QByteArray("earlier file");
     EXPECT_EQ(ReadTestFile(path), expected) << c.name;
     if (c.written || c.reply.announcedLength >= 0) {
-      EXPECT_EQ(driver.m_strBody, kBody.mid(c.startOffset)) << c.name;
+      EXPECT_EQ(driver.Body(), kBody.mid(c.startOffset)) << c.name;
     }
   }
 }
 
 TEST_F(DownloadDriverTest, ShowsHeadersTotalsAndDrivesTheProgressTargets) {
   m_server.SetReply("/file", {200, {}, kBody});
-  FakeSlider slider;
-  FakePopup popup;
   DownloadDriver driver;
+  ProgressLog progress(driver);
   driver.SetUrl(m_server.Url("/file"));
   driver.SetSavePath(m_env.Path("file.bin"));
-  driver.m_pProgressBar = &slider;
-  driver.m_pLoadingDlg = &popup;
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   ASSERT_TRUE(RunUntilClosed(driver));
 
   const DownloadDisplay& shown = driver.Display();
@@ -167,24 +160,23 @@ TEST_F(DownloadDriverTest, ShowsHeadersTotalsAndDrivesTheProgressTargets) {
   EXPECT_TRUE(shown.strRequestHeaders.contains("Referer: http://localhost/\r\n"));
   EXPECT_TRUE(shown.strRequestHeaders.contains("Accept: */*\r\n"));
   EXPECT_TRUE(shown.strResponseHeaders.startsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_EQ(slider.m_pos, 100);
-  EXPECT_GE(slider.repaints, 1);
-  ASSERT_FALSE(popup.values.empty());
-  EXPECT_EQ(popup.values.back(), 100);
+  EXPECT_EQ(progress.ends, 1);
+  ASSERT_FALSE(progress.values.empty());
+  EXPECT_EQ(progress.values.back(), 100);
 }
 
 TEST_F(DownloadDriverTest, WithoutALengthShowsUnknowAndNoPercent) {
   m_server.SetReply("/file", WithoutLength(kBody));
-  FakeSlider slider;
   DownloadDriver driver;
+  ProgressLog progress(driver);
   driver.SetUrl(m_server.Url("/file"));
   driver.SetSavePath(m_env.Path("file.bin"));
-  driver.m_pProgressBar = &slider;
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   ASSERT_TRUE(RunUntilClosed(driver));
   EXPECT_EQ(driver.Display().strTotal, QString("Unknow"));
   EXPECT_EQ(driver.Display().strDownloaded, QString("69 KB"));
-  EXPECT_EQ(slider.m_pos, 100);  // set only at the end
+  EXPECT_TRUE(progress.values.empty());
+  EXPECT_EQ(progress.ends, 1);  // the slider goes to the end only then
 }
 
 TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
@@ -201,11 +193,11 @@ TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
     driver.SetUrl(url);
     driver.SetSavePath(path);
     driver.RequestInfo().m_nStallTimeout = 500;
-    driver.m_bAutoRun = true;
+    driver.SetAutoRun(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << url.toStdString();
     EXPECT_EQ(driver.Display().strStatus, QString("Can't Connect to server"));
     EXPECT_EQ(driver.Display().strCaption, QString("Download"));
-    EXPECT_TRUE(driver.m_strResult.isEmpty());
+    EXPECT_TRUE(driver.Result().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
   }
 }
@@ -218,9 +210,9 @@ TEST_F(DownloadDriverTest, AStallInTheBodyEndsAsAReadError) {
   driver.SetUrl(m_server.Url("/stalls"));
   driver.SetSavePath(m_env.Path("out.bin"));
   driver.RequestInfo().m_nStallTimeout = 500;
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   ASSERT_TRUE(RunUntilClosed(driver));
-  EXPECT_EQ(driver.m_strResult, QString("Read Error"));
+  EXPECT_EQ(driver.Result(), QString("Read Error"));
   EXPECT_FALSE(QFile::exists(m_env.Path("out.bin")));
 }
 
@@ -242,9 +234,9 @@ TEST_F(DownloadDriverTest, AutoModeClosesWithoutSendingWhenItCannotStart) {
                      [&](const QString& title, const QString& text) { tips << title << text; });
     driver.SetUrl(c.url);
     driver.SetSavePath(c.path);
-    driver.m_bAutoRun = true;
+    driver.SetAutoRun(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << c.result;
-    EXPECT_EQ(driver.m_strResult, QString(c.result));
+    EXPECT_EQ(driver.Result(), QString(c.result));
     if (c.path.isEmpty()) {
       EXPECT_TRUE(tips.isEmpty());
     } else {
@@ -267,7 +259,7 @@ TEST_F(DownloadDriverTest, StoppingOrClosingWhileRunningCancelsTheRequest) {
     driver.OnOK();
     EXPECT_EQ(driver.Display().strCaption, QString("Stop"));
     EXPECT_EQ(driver.Display().strStatus, QString("Connecting"));
-    const int id = driver.m_nTaskId;
+    const int id = driver.TaskId();
     EXPECT_NE(driver.FindRequest(id), nullptr);
     QElapsedTimer clock;  // the answer's head arrives and the statistics start
     clock.start();
@@ -297,9 +289,9 @@ TEST_F(DownloadDriverTest, AWriteFailureDoesNotReadAsSuccess) {
   DownloadDriver driver;
   driver.SetUrl(m_server.Url("/file"));
   driver.SetSavePath(m_env.Path("taken"));  // a folder: the body cannot replace it
-  driver.m_bAutoRun = true;
+  driver.SetAutoRun(true);
   ASSERT_TRUE(RunUntilClosed(driver));
-  EXPECT_EQ(driver.m_strResult, QString("Write Error"));
+  EXPECT_EQ(driver.Result(), QString("Write Error"));
   EXPECT_TRUE(QFileInfo(m_env.Path("taken")).isDir());
 }
 
@@ -320,7 +312,7 @@ TEST_F(DownloadDriverTest, ManualModeNeverWritesOrClosesByItself) {
   while (driver.Display().strCaption == "Stop" && clock.elapsed() < 20000) Pump(20);
   Pump(100);
   EXPECT_EQ(driver.Display().strStatus, QString("Success"));
-  EXPECT_TRUE(driver.m_strResult.isEmpty());
+  EXPECT_TRUE(driver.Result().isEmpty());
   EXPECT_FALSE(closed);
   EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
   EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
@@ -346,10 +338,10 @@ TEST_F(DownloadDriverTest, AutoModeShowsTheMd5WhenAskedFor) {
     DownloadDriver driver;
     driver.SetUrl(m_server.Url(c.target));
     driver.SetSavePath(path);
-    driver.m_bAutoRun = true;
+    driver.SetAutoRun(true);
     driver.SetMd5Wanted(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
-    EXPECT_EQ(driver.m_strResult, QString(c.result));
+    EXPECT_EQ(driver.Result(), QString(c.result));
     EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(c.body.constData(), c.body.size())) << c.target;
     EXPECT_EQ(QFile::exists(path), c.written) << c.target;
     if (c.written) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/ui/DlgDownload.h"
 #include "app/ui/DlgSetProxy.h"
@@ -39,6 +40,21 @@ void OnNextModal(std::function<void(QWidget*)> action) {
   poll->start(10);
 }
 
+class FakeSlider : public DownloadProgressBar {
+ public:
+  int GetPos() const override { return m_pos; }
+  void SetPos(int nPos) override { m_pos = nPos; }
+  void Repaint() override { ++repaints; }
+  int m_pos = 0;
+  int repaints = 0;
+};
+
+class FakePopup : public DownloadLoadingPopup {
+ public:
+  void SetProgress(int nPercent) override { values.push_back(nPercent); }
+  std::vector<int> values;
+};
+
 class DlgDownloadTest : public IsolatedTest {
  protected:
   void SetUp() override {
@@ -55,7 +71,7 @@ TEST_F(DlgDownloadTest, AutoModeDownloadsInvisiblyAndShowsTheResult) {
   DlgDownload dlg;
   dlg.SetUrl(m_server.Url("/file"));
   dlg.SetSavePath(path);
-  dlg.m_bAutoRun = true;
+  dlg.SetAutoRun(true);
   bool onScreen = true;
   QTimer::singleShot(50, [&] {
     onScreen = !dlg.testAttribute(Qt::WA_DontShowOnScreen) || dlg.geometry() != QRect(0, 0, 0, 0);
@@ -65,7 +81,7 @@ TEST_F(DlgDownloadTest, AutoModeDownloadsInvisiblyAndShowsTheResult) {
   dlg.DoModal();
 
   EXPECT_FALSE(onScreen);
-  EXPECT_EQ(dlg.m_strResult, QString("Success"));
+  EXPECT_EQ(dlg.Result(), QString("Success"));
   EXPECT_EQ(ReadTestFile(path), body);
   EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
   EXPECT_EQ(Text(&dlg, "1301"), QString("5 KB"));
@@ -92,7 +108,7 @@ TEST_F(DlgDownloadTest, ADownloadStartedByHandShowsTheMd5AndWritesNothing) {
   dlg.DoModal();
   EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
   EXPECT_EQ(Text(&dlg, "1306"), QString("900150983cd24fb0d6963f7d28e17f72"));
-  EXPECT_TRUE(dlg.m_strResult.isEmpty());
+  EXPECT_TRUE(dlg.Result().isEmpty());
   EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
 }
 
@@ -103,7 +119,7 @@ TEST_F(DlgDownloadTest, ClosingWhileRunningStopsTheDownload) {
   DlgDownload dlg;
   dlg.SetUrl(m_server.Url("/stalls"));
   dlg.SetSavePath(m_env.Path("file.bin"));
-  dlg.m_bAutoRun = true;
+  dlg.SetAutoRun(true);
   QString captionWhileRunning;
   QTimer::singleShot(400, [&] {
     captionWhileRunning = Find<QPushButton>(&dlg, "1")->text();
@@ -112,8 +128,8 @@ TEST_F(DlgDownloadTest, ClosingWhileRunningStopsTheDownload) {
   dlg.DoModal();
   EXPECT_EQ(captionWhileRunning, QString("Stop"));
   EXPECT_EQ(Text(&dlg, "1300"), QString("User Stoped"));
-  EXPECT_TRUE(dlg.m_strResult.isEmpty());
-  EXPECT_EQ(dlg.Driver().FindRequest(dlg.m_nTaskId), nullptr);
+  EXPECT_TRUE(dlg.Result().isEmpty());
+  EXPECT_EQ(dlg.Driver().FindRequest(dlg.TaskId()), nullptr);
   EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
 }
 
@@ -121,10 +137,10 @@ TEST_F(DlgDownloadTest, AnInvalidUrlGetsATipAndEndsAnAutoDownload) {
   DlgDownload dlg;
   dlg.SetUrl("no scheme here");
   dlg.SetSavePath(m_env.Path("file.bin"));
-  dlg.m_bAutoRun = true;
+  dlg.SetAutoRun(true);
   QTimer::singleShot(20000, &dlg, &QDialog::reject);
   dlg.DoModal();
-  EXPECT_EQ(dlg.m_strResult, QString("This url is not valid!"));
+  EXPECT_EQ(dlg.Result(), QString("This url is not valid!"));
   EXPECT_EQ(Find<QLineEdit>(&dlg, "1200")->toolTip(), QString("error\nThis url is not valid!"));
   EXPECT_TRUE(m_server.Requests().isEmpty());
 }
@@ -165,12 +181,40 @@ TEST_F(DlgDownloadTest, TheProxyDialogChangesTheRequestOnlyWhenAccepted) {
   EXPECT_EQ(info.m_strProxyUsername, QString("user"));
   EXPECT_EQ(info.m_strProxyPassword, QString("secret"));
 
-  dlg.m_bAutoRun = true;
+  dlg.SetAutoRun(true);
   QTimer::singleShot(20000, &dlg, &QDialog::reject);
   dlg.DoModal();
-  EXPECT_EQ(dlg.m_strResult, QString("Success"));
+  EXPECT_EQ(dlg.Result(), QString("Success"));
   EXPECT_EQ(ReadTestFile(m_env.Path("file.bin")), QByteArray("proxied"));
   EXPECT_EQ(m_server.LastHeader("Proxy-Authorization"), "Basic " + QByteArray("user:secret").toBase64());
+}
+
+TEST_F(DlgDownloadTest, TheSliderAndBusyPopupFollowThePercentage) {
+  HttpReply noLength{200, {"Transfer-Encoding: chunked"}, "5\r\nhello\r\n0\r\n\r\n"};
+  noLength.sendContentLength = false;
+  m_server.SetReply("/file", {200, {}, QByteArray(70000, 'p')});
+  m_server.SetReply("/unknown", noLength);
+  for (const bool known : {true, false}) {
+    FakeSlider slider;
+    FakePopup popup;
+    DlgDownload dlg;
+    dlg.SetUrl(m_server.Url(known ? "/file" : "/unknown"));
+    dlg.SetSavePath(m_env.Path("file.bin"));
+    dlg.SetProgressBar(&slider);
+    dlg.SetLoadingDlg(&popup);
+    dlg.SetAutoRun(true);
+    QTimer::singleShot(20000, &dlg, &QDialog::reject);
+    dlg.DoModal();
+    EXPECT_EQ(dlg.Result(), QString("Success"));
+    EXPECT_EQ(slider.m_pos, 100) << known;
+    EXPECT_GE(slider.repaints, 1) << known;
+    if (known) {
+      ASSERT_FALSE(popup.values.empty());
+      EXPECT_EQ(popup.values.back(), 100);
+    } else {
+      EXPECT_TRUE(popup.values.empty());  // no length, no percentage
+    }
+  }
 }
 
 TEST(DlgSetProxy, HidesThePasswordAndShowsTheFields) {
