@@ -1,8 +1,8 @@
 #include "app/core/SoftwareVersion.h"
 
-#include "skin/SkinDocuments.h"
-#include "skin/SkinLookup.h"
 #include "common/platform/KnownFolders.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinSet.h"
 #include "xml/XmlTree.h"
 
 QString GetSoftwareVersion() { return ReadSoftwareVersion(platform::ExeFolder()); }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/QtPrinters.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
+#include "tests/support/QtPrinters.h"
 #include "xml/XmlTree.h"
 
 namespace {

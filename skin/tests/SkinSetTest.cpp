@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/QtPrinters.h"
-#include "skin/SkinDocuments.h"
-#include "skin/SkinLookup.h"
 #include "common/platform/KnownFolders.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinSet.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "xml/XmlTree.h"
 
@@ -50,27 +50,43 @@ TEST(SkinFolders, ProgramPathsAreBelowTheProgramFolder) {
   EXPECT_EQ(paths.buttons, platform::ExeFolder() + "Lang/EN/Skins/1920x1080/Buttons.xml");
 }
 
-TEST_F(IsolatedTest, LoadsTheSharedDocumentsAndToleratesMissingOnes) {
+TEST_F(IsolatedTest, LoadsTheSetAndToleratesMissingDocuments) {
   const QString folder = m_env.Path("app/");
   ASSERT_TRUE(
       WriteTestFile(folder + "Skins.xml", "<SKINS><INFO><SW_VERSION>2.1</SW_VERSION></INFO></SKINS>"));
   ASSERT_TRUE(WriteTestFile(folder + "Lang/French/Strings.xml",
                             "\xEF\xBB\xBF<S><MAIN><STR_TITLE>R\xC3\xA9glages</STR_TITLE></MAIN></S>"));
-  LoadSkinDocuments(SkinPaths(folder, LanguageFolder(1), ResolutionFolder(1024)));
+  SkinSet set;
+  set.Load(folder, LanguageFolder(1), ResolutionFolder(1024));
 
-  EXPECT_EQ(SkinText(SkinsDocument(), u"INFO", u"SW_VERSION"), QStringLiteral("2.1"));
-  EXPECT_EQ(SkinText(StringsDocument(), u"MAIN", u"STR_TITLE"), QString::fromUtf16(u"R\u00e9glages"));
-  EXPECT_TRUE(ButtonsDocument().IsEmpty());
-  EXPECT_EQ(ButtonsDocument().Status(), QStringLiteral("No such file or directory"));
-  EXPECT_EQ(SkinText(ButtonsDocument(), u"MAIN", u"BUTTON_OK"), QString());
+  EXPECT_EQ(SkinText(set.Skins(), u"INFO", u"SW_VERSION"), QStringLiteral("2.1"));
+  EXPECT_EQ(SkinText(set.Strings(), u"MAIN", u"STR_TITLE"), QString::fromUtf16(u"R\u00e9glages"));
+  EXPECT_TRUE(set.Buttons().IsEmpty());
+  EXPECT_EQ(set.Buttons().Status(), QStringLiteral("No such file or directory"));
+  EXPECT_EQ(SkinText(set.Buttons(), u"MAIN", u"BUTTON_OK"), QString());
+  EXPECT_EQ(set.ProgramFolder(), folder);
+  EXPECT_EQ(set.LanguageFolder(), QStringLiteral("Lang/French/"));
+  EXPECT_EQ(set.ResolutionFolder(), QStringLiteral("960x540/"));
+  EXPECT_EQ(set.PictureFolder("PopDlg"), folder + "Skins/PopDlg/");
 
   // A loaded strings document is kept; an empty one takes the lower-case fallback.
   ASSERT_TRUE(WriteTestFile(folder + "strings.xml", "<S><GLOBAL><FONT>Noto Sans</FONT></GLOBAL></S>"));
-  EXPECT_TRUE(EnsureStringsDocument(folder));
-  EXPECT_EQ(SkinText(StringsDocument(), u"GLOBAL", u"FONT"), QString());
-  LoadSkinDocument(StringsDocument(), folder + "missing.xml");
-  EXPECT_TRUE(EnsureStringsDocument(folder));
-  EXPECT_EQ(SkinText(StringsDocument(), u"GLOBAL", u"FONT"), QStringLiteral("Noto Sans"));
+  EXPECT_TRUE(set.LoadButtonStringsFallback());
+  EXPECT_EQ(SkinText(set.Strings(), u"GLOBAL", u"FONT"), QString());
+  LoadSkinDocument(set.Strings(), folder + "missing.xml");
+  EXPECT_TRUE(set.LoadButtonStringsFallback());
+  EXPECT_EQ(SkinText(set.Strings(), u"GLOBAL", u"FONT"), QStringLiteral("Noto Sans"));
+}
+
+TEST(SkinSet, TestsInstallTheirOwnSet) {
+  SkinSet& programSet = CurrentSkinSet();
+  SkinSet own;
+  ASSERT_TRUE(own.Skins().ParseText(QStringLiteral("<S><INFO><SW_VERSION>9</SW_VERSION></INFO></S>")));
+  EXPECT_EQ(InstallSkinSetForTesting(&own), nullptr);
+  EXPECT_EQ(&CurrentSkinSet(), &own);
+  EXPECT_EQ(SkinText(CurrentSkinSet().Skins(), u"INFO", u"SW_VERSION"), QStringLiteral("9"));
+  EXPECT_EQ(InstallSkinSetForTesting(nullptr), &own);
+  EXPECT_EQ(&CurrentSkinSet(), &programSet);
 }
 
 }  // namespace

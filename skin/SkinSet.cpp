@@ -1,0 +1,57 @@
+#include "skin/SkinSet.h"
+
+#include "common/platform/KnownFolders.h"
+
+namespace {
+
+SkinSet* g_pTestSet = nullptr;
+
+}  // namespace
+
+bool LoadSkinDocument(XmlTree& document, const QString& path) {
+  if (!document.ReadTextFile(path)) {
+    return false;
+  }
+  document.ParseText();
+  return true;
+}
+
+SkinSet::SkinSet() : m_strProgramFolder(platform::ExeFolder()) {}
+
+void SkinSet::Load(const QString& programFolder, const QString& languageFolder,
+                   const QString& resolutionFolder) {
+  LoadPaths(programFolder, SkinPaths(programFolder, languageFolder, resolutionFolder));
+  m_strLanguageFolder = platform::NativePath(languageFolder);
+  m_strResolutionFolder = platform::NativePath(resolutionFolder);
+}
+
+void SkinSet::LoadPaths(const QString& programFolder, const SkinDocumentPaths& paths) {
+  m_strProgramFolder = platform::NativePath(programFolder);
+  m_strLanguageFolder.clear();
+  m_strResolutionFolder.clear();
+  LoadSkinDocument(m_skins, paths.skins);
+  LoadSkinDocument(m_strings, paths.strings);
+  LoadSkinDocument(m_buttons, paths.buttons);
+}
+
+bool SkinSet::LoadButtonStringsFallback() {
+  if (m_strings.IsEmpty()) {
+    LoadSkinDocument(m_strings, m_strProgramFolder + QStringLiteral("strings.xml"));
+  }
+  return !m_strings.IsEmpty();
+}
+
+QString SkinSet::PictureFolder(const QString& skinFolder) const {
+  return m_strProgramFolder + QStringLiteral("Skins/") + platform::NativePath(skinFolder) + u'/';
+}
+
+SkinSet& CurrentSkinSet() {
+  static SkinSet programSet;
+  return g_pTestSet != nullptr ? *g_pTestSet : programSet;
+}
+
+SkinSet* InstallSkinSetForTesting(SkinSet* set) {
+  SkinSet* previous = g_pTestSet;
+  g_pTestSet = set;
+  return previous;
+}

@@ -1,0 +1,172 @@
+#include "skin/widgets/CBaseDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "skin/SkinKeys.h"
+#include "skin/SkinLookup.h"
+#include "skin/widgets/PopupAnswer.h"
+#include "skin/widgets/SkinPictures.h"
+
+namespace {
+
+bool IsSwallowedKey(int key) {
+  return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F1;
+}
+
+}  // namespace
+
+CBaseDlg::CBaseDlg(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint),
+      m_strSkinKey(skinkey::kSectionMain.toString()) {
+  // The skin picture covers every pixel: nothing needs clearing before a paint.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setWindowIcon(QApplication::windowIcon());
+  // Keys aimed at the controls pass here first, so Escape and Enter never reach
+  // the dialog's own handling through a control.
+  qApp->installEventFilter(this);
+}
+
+CBaseDlg::~CBaseDlg() { qApp->removeEventFilter(this); }
+
+bool CBaseDlg::CreateChild(QWidget* parent, int templateId) {
+  m_nTemplateId = templateId;
+  setParent(parent, Qt::Widget);
+  InitDialog();
+  move(0, 0);
+  show();
+  return true;
+}
+
+void CBaseDlg::InitDialog() {
+  if (m_bInitialised) {
+    return;
+  }
+  m_bInitialised = true;
+  OnInitDialog();
+}
+
+void CBaseDlg::OnInitDialog() {
+  LoadSkin();
+  ReleaseStatePictures();
+}
+
+void CBaseDlg::setVisible(bool visible) {
+  if (visible) {
+    InitDialog();
+  }
+  QDialog::setVisible(visible);
+}
+
+bool CBaseDlg::LoadPicture(QStringView key, QImage& picture, QSize* size) {
+  const QString name = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, key);
+  if (name.isEmpty()) {
+    return false;
+  }
+  return LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + name, picture, size);
+}
+
+void CBaseDlg::ApplyMask() {
+  if (SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kMask).isEmpty()) {
+    return;
+  }
+  QImage mask;
+  LoadPicture(skinkey::kMask, mask);
+  const QRegion region = RegionFromMask(mask);
+  if (region.isEmpty()) {
+    ShowSkinMessage(this, QStringLiteral("error"));
+    return;
+  }
+  setMask(region);
+}
+
+void CBaseDlg::LoadSkin() {
+  ApplyMask();
+  QSize size;
+  if (LoadPicture(skinkey::kNormal, m_normal, &size)) {
+    move(0, 0);
+    setFixedSize(size);
+    update();
+  }
+  LoadPicture(skinkey::kOver, m_over);
+  LoadPicture(skinkey::kDown, m_down);
+  LoadPicture(skinkey::kDisable, m_disable);
+  m_statePictures.pNormal = &m_normal;
+  m_statePictures.pOver = &m_over;
+  m_statePictures.pDown = &m_down;
+  m_statePictures.pDisable = &m_disable;
+}
+
+void CBaseDlg::ReleaseStatePictures() {
+  m_over = QImage();
+  m_down = QImage();
+  m_disable = QImage();
+}
+
+void CBaseDlg::PaintOverlay(QPainter& /*painter*/) {}
+
+void CBaseDlg::paintEvent(QPaintEvent* /*event*/) {
+  // Qt paints into the window's back buffer and shows it in one block, so drawing
+  // straight onto the widget does not flicker.
+  QPainter painter(this);
+  painter.drawImage(0, 0, m_normal);
+  PaintOverlay(painter);
+}
+
+QWidget* CBaseDlg::DragTarget() {
+  if (m_nTemplateId == kOwnTemplateId || parentWidget() == nullptr) {
+    return window();
+  }
+  return parentWidget()->window();
+}
+
+void CBaseDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    QWidget* target = DragTarget();
+    // The window manager moves the window when it can; otherwise we follow the
+    // mouse ourselves.
+    QWindow* handle = target->windowHandle();
+    m_bManualDrag = handle == nullptr || !handle->startSystemMove();
+    m_ptDragOffset = event->globalPosition().toPoint() - target->pos();
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void CBaseDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (m_bManualDrag && (event->buttons() & Qt::LeftButton)) {
+    DragTarget()->move(event->globalPosition().toPoint() - m_ptDragOffset);
+  }
+  QDialog::mouseMoveEvent(event);
+}
+
+void CBaseDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_bManualDrag = false;
+  }
+  QDialog::mouseReleaseEvent(event);
+}
+
+void CBaseDlg::keyPressEvent(QKeyEvent* event) {
+  if (IsSwallowedKey(event->key())) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool CBaseDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && (widget == this || isAncestorOf(widget)) &&
+        IsSwallowedKey(static_cast<QKeyEvent*>(event)->key())) {
+      event->accept();
+      return event->type() == QEvent::KeyPress;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}

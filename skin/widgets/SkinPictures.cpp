@@ -1,0 +1,115 @@
+#include "skin/widgets/SkinPictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QVector>
+
+namespace {
+
+// Skin pictures are full-window pictures of at most a few megabytes; anything far
+// larger is not a skin picture and is not kept in memory.
+constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+constexpr int kMaxPictureSide = 16384;
+
+QImage To32Bit(const QImage& image) {
+  return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                 : image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool IsWhite(QRgb pixel) { return (pixel & 0x00FFFFFFu) == 0x00FFFFFFu; }
+
+// Appends the runs of one row as rectangles of height 1 at Y.
+void RowRuns(const QRgb* row, int width, int y, QVector<QRect>& runs) {
+  int x = 0;
+  while (x < width) {
+    while (x < width && IsWhite(row[x])) {
+      ++x;
+    }
+    const int start = x;
+    while (x < width && !IsWhite(row[x])) {
+      ++x;
+    }
+    if (x > start) {
+      runs.append(QRect(start, y, x - start, 1));
+    }
+  }
+}
+
+// True when two bands have runs at the same places.
+bool SameSpans(const QRect* a, const QRect* b, qsizetype count) {
+  for (qsizetype i = 0; i < count; ++i) {
+    if (a[i].left() != b[i].left() || a[i].right() != b[i].right()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) {
+    return false;
+  }
+  QByteArray bytes = file.readAll();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize declared = reader.size();
+  if (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide) {
+    return false;
+  }
+  QImage decoded = reader.read();
+  if (decoded.isNull()) {
+    return false;
+  }
+  picture = To32Bit(decoded);
+  if (size != nullptr) {
+    *size = picture.size();
+  }
+  return true;
+}
+
+QRegion RegionFromMask(const QImage& mask) {
+  if (mask.isNull()) {
+    return {};
+  }
+  const QImage pixels = mask.convertToFormat(QImage::Format_RGB32);
+  // QRegion's own form: bands of rows with equal runs, each band's runs sorted by x.
+  // A row whose runs match the band above only makes that band taller.
+  QVector<QRect> rects;
+  QVector<QRect> row;
+  qsizetype bandStart = 0;
+  qsizetype bandCount = 0;
+  for (int y = 0; y < pixels.height(); ++y) {
+    row.clear();
+    RowRuns(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), y, row);
+    const bool continuesBand = bandCount > 0 && row.size() == bandCount &&
+                               rects[bandStart].bottom() == y - 1 &&
+                               SameSpans(rects.constData() + bandStart, row.constData(), bandCount);
+    if (continuesBand) {
+      for (qsizetype i = 0; i < bandCount; ++i) {
+        rects[bandStart + i].setBottom(y);
+      }
+      continue;
+    }
+    bandStart = rects.size();
+    bandCount = row.size();
+    rects.append(row);
+  }
+  QRegion region;
+  if (!rects.isEmpty()) {
+    region.setRects(rects.constData(), int(rects.size()));
+  }
+  return region;
+}
+
+QImage CutPicture(const QImage& source, const QRect& rect) {
+  if (source.isNull() || rect.isEmpty()) {
+    return {};
+  }
+  return To32Bit(source.copy(rect));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+
+// Pictures of the skin: loading, window shapes from mask pictures, and the control
+// pictures cut from a window's full-window pictures.
+
+// Reads the whole file and decodes it (BMP, JPEG, GIF and PNG, recognised by their
+// content). On success PICTURE becomes the decoded picture (32 bits per pixel) and
+// SIZE, when given, its size. A file that cannot be read or decoded, or one larger
+// than the skin's picture cap, leaves PICTURE and SIZE unchanged and gives false.
+bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size = nullptr);
+
+// The shape of a mask picture: every pixel that is not pure white (any of red,
+// green or blue below 255) is inside. Built from the horizontal runs of each row in
+// one pass. An all-white or empty picture gives an empty region.
+QRegion RegionFromMask(const QImage& mask);
+
+// The part RECT of SOURCE as a picture of its own (32 bits per pixel). Parts of
+// RECT outside SOURCE stay black; an empty SOURCE gives an empty picture.
+QImage CutPicture(const QImage& source, const QRect& rect);

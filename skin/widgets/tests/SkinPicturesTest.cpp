@@ -1,0 +1,111 @@
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include "skin/widgets/SkinPictures.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSkin.h"
+#include "tests/support/WidgetProbe.h"
+
+namespace {
+
+// The region the slow way: one rectangle per non-white pixel.
+QRegion RegionPixelByPixel(const QImage& mask) {
+  QRegion region;
+  for (int y = 0; y < mask.height(); ++y) {
+    for (int x = 0; x < mask.width(); ++x) {
+      if ((mask.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+        region += QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return region;
+}
+
+TEST(RegionFromMask, WhiteIsOutsideAndEveryOtherColourInside) {
+  EXPECT_TRUE(RegionFromMask(SolidPicture({40, 30}, Qt::white)).isEmpty());
+  EXPECT_TRUE(RegionFromMask(QImage()).isEmpty());
+
+  QImage mask = SolidPicture({40, 30}, Qt::white);
+  QPainter(&mask).fillRect(QRect(5, 7, 20, 10), Qt::black);
+  EXPECT_TRUE(RegionIs(RegionFromMask(mask), QRect(5, 7, 20, 10)));
+  EXPECT_EQ(RegionFromMask(mask), QRegion(QRect(5, 7, 20, 10)));
+
+  // Almost-white pixels count as inside.
+  mask.setPixel(39, 29, qRgb(255, 255, 254));
+  mask.setPixel(0, 0, qRgb(254, 255, 255));
+  EXPECT_TRUE(
+      RegionIs(RegionFromMask(mask), QRegion(5, 7, 20, 10) + QRect(39, 29, 1, 1) + QRect(0, 0, 1, 1)));
+}
+
+TEST(RegionFromMask, MatchesThePixelsOfAnIrregularShape) {
+  QImage mask = SolidPicture({97, 61}, Qt::white);
+  {
+    QPainter painter(&mask);
+    painter.setBrush(Qt::black);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(3, 2, 80, 50));
+    painter.fillRect(QRect(60, 40, 37, 21), Qt::red);
+  }
+  QRandomGenerator random(7);
+  for (int i = 0; i < 200; ++i) {
+    mask.setPixel(random.bounded(97), random.bounded(61),
+                  random.bounded(2) ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  }
+  EXPECT_TRUE(RegionIs(RegionFromMask(mask), RegionPixelByPixel(mask)));
+}
+
+TEST(CutPicture, CopiesTheRectangleAndLeavesOutsideBlack) {
+  QImage source = SolidPicture({50, 40}, Qt::blue);
+  QPainter(&source).fillRect(QRect(10, 10, 5, 5), Qt::green);
+  const QImage cut = CutPicture(source, QRect(10, 10, 45, 8));
+  ASSERT_EQ(cut.size(), QSize(45, 8));
+  EXPECT_TRUE(
+      PixelsAre(cut, {{{0, 0}, Qt::green}, {{4, 4}, Qt::green}, {{5, 0}, Qt::blue}, {{44, 7}, Qt::black}}));
+  EXPECT_TRUE(CutPicture(QImage(), QRect(0, 0, 5, 5)).isNull());
+  EXPECT_TRUE(CutPicture(source, QRect()).isNull());
+}
+
+// A 1 x 1 GIF whose only pixel has colour index 0 (black).
+const char kBlackGif[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b";
+
+TEST_F(IsolatedTest, LoadsBmpJpegGifAndPngByContent) {
+  const QImage red = SolidPicture({12, 9}, Qt::red);
+  const struct {
+    const char* name;
+    const char* format;
+  } written[] = {{"a.bmp", "BMP"}, {"b.jpg", "JPEG"}, {"c.png", "PNG"}, {"jpeg-named.bmp", "JPEG"}};
+  for (const auto& w : written) {
+    const QString path = m_env.Path(w.name);
+    ASSERT_TRUE(red.save(path, w.format, 100)) << w.name;
+    QImage picture;
+    QSize size;
+    ASSERT_TRUE(LoadSkinPicture(path, picture, &size)) << w.name;
+    EXPECT_EQ(size, QSize(12, 9)) << w.name;
+    EXPECT_TRUE(PixelsAre(picture, {{{6, 4}, Qt::red}}, 8)) << w.name;
+  }
+  ASSERT_TRUE(WriteTestFile(m_env.Path("d.gif"), QByteArray(kBlackGif, sizeof kBlackGif - 1)));
+  QImage gif;
+  ASSERT_TRUE(LoadSkinPicture(m_env.Path("d.gif"), gif));
+  EXPECT_EQ(gif.size(), QSize(1, 1));
+  EXPECT_TRUE(PixelsAre(gif, {{{0, 0}, Qt::black}}));
+}
+
+TEST_F(IsolatedTest, PictureThatCannotBeReadLeavesTheOldOne) {
+  QImage picture = SolidPicture({3, 3}, Qt::green);
+  QSize size(7, 7);
+  EXPECT_FALSE(LoadSkinPicture(m_env.Path("missing.jpg"), picture, &size));
+  ASSERT_TRUE(WriteTestFile(m_env.Path("broken.jpg"), "not a picture at all"));
+  EXPECT_FALSE(LoadSkinPicture(m_env.Path("broken.jpg"), picture, &size));
+  EXPECT_EQ(picture.size(), QSize(3, 3));
+  EXPECT_EQ(size, QSize(7, 7));
+  EXPECT_TRUE(PixelsAre(picture, {{{1, 1}, Qt::green}}));
+}
+
+}  // namespace
