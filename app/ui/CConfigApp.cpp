@@ -1,0 +1,67 @@
+#include "app/ui/CConfigApp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScreen>
+
+#include "app/core/DebugMode.h"
+#include "app/core/StartupOptions.h"
+#include "skin/SkinFolders.h"
+
+namespace {
+
+constexpr char kInstanceLockName[] = "Tarvik Wenlo_configure";
+
+int PrimaryScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry().width() : 0;
+}
+
+}  // namespace
+
+CConfigApp::CConfigApp(int& argc, char** argv)
+    : m_argc(argc), m_argv(argv), m_instanceLock(QString::fromLatin1(kInstanceLockName)) {}
+
+CConfigApp::~CConfigApp() { ExitInstance(); }
+
+QStringList CConfigApp::Arguments() const {
+  QStringList args;
+  for (int i = 1; i < m_argc; ++i) {
+    args.append(QString::fromLocal8Bit(m_argv[i]));
+  }
+  return args;
+}
+
+bool CConfigApp::InitInstance() {
+  // The lock comes first: a second copy ends silently and leaves the first alone
+  // (the tray program is what brings the running copy forward).
+  if (!m_instanceLock.TryLock()) {
+    m_bSecondCopy = true;
+    return false;
+  }
+
+  const StartupOptions options = ParseCommandLine(Arguments());
+  SetDebugMode(options.bDebug);
+
+  if (QCoreApplication::instance() == nullptr) {
+    m_pApplication = std::make_unique<QApplication>(m_argc, m_argv);
+  }
+  const QString resolutionFolder = ResolutionFolder(PrimaryScreenWidth());
+
+  if (m_factory) {
+    std::unique_ptr<QDialog> mainWindow = m_factory(resolutionFolder, options.nLanguage);
+    if (mainWindow != nullptr) {
+      m_pMainWnd = mainWindow.get();
+      mainWindow->exec();
+      m_pMainWnd = nullptr;
+    }
+  }
+  return false;
+}
+
+int CConfigApp::ExitInstance() {
+  m_pMainWnd = nullptr;
+  m_pApplication.reset();
+  m_instanceLock.Unlock();
+  return 0;
+}
