@@ -12,6 +12,9 @@ struct LaunchRequest {
   QStringList arguments;
   QString strWorkingFolder;  // empty: the current folder
   bool bWait = false;        // wait for the process to end
+  // Without bWait: the caller reaps the child itself (waitpid on nPid), for example
+  // to watch it from an event loop; otherwise it is reaped in the background.
+  bool bCallerReaps = false;
 };
 
 struct LaunchResult {

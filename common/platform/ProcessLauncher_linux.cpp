@@ -155,7 +155,7 @@ LaunchResult Spawn(const LaunchRequest& request) {
   result.nPid = pid;
   if (request.bWait) {
     result.nExitCode = WaitForExit(pid);
-  } else {
+  } else if (!request.bCallerReaps) {
     ReapLater(pid);
   }
   return result;
