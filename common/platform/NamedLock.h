@@ -20,6 +20,9 @@ class NamedLock {
   bool TryLock();
   void Unlock();
   bool IsLocked() const { return m_fd >= 0; }
+  // After a failed TryLock: true when another holder has the lock, false when the lock
+  // could not be tried at all (a program may then run without its single-instance check).
+  bool HeldByAnother() const { return m_bHeldByAnother; }
   QString ErrorString() const { return m_strError; }
 
   // The lock file used for NAME (characters that cannot be in a file name are replaced).
@@ -29,6 +32,7 @@ class NamedLock {
   QString m_strName;
   QString m_strError;
   int m_fd = -1;
+  bool m_bHeldByAnother = false;
 };
 
 }  // namespace platform

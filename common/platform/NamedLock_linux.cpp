@@ -61,6 +61,7 @@ bool NamedLock::TryLock() {
     return true;
   }
   m_strError.clear();
+  m_bHeldByAnother = false;
   if (!EnsurePrivateFolder(RuntimeFolder(), &m_strError)) {
     return false;
   }
@@ -79,6 +80,7 @@ bool NamedLock::TryLock() {
   if (result != 0) {
     const int error = errno;
     ::close(fd);
+    m_bHeldByAnother = error == EWOULDBLOCK;
     m_strError = error == EWOULDBLOCK
                      ? QStringLiteral("the lock \"%1\" is held by another holder").arg(m_strName)
                      : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText(error));

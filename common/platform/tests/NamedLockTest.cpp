@@ -1,14 +1,15 @@
 #include "common/platform/NamedLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include "common/platform/KnownFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
-#include "common/platform/KnownFolders.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <spawn.h>
@@ -65,7 +66,17 @@ TEST_F(NamedLockTest, SecondLockObjectInTheSameProcessIsRefused) {
   EXPECT_FALSE(second.TryLock());
   EXPECT_FALSE(second.IsLocked());
   EXPECT_TRUE(second.ErrorString().contains(kName)) << second.ErrorString().toStdString();
+  EXPECT_TRUE(second.HeldByAnother());
   EXPECT_TRUE(first.TryLock()) << "taking a held lock again is harmless";
+}
+
+TEST_F(NamedLockTest, ALockThatCannotBeTriedIsNotHeldByAnother) {
+  ASSERT_TRUE(WriteTestFile(m_env.Path("not-a-folder"), "x"));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_env.Path("not-a-folder")));
+  NamedLock lock(kName);
+  EXPECT_FALSE(lock.TryLock());
+  EXPECT_FALSE(lock.HeldByAnother());
+  EXPECT_FALSE(lock.ErrorString().isEmpty());
 }
 
 TEST_F(NamedLockTest, LockIsFreeAfterTheHolderIsKilled) {

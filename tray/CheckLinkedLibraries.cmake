@@ -1,0 +1,11 @@
+# Fails when PROGRAM loads libcurl, libudev or minizip (by ldd's list).
+execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE libraries RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ldd ${PROGRAM} failed")
+endif()
+foreach(unwanted libcurl libudev libminizip)
+  if(libraries MATCHES "${unwanted}")
+    message(FATAL_ERROR "${PROGRAM} loads ${unwanted}:\n${libraries}")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM} loads none of libcurl, libudev, minizip")
