@@ -6,8 +6,9 @@
 #include <QIcon>
 #include <QMenu>
 
-#include "app/core/AppFolders.h"
-#include "app/core/ProgramNames.h"
+#include "common/ProgramNames.h"
+#include "common/platform/FolderTree.h"
+#include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
 
@@ -37,16 +38,16 @@ CGlimmetWnd::CGlimmetWnd(const QString& ownFolder, QObject* parent)
 
   const GlimmetTexts texts = ReadGlimmetTexts(m_strOwnFolder);
   // The same data folder the main program makes at its start.
-  EnsureAppDataFolder(QStringLiteral("\\TarvikWenlo\\"));
+  platform::CreateFolderTree(platform::AppDataFolder() + kDataFolderName.toString() + u'/');
 
-  QAction* exit = m_pMenu->addAction(texts.strExit);
+  QAction* exit = m_pMenu->addAction(texts.exit);
   exit->setData(kExitCommand);
   connect(m_pMenu.get(), &QMenu::triggered, this,
           [this](QAction* action) { OnCommand(action->data().toInt()); });
 
   m_bDBusTray = DesktopHasDBusTray();
   m_icon.setIcon(QIcon(QStringLiteral(":/glimmet/Icon.png")));
-  m_icon.setToolTip(texts.strTip);
+  m_icon.setToolTip(texts.tip);
   m_icon.setContextMenu(m_pMenu.get());
   connect(&m_icon, &QSystemTrayIcon::activated, this, &CGlimmetWnd::OnNotifyIcon);
   // Shown even when no tray is there yet: Qt adds the icon when one appears, and

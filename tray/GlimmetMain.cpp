@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/core/ProgramNames.h"
+#include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/NamedLock.h"
 #include "tray/CGlimmetWnd.h"

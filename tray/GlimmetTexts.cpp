@@ -8,8 +8,8 @@ GlimmetTexts ReadGlimmetTexts(const QString& folder) {
   XmlTree strings;
   LoadSkinDocument(strings, folder + QStringLiteral("Strings.xml"));
   GlimmetTexts texts;
-  texts.strTip = LimitTipText(SkinText(strings, u"GLIMMET", u"NAME"));
-  texts.strExit = SkinText(strings, u"GLIMMET", u"EXIT");
+  texts.tip = LimitTipText(SkinText(strings, u"GLIMMET", u"NAME"));
+  texts.exit = SkinText(strings, u"GLIMMET", u"EXIT");
   return texts;
 }
 

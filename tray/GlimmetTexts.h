@@ -4,8 +4,8 @@
 
 // The texts of the tray program, from the section "GLIMMET" of its strings document.
 struct GlimmetTexts {
-  QString strTip;   // "NAME": the icon's tip
-  QString strExit;  // "EXIT": the menu's one entry
+  QString tip;   // "NAME": the icon's tip
+  QString exit;  // "EXIT": the menu's one entry
 };
 
 // The notification area's tip field holds 127 characters.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 
 namespace {
@@ -26,7 +27,7 @@ QString EnsureAppDataFolder(const QString& sub) {
   return folder.endsWith('/') ? folder : folder + '/';
 }
 
-QString DataFolder() { return EnsureAppDataFolder(QStringLiteral("\\TarvikWenlo\\")); }
+QString DataFolder() { return EnsureAppDataFolder(u'\\' + kDataFolderName.toString() + u'\\'); }
 
 QString DeviceFolderName(const QString& name) {
   const bool onlyDots = !name.isEmpty() && name.count('.') == name.size();

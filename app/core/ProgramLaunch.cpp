@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "app/core/ProgramNames.h"
+#include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"

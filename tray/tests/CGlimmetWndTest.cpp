@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/ProgramNames.h"
+#include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/BusWindow.h"

@@ -30,18 +30,18 @@ TEST(ReadGlimmetTexts, TakesNameAndExitFromTheStringsBesideTheProgram) {
                             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ROOT><GLIMMET>"
                             "<NAME>Tarvik Wenlo</NAME><EXIT>Beenden</EXIT></GLIMMET></ROOT>"));
   const GlimmetTexts texts = ReadGlimmetTexts(env.Path("program/"));
-  EXPECT_EQ(texts.strTip, "Tarvik Wenlo");
-  EXPECT_EQ(texts.strExit, "Beenden");
+  EXPECT_EQ(texts.tip, "Tarvik Wenlo");
+  EXPECT_EQ(texts.exit, "Beenden");
 
   const QString longName(300, 'x');
   ASSERT_TRUE(WriteTestFile(env.Path("long/Strings.xml"),
                             "<ROOT><GLIMMET><NAME>" + longName.toUtf8() + "</NAME></GLIMMET></ROOT>"));
-  EXPECT_EQ(ReadGlimmetTexts(env.Path("long/")).strTip, QString(127, 'x'));
+  EXPECT_EQ(ReadGlimmetTexts(env.Path("long/")).tip, QString(127, 'x'));
 }
 
 TEST(ReadGlimmetTexts, GivesEmptyTextsWithoutAStringsFile) {
   TestEnvironment env;
   const GlimmetTexts texts = ReadGlimmetTexts(env.Path("nothing-here/"));
-  EXPECT_TRUE(texts.strTip.isEmpty());
-  EXPECT_TRUE(texts.strExit.isEmpty());
+  EXPECT_TRUE(texts.tip.isEmpty());
+  EXPECT_TRUE(texts.exit.isEmpty());
 }

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/ProgramNames.h"
+#include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/BusProtocol.h"
@@ -34,7 +34,7 @@ constexpr int kChildGivesUpMs = 30000;
 class RecordingLauncher : public platform::ProcessLauncher {
  public:
   struct Call {
-    QString strKind;  // "start" or "open"
+    QString kind;  // "start" or "open"
     LaunchRequest request;
   };
 
@@ -47,13 +47,13 @@ class RecordingLauncher : public platform::ProcessLauncher {
   LaunchResult Open(const LaunchRequest& request) override { return Record("open", request); }
 
   QList<Call> m_calls;
-  bool m_bStarts = true;
+  bool m_starts = true;
 
  private:
   LaunchResult Record(const QString& kind, const LaunchRequest& request) {
     m_calls.append({kind, request});
     LaunchResult result;
-    result.bStarted = m_bStarts;
+    result.bStarted = m_starts;
     return result;
   }
 };
@@ -121,7 +121,7 @@ TEST(LaunchProgram, BringsTheWindowForwardAndOpensTheProgramWithoutWaiting) {
   LaunchProgram("/opt/Maker Tool/Setup", R"(/S "/D=/opt/Maker Tool")", "Tarvik Wenlo");
   ASSERT_EQ(launcher.m_calls.size(), 1);
   const RecordingLauncher::Call& call = launcher.m_calls.first();
-  EXPECT_EQ(call.strKind, "open");
+  EXPECT_EQ(call.kind, "open");
   EXPECT_EQ(call.request.strProgram, "/opt/Maker Tool/Setup");
   EXPECT_EQ(call.request.arguments, QStringList({"/S", "/D=/opt/Maker Tool"}));
   EXPECT_FALSE(call.request.bWait);
@@ -133,7 +133,7 @@ TEST(RunAndWait, OpensTheProgramWithItsArguments) {
   RecordingLauncher launcher;
   RunAndWait("/tmp/pkg/Setup", "/S /v\"/qn\"");
   ASSERT_EQ(launcher.m_calls.size(), 1);
-  EXPECT_EQ(launcher.m_calls.first().strKind, "open");
+  EXPECT_EQ(launcher.m_calls.first().kind, "open");
   EXPECT_EQ(launcher.m_calls.first().request.strProgram, "/tmp/pkg/Setup");
   EXPECT_EQ(launcher.m_calls.first().request.arguments, QStringList({"/S", "/v/qn"}));
 }
@@ -220,7 +220,7 @@ TEST(OpenInBrowser, HandsTheUrlAsOneArgumentToTheBrowser) {
     }
     EXPECT_EQ(result, 0) << c.name;
     ASSERT_EQ(launcher.m_calls.size(), 1) << c.name;
-    EXPECT_EQ(launcher.m_calls.first().strKind, "start") << c.name;
+    EXPECT_EQ(launcher.m_calls.first().kind, "start") << c.name;
     EXPECT_EQ(launcher.m_calls.first().request.strProgram, c.program) << c.name;
     EXPECT_EQ(launcher.m_calls.first().request.arguments, QStringList{c.url}) << c.name;
   }
@@ -233,6 +233,6 @@ TEST(OpenInBrowser, HandsTheUrlAsOneArgumentToTheBrowser) {
 
 TEST(OpenInBrowser, ReportsABrowserThatCannotStart) {
   RecordingLauncher launcher;
-  launcher.m_bStarts = false;
+  launcher.m_starts = false;
   EXPECT_EQ(OpenInBrowser("https://example.com/"), -1);
 }

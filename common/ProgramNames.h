@@ -3,8 +3,8 @@
 #include <QStringView>
 
 // The names by which the suite's programs find each other: window titles in the
-// window directory, single-instance lock names, and program files in the program
-// folder.
+// window directory, single-instance lock names, program files in the program folder,
+// and the data folder the main program and the tray program share.
 
 inline constexpr QStringView kMainWindowTitle = u"Tarvik Wenlo";
 inline constexpr QStringView kTrayWindowTitle = u"Tarvik Wenlo Glimmet";
@@ -14,3 +14,6 @@ inline constexpr QStringView kTrayLockName = u"Tarvik Wenlo_Glimmet";
 
 inline constexpr QStringView kMainProgramFile = u"Tarvik Wenlo";
 inline constexpr QStringView kTrayProgramFile = u"glimmet";
+
+// The data folder's name below the per-user application data folder.
+inline constexpr QStringView kDataFolderName = u"TarvikWenlo";
