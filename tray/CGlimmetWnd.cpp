@@ -11,6 +11,7 @@
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
+#include "skin/SkinSet.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ CGlimmetWnd::CGlimmetWnd(const QString& ownFolder, QObject* parent)
   // hidden, so a request to come forward has nothing to show.
   connect(&m_window, &platform::BusWindow::closeRequested, this, &CGlimmetWnd::OnClose);
 
-  const GlimmetTexts texts = ReadGlimmetTexts(m_strOwnFolder);
+  LoadGlimmetSkin(CurrentSkinSet(), m_strOwnFolder);
+  const GlimmetTexts texts = ReadGlimmetTexts(CurrentSkinSet());
   // The same data folder the main program makes at its start.
   platform::CreateFolderTree(platform::AppDataFolder() + kDataFolderName.toString() + u'/');
 

@@ -21,8 +21,8 @@ class CGlimmetWnd : public QObject {
   // The id of the menu's one entry, "EXIT" of the section "GLIMMET".
   static constexpr int kExitCommand = 6006;
 
-  // OWN_FOLDER (ending in a separator) holds the strings document and the main
-  // program.
+  // OWN_FOLDER (ending in a separator) holds the skin documents, which are loaded
+  // into the current skin set, and the main program.
   explicit CGlimmetWnd(const QString& ownFolder, QObject* parent = nullptr);
   ~CGlimmetWnd() override;
   CGlimmetWnd(const CGlimmetWnd&) = delete;

@@ -1,15 +1,19 @@
 #include "tray/GlimmetTexts.h"
 
-#include "skin/SkinDocuments.h"
+#include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
-#include "xml/XmlTree.h"
+#include "skin/SkinSet.h"
 
-GlimmetTexts ReadGlimmetTexts(const QString& folder) {
-  XmlTree strings;
-  LoadSkinDocument(strings, folder + QStringLiteral("Strings.xml"));
+void LoadGlimmetSkin(SkinSet& set, const QString& folder) {
+  set.LoadPaths(
+      folder, SkinDocumentPaths{folder + QStringLiteral("Skins.xml"), folder + QStringLiteral("Strings.xml"),
+                                folder + QStringLiteral("Buttons.xml")});
+}
+
+GlimmetTexts ReadGlimmetTexts(SkinSet& set) {
   GlimmetTexts texts;
-  texts.tip = LimitTipText(SkinText(strings, u"GLIMMET", u"NAME"));
-  texts.exit = SkinText(strings, u"GLIMMET", u"EXIT");
+  texts.tip = LimitTipText(SkinText(set.Strings(), skinkey::kSectionGlimmet, skinkey::kName));
+  texts.exit = SkinText(set.Strings(), skinkey::kSectionGlimmet, skinkey::kExit);
   return texts;
 }
 

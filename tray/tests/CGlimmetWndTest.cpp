@@ -12,6 +12,7 @@
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/BusWindow.h"
 #include "common/platform/bus/WindowDirectory.h"
+#include "skin/SkinSet.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -44,11 +45,16 @@ class RecordingLauncher : public platform::ProcessLauncher {
 class GlimmetWndTest : public IsolatedTest {
  protected:
   void SetUp() override {
+    m_previousSet = InstallSkinSetForTesting(&m_set);
     m_strFolder = m_env.Path("program/");
     ASSERT_TRUE(WriteTestFile(m_strFolder + "Strings.xml",
                               "<ROOT><GLIMMET><NAME>Tarvik Wenlo</NAME><EXIT>Exit</EXIT></GLIMMET></ROOT>"));
   }
 
+  void TearDown() override { InstallSkinSetForTesting(m_previousSet); }
+
+  SkinSet m_set;
+  SkinSet* m_previousSet = nullptr;
   QString m_strFolder;
 };
 

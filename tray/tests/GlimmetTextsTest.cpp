@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/SkinSet.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -29,19 +30,24 @@ TEST(ReadGlimmetTexts, TakesNameAndExitFromTheStringsBesideTheProgram) {
   ASSERT_TRUE(WriteTestFile(env.Path("program/Strings.xml"),
                             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ROOT><GLIMMET>"
                             "<NAME>Tarvik Wenlo</NAME><EXIT>Beenden</EXIT></GLIMMET></ROOT>"));
-  const GlimmetTexts texts = ReadGlimmetTexts(env.Path("program/"));
+  SkinSet set;
+  LoadGlimmetSkin(set, env.Path("program/"));
+  const GlimmetTexts texts = ReadGlimmetTexts(set);
   EXPECT_EQ(texts.tip, "Tarvik Wenlo");
   EXPECT_EQ(texts.exit, "Beenden");
 
   const QString longName(300, 'x');
   ASSERT_TRUE(WriteTestFile(env.Path("long/Strings.xml"),
                             "<ROOT><GLIMMET><NAME>" + longName.toUtf8() + "</NAME></GLIMMET></ROOT>"));
-  EXPECT_EQ(ReadGlimmetTexts(env.Path("long/")).tip, QString(127, 'x'));
+  LoadGlimmetSkin(set, env.Path("long/"));
+  EXPECT_EQ(ReadGlimmetTexts(set).tip, QString(127, 'x'));
 }
 
 TEST(ReadGlimmetTexts, GivesEmptyTextsWithoutAStringsFile) {
   TestEnvironment env;
-  const GlimmetTexts texts = ReadGlimmetTexts(env.Path("nothing-here/"));
+  SkinSet set;
+  LoadGlimmetSkin(set, env.Path("nothing-here/"));
+  const GlimmetTexts texts = ReadGlimmetTexts(set);
   EXPECT_TRUE(texts.tip.isEmpty());
   EXPECT_TRUE(texts.exit.isEmpty());
 }
