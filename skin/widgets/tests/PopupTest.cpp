@@ -1,0 +1,185 @@
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/platform/bus/WindowDirectory.h"
+#include "skin/widgets/CLoadingDlg.h"
+#include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/PopupAnswer.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSkin.h"
+#include "tests/support/WidgetProbe.h"
+
+namespace {
+
+const QColor kBack(20, 30, 120);
+const QColor kBar(230, 40, 40);
+const QString kTitle = QStringLiteral("Tarvik WARN_DLG");
+
+class PopupTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_skin->SetDocuments(
+        "<S><WarnDlg><NORMAL>W.png</NORMAL><OVER>WO.png</OVER><DOWN>WO.png</DOWN></WarnDlg>"
+        "<LOAD_KEYBOARD><NORMAL>L.png</NORMAL><OVER>LB.png</OVER></LOAD_KEYBOARD></S>",
+        "<S><Info><STR_TITLE>About</STR_TITLE></Info><Err><STR_WARN>Download failed</STR_WARN></Err></S>",
+        "<B><WarnDlg><BUTTON_OK>ok,20,120,60,30</BUTTON_OK><BUTTON_CANCEL>c,120,120,60,30</BUTTON_CANCEL>"
+        "<BUTTON_CLOSE>x,170,0,30,30</BUTTON_CLOSE></WarnDlg>"
+        "<Info><STR_TITLE>t,0,0,160,40</STR_TITLE><STR_WARN>w,0,60,200,40</STR_WARN></Info>"
+        "<Err><STR_TITLE>t,0,0,160,40</STR_TITLE><STR_WARN>w,0,60,200,40</STR_WARN></Err></B>");
+    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "W.png", SolidPicture({200, 160}, kBack)));
+    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "WO.png", SolidPicture({200, 160}, Qt::darkGreen)));
+    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "L.png", SolidPicture({300, 600}, kBack)));
+    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "LB.png", SolidPicture({300, 600}, kBar)));
+    ClearPopupAnswers();
+  }
+  std::unique_ptr<TestSkin> m_skin;
+};
+
+int RunAndClick(CWarnDlg& dialog, std::function<void()> action) {
+  QTimer::singleShot(0, &dialog, action);
+  return dialog.DoModal();
+}
+
+TEST_F(PopupTest, WarnPopupGivesOneForOkAndTwoForCancelAndClose) {
+  CWarnDlg ok;
+  EXPECT_EQ(RunAndClick(ok, [&] { QTest::mouseClick(&ok.m_btnOk, Qt::LeftButton, {}, {5, 5}); }), 1);
+  CWarnDlg cancel;
+  EXPECT_EQ(RunAndClick(cancel,
+                        [&] {
+                          QTest::mouseClick(&cancel.m_btnCancel, Qt::LeftButton, {}, {5, 5});
+                        }),
+            2);
+  CWarnDlg close;
+  EXPECT_EQ(RunAndClick(close, [&] { QTest::mouseClick(&close.m_btnClose, Qt::LeftButton, {}, {5, 5}); }), 2);
+  CWarnDlg escape;
+  EXPECT_EQ(RunAndClick(escape,
+                        [&] {
+                          QTest::keyClick(&escape, Qt::Key_Escape);
+                          QTest::keyClick(&escape, Qt::Key_Return);
+                          QTest::mouseClick(&escape.m_btnOk, Qt::LeftButton, {}, {5, 5});
+                        }),
+            1);
+}
+
+TEST_F(PopupTest, OpenWarnPopupIsFoundAndClosedThroughTheWindowDirectory) {
+  CWarnDlg dialog;
+  bool found = false;
+  const int result = RunAndClick(dialog, [&] {
+    found = platform::WindowExists(kTitle);
+    platform::PostWindowClose(kTitle);
+  });
+  EXPECT_TRUE(found);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(dialog.windowTitle(), kTitle);
+  EXPECT_FALSE(platform::WindowExists(kTitle));
+}
+
+TEST_F(PopupTest, AnswerSetAheadIsReturnedWithoutAModalLoop) {
+  SetNextPopupAnswer(2);
+  SetNextPopupAnswer(1);
+  CWarnDlg first;
+  first.SetSkinKeys("WarnDlg", "");
+  first.SetTextSection("Err");
+  first.SetExtraText(" #1 ");
+  EXPECT_EQ(first.DoModal(), 2);
+  EXPECT_EQ(LastAnsweredQuestion(), QStringLiteral("Download failed #1 "));
+  EXPECT_FALSE(first.isVisible());
+  CWarnDlg second;
+  EXPECT_EQ(second.DoModal(), 1);
+}
+
+// True when some pixel of AREA is within a small distance of COLOUR.
+bool AreaHas(const QImage& image, QRect area, QColor colour) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) + qAbs(c.blue() - colour.blue()) <
+          30) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
+  CWarnDlg dialog;
+  dialog.SetTextSection("Info");
+  dialog.SetExtraText("1.2.3");
+  dialog.InitDialog();
+  EXPECT_EQ(dialog.size(), QSize(200, 160));
+  const QImage image = RenderWidget(dialog);
+  EXPECT_TRUE(AreaHas(image, QRect(0, 0, 160, 40), Qt::white)) << "title";
+  EXPECT_TRUE(AreaHas(image, QRect(0, 60, 200, 40), QColor(0x56, 0x56, 0x56))) << "message";
+  EXPECT_FALSE(AreaHas(image, QRect(0, 100, 200, 60), Qt::white)) << "nothing below the texts";
+  EXPECT_EQ(dialog.m_btnOk.geometry(), QRect(20, 120, 60, 30));
+  EXPECT_EQ(dialog.m_btnOk.accessibleName(), QStringLiteral("BUTTON_OK"));
+  EXPECT_TRUE(dialog.m_btnOk.m_bPressedShift);
+  EXPECT_FALSE(dialog.m_btnClose.m_bPressedShift);
+}
+
+class ScriptedJob : public LoadingJob {
+ public:
+  explicit ScriptedJob(std::function<int(CLoadingDlg&)> run) : m_run(std::move(run)) {}
+  int Run(CLoadingDlg& popup) override { return m_run(popup); }
+
+ private:
+  std::function<int(CLoadingDlg&)> m_run;
+};
+
+class PaintCounter : public QObject {
+ public:
+  int m_nPaints = 0;
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    m_nPaints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
+TEST_F(PopupTest, BusyPopupShowsNothingUntilTheFirstProgressThenTheBand) {
+  CLoadingDlg popup;
+  PaintCounter paints;
+  QSize sizeBefore;
+  QImage at60;
+  int paintsForSecond60 = -1;
+  ScriptedJob job([&](CLoadingDlg& p) {
+    sizeBefore = p.size();
+    EXPECT_TRUE(platform::WindowExists(kTitle));
+    p.installEventFilter(&paints);
+    p.SetProgress(60);
+    const int afterFirst = paints.m_nPaints;
+    p.SetProgress(60);
+    paintsForSecond60 = paints.m_nPaints - afterFirst;
+    at60 = RenderWidget(p);
+    return 0;
+  });
+  popup.SetWork(&job);
+  EXPECT_EQ(popup.DoModal(), 1);
+  EXPECT_EQ(sizeBefore, QSize(0, 0));
+  EXPECT_GE(paints.m_nPaints, 1);
+  EXPECT_EQ(paintsForSecond60, 0);
+  ASSERT_EQ(at60.size(), QSize(300, 600));
+  EXPECT_TRUE(PixelsAre(
+      at60,
+      {{{0, 558}, kBar}, {{175, 599}, kBar}, {{185, 558}, kBack}, {{10, 557}, kBack}, {{299, 599}, kBack}}));
+}
+
+TEST_F(PopupTest, BusyPopupEndsWithTwoWithoutAJobOrWhenTheJobFails) {
+  CLoadingDlg idle;
+  EXPECT_EQ(idle.DoModal(), 2);
+  CLoadingDlg failing;
+  ScriptedJob job([](CLoadingDlg&) { return 5; });
+  failing.SetWork(&job);
+  EXPECT_EQ(failing.DoModal(), 2);
+}
+
+}  // namespace
