@@ -5,8 +5,9 @@
 
 #include <climits>
 
-#include "common/platform/AtomicFile.h"
 #include "common/IniDocument.h"
+#include "common/platform/AtomicFile.h"
+#include "common/platform/FolderLock.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ IniWriteResult ReplaceFile(const QString& path, const QByteArray& bytes) {
   return Failure(IniWriteResult::Code::WriteFailed, message.arg(path, result.message));
 }
 
+// The folder that receives the replacement of PATH: a link's target is written in place.
+QString LockedFolderOf(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return QFileInfo(canonical.isEmpty() ? path : canonical).absolutePath();
+}
+
 }  // namespace
 
 std::optional<QString> CIniFile::Find(const QString& section, const QString& key) const {
@@ -93,6 +100,12 @@ IniWriteResult CIniFile::Write(const QString& section, const QString& key, const
   }
   if (!IniDocument::IsValidValue(value)) {
     return Failure(IniWriteResult::Code::InvalidValue, QStringLiteral("a value must be one line of text"));
+  }
+  // Read-modify-write under a lock, so that two processes writing one file (the
+  // installer and the uninstaller, two installers) do not drop each other's keys.
+  const platform::FolderLock lock(LockedFolderOf(m_strPath));
+  if (!lock.Locked()) {
+    return Failure(IniWriteResult::Code::WriteFailed, lock.ErrorString());
   }
   IniDocument document;
   QFile file(m_strPath);

@@ -22,8 +22,10 @@ struct IniWriteResult {
 // one), and written back in the encoding they were read in; new files are UTF-8
 // without byte order mark, with LF line ends. A write replaces the file atomically
 // (temporary file beside it, renamed over it, permissions kept), so a reader never sees
-// half a file. Values are single lines: a value with CR or LF is refused, as is a file
-// that is not valid text (writing it back would lose bytes).
+// half a file; writers in several processes take turns on an exclusive lock on the
+// file's folder, so that none of them loses another's keys. Values are single lines:
+// a value with CR or LF is refused, as is a file that is not valid text (writing it
+// back would lose bytes).
 class CIniFile {
  public:
   // At most this many characters of a value are returned.

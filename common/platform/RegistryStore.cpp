@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 #include "common/platform/AtomicFile.h"
 #include "common/platform/KnownFolders.h"
@@ -32,6 +33,11 @@ constexpr char kFormat[] = "tarvik-registry";
 constexpr int kVersion = 1;
 constexpr char kTypeString[] = "REG_SZ";
 constexpr char kTypeDword[] = "REG_DWORD";
+// Every key level nests an object and its "keys" list; its values add two more.
+constexpr int kMaxJsonNesting = 2 * RegistryStore::kMaxKeyDepth + 8;
+// Indentation stops growing here, so that a deep key costs the same bytes per level
+// as a shallow one instead of bytes growing with the square of the depth.
+constexpr qsizetype kMaxIndent = 32;
 
 // Names compared the way QString::compare(..., Qt::CaseInsensitive) compares them:
 // code point by code point after simple case folding.
@@ -195,6 +201,260 @@ RegKeyTree TakeTree(KeyNode* node) {
 
 // --- Reading and writing the JSON form -------------------------------------------
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// A JSON reader for store files. QJsonDocument refuses documents nested deeper than
+// 1024 levels, which a key 512 levels deep needs; this one allows what the store can
+// write and refuses anything deeper before the stack could suffer.
+class JsonReader {
+ public:
+  explicit JsonReader(const QByteArray& bytes)
+      : m_pBegin(bytes.constData()), m_p(bytes.constData()), m_pEnd(bytes.constData() + bytes.size()) {}
+
+  // The whole text as one value; false with *why set when it is not JSON.
+  bool Read(QJsonValue* value, QString* why) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString checked = decoder(QByteArrayView(m_pBegin, m_pEnd - m_pBegin));
+    if (decoder.hasError()) {
+      *why = "not UTF-8 text";
+      return false;
+    }
+    SkipBlanks();
+    const bool read = ReadValue(value, 0) && (SkipBlanks(), m_p == m_pEnd || Fail("text after the document"));
+    if (!read) {
+      *why = QStringLiteral("%1 at byte %2").arg(m_strError).arg(m_p - m_pBegin);
+    }
+    return read;
+  }
+
+ private:
+  bool Fail(const char* what) {
+    m_strError = QString::fromLatin1(what);
+    return false;
+  }
+  void SkipBlanks() {
+    while (m_p < m_pEnd && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
+      ++m_p;
+    }
+  }
+  bool Take(char c) {
+    SkipBlanks();
+    if (m_p < m_pEnd && *m_p == c) {
+      ++m_p;
+      return true;
+    }
+    return false;
+  }
+
+  bool ReadValue(QJsonValue* value, int depth) {
+    if (m_p == m_pEnd) {
+      return Fail("unexpected end of the text");
+    }
+    if ((*m_p == '{' || *m_p == '[') && depth >= kMaxJsonNesting) {
+      return Fail("nested too deeply");
+    }
+    switch (*m_p) {
+      case '{':
+        return ReadObject(value, depth + 1);
+      case '[':
+        return ReadArray(value, depth + 1);
+      case '"': {
+        QString text;
+        if (!ReadString(&text)) {
+          return false;
+        }
+        *value = text;
+        return true;
+      }
+      case 't':
+        return ReadWord("true", QJsonValue(true), value);
+      case 'f':
+        return ReadWord("false", QJsonValue(false), value);
+      case 'n':
+        return ReadWord("null", QJsonValue(QJsonValue::Null), value);
+      default:
+        return ReadNumber(value);
+    }
+  }
+
+  bool ReadObject(QJsonValue* value, int depth) {
+    ++m_p;
+    QJsonObject object;
+    if (!Take('}')) {
+      do {
+        SkipBlanks();
+        QString name;
+        QJsonValue member;
+        if (m_p == m_pEnd || *m_p != '"') {
+          return Fail("a member name is missing");
+        }
+        if (!ReadString(&name) || (!Take(':') && !Fail("a colon is missing"))) {
+          return false;
+        }
+        SkipBlanks();
+        if (!ReadValue(&member, depth)) {
+          return false;
+        }
+        object.insert(name, member);
+      } while (Take(','));
+      if (!Take('}')) {
+        return Fail("an object is not closed");
+      }
+    }
+    *value = object;
+    return true;
+  }
+
+  bool ReadArray(QJsonValue* value, int depth) {
+    ++m_p;
+    QJsonArray array;
+    if (!Take(']')) {
+      do {
+        SkipBlanks();
+        QJsonValue element;
+        if (!ReadValue(&element, depth)) {
+          return false;
+        }
+        array.append(element);
+      } while (Take(','));
+      if (!Take(']')) {
+        return Fail("a list is not closed");
+      }
+    }
+    *value = array;
+    return true;
+  }
+
+  bool ReadWord(const char* word, const QJsonValue& meaning, QJsonValue* value) {
+    const qsizetype length = qsizetype(std::strlen(word));
+    if (m_pEnd - m_p < length || std::memcmp(m_p, word, size_t(length)) != 0) {
+      return Fail("an unknown word");
+    }
+    m_p += length;
+    *value = meaning;
+    return true;
+  }
+
+  bool ReadNumber(QJsonValue* value) {
+    const char* start = m_p;
+    const auto digits = [this] {
+      const char* first = m_p;
+      while (m_p < m_pEnd && *m_p >= '0' && *m_p <= '9') {
+        ++m_p;
+      }
+      return m_p > first;
+    };
+    if (m_p < m_pEnd && *m_p == '-') {
+      ++m_p;
+    }
+    if (!digits()) {
+      return Fail("not a value");
+    }
+    if (m_p < m_pEnd && *m_p == '.' && (++m_p, !digits())) {
+      return Fail("a number without digits after its point");
+    }
+    if (m_p < m_pEnd && (*m_p == 'e' || *m_p == 'E')) {
+      ++m_p;
+      if (m_p < m_pEnd && (*m_p == '+' || *m_p == '-')) {
+        ++m_p;
+      }
+      if (!digits()) {
+        return Fail("a number without digits in its exponent");
+      }
+    }
+    bool ok = false;
+    const double number = QByteArray(start, m_p - start).toDouble(&ok);
+    if (!ok) {
+      return Fail("a number out of range");
+    }
+    *value = number;
+    return true;
+  }
+
+  // A string literal; the text was checked to be UTF-8 as a whole.
+  bool ReadString(QString* text) {
+    ++m_p;
+    const char* run = m_p;
+    while (true) {
+      if (m_p == m_pEnd) {
+        return Fail("a text is not closed");
+      }
+      const unsigned char c = static_cast<unsigned char>(*m_p);
+      if (c == '"' || c == '\\') {
+        text->append(QString::fromUtf8(run, m_p - run));
+        ++m_p;
+        if (c == '"') {
+          return true;
+        }
+        if (!ReadEscape(text)) {
+          return false;
+        }
+        run = m_p;
+      } else if (c < 0x20) {
+        return Fail("a control character in a text");
+      } else {
+        ++m_p;
+      }
+    }
+  }
+
+  bool ReadEscape(QString* text) {
+    if (m_p == m_pEnd) {
+      return Fail("a text is not closed");
+    }
+    const char c = *m_p++;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        text->append(QChar(c));
+        return true;
+      case 'b':
+        text->append(QChar('\b'));
+        return true;
+      case 'f':
+        text->append(QChar('\f'));
+        return true;
+      case 'n':
+        text->append(QChar('\n'));
+        return true;
+      case 'r':
+        text->append(QChar('\r'));
+        return true;
+      case 't':
+        text->append(QChar('\t'));
+        return true;
+      case 'u': {
+        char16_t unit = 0;
+        for (int i = 0; i < 4; ++i, ++m_p) {
+          const int digit = m_p < m_pEnd ? HexDigit(*m_p) : -1;
+          if (digit < 0) {
+            return Fail("a bad \\u escape");
+          }
+          unit = char16_t(unit * 16 + digit);
+        }
+        text->append(QChar(unit));
+        return true;
+      }
+      default:
+        return Fail("an unknown escape");
+    }
+  }
+
+  const char* m_pBegin;
+  const char* m_p;
+  const char* m_pEnd;
+  QString m_strError;
+};
+
 bool ReadValue(const QJsonValue& json, RegValue* value, QString* why) {
   const QJsonObject object = json.toObject();
   const QJsonValue type = object.value("type");
@@ -220,7 +480,7 @@ bool ReadValue(const QJsonValue& json, RegValue* value, QString* why) {
   return false;
 }
 
-bool ReadNode(const QJsonObject& object, KeyNode* node, QString* why) {
+bool ReadNode(const QJsonObject& object, KeyNode* node, int depth, QString* why) {
   const QJsonValue values = object.value("values");
   const QJsonValue keys = object.value("keys");
   if (!(values.isArray() || values.isUndefined()) || !(keys.isArray() || keys.isUndefined())) {
@@ -253,7 +513,11 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, QString* why) {
       *why = QStringLiteral("the key \"%1\" appears twice").arg(name);
       return false;
     }
-    if (!ReadNode(child, AddChild(node, name), why)) {
+    if (depth + 1 > RegistryStore::kMaxKeyDepth) {
+      *why = QStringLiteral("keys nested deeper than %1 levels").arg(RegistryStore::kMaxKeyDepth);
+      return false;
+    }
+    if (!ReadNode(child, AddChild(node, name), depth + 1, why)) {
       return false;
     }
   }
@@ -284,8 +548,9 @@ void WriteNodeMembers(const KeyNode& node, const QByteArray& indent, QByteArray*
   for (size_t i = 0; i < node.subKeys.size(); ++i) {
     const KeyNode& child = node.subKeys[i];
     out->append(i == 0 ? "\n" : ",\n");
-    out->append(indent + "  {\n" + indent + "    \"name\": " + Quoted(child.strName) + ",\n");
-    WriteNodeMembers(child, indent + "    ", out);
+    const QByteArray inner = indent.size() < kMaxIndent ? indent + "    " : indent;
+    out->append(indent + "  {\n" + inner + "\"name\": " + Quoted(child.strName) + ",\n");
+    WriteNodeMembers(child, inner, out);
     out->append("\n" + indent + "  }");
   }
   out->append(node.subKeys.empty() ? "]" : "\n" + indent + "]");
@@ -311,18 +576,16 @@ RegResult LoadStore(const QString& path, RegRoot root, KeyNode* tree) {
     return Failure(RegStatus::IoError,
                    QStringLiteral("cannot read the registry file %1: %2").arg(path, file.errorString()));
   }
-  const QByteArray bytes = file.readAll();
-  QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+  QJsonValue document;
   QString why;
-  if (document.isNull()) {
-    why = QStringLiteral("%1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
-  } else if (!document.isObject() || document.object().value("format") != QLatin1String(kFormat) ||
-             document.object().value("version") != kVersion) {
+  if (!JsonReader(file.readAll()).Read(&document, &why)) {
+    // WHY says where the text stops being JSON.
+  } else if (!document.isObject() || document.toObject().value("format") != QLatin1String(kFormat) ||
+             document.toObject().value("version") != kVersion) {
     why = "not a registry store of a known version";
-  } else if (document.object().value("root") != RootName(root)) {
+  } else if (document.toObject().value("root") != RootName(root)) {
     why = QStringLiteral("it does not hold %1").arg(RootName(root));
-  } else if (ReadNode(document.object(), tree, &why)) {
+  } else if (ReadNode(document.toObject(), tree, 0, &why)) {
     return {};
   }
   *tree = KeyNode{};
@@ -470,6 +733,12 @@ RegResult Check(RegRoot root, const RegBatch::Operation& operation, CheckedOpera
   }
   if (!operation.value.strName.isValidUtf16() || !operation.value.strData.isValidUtf16()) {
     return Failure(RegStatus::InvalidArgument, "the value's name or data is not valid text");
+  }
+  if (checked->segments.size() > RegistryStore::kMaxKeyDepth) {
+    return Failure(RegStatus::InvalidArgument,
+                   QStringLiteral("the key path has %1 levels; keys can be at most %2 levels deep")
+                       .arg(checked->segments.size())
+                       .arg(RegistryStore::kMaxKeyDepth));
   }
   if (operation.kind == RegBatch::Operation::Kind::DeleteTree && checked->segments.isEmpty()) {
     return Failure(RegStatus::InvalidArgument,

@@ -71,6 +71,10 @@ class RegBatch {
 
 class RegistryStore {
  public:
+  // Keys lie at most this many levels below their root, as on the platform whose
+  // registry this stands in for; deeper paths are refused as InvalidArgument.
+  static constexpr int kMaxKeyDepth = 512;
+
   // A store in the registry folder of the platform (see KnownFolders.h).
   RegistryStore();
   // A store whose files live in FOLDER (tests).

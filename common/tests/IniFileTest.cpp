@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,8 @@
 
 #include <sys/stat.h>
 
-#include "tests/support/ChildProcess.h"
 #include "common/IniFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -74,6 +76,18 @@ class IniFileTest : public IsolatedTest {
 TARVIK_TEST_CHILD(IniReaderChild) {
   return CIniFile(args.value(0)).ReadString(args.value(1), args.value(2), "<missing>") == args.value(3) ? 0
                                                                                                         : 1;
+}
+
+// Writes args[2] keys named args[1] + number into section "File" of the INI file args[0].
+TARVIK_TEST_CHILD(IniWriterChild) {
+  CIniFile ini(args.value(0));
+  const int count = args.value(2).toInt();
+  for (int i = 0; i < count; ++i) {
+    if (!ini.WriteString("File", args.value(1) + QString::number(i), QString::number(i))) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 TEST_F(IniFileTest, ReadsValuesLikeThePrivateProfileFunctions) {
@@ -315,6 +329,33 @@ TEST_F(IniFileTest, WriteIntoAMissingFolderFailsCleanly) {
   EXPECT_EQ(result.code, IniWriteResult::Code::WriteFailed);
   EXPECT_TRUE(result.message.contains("no such folder")) << result.message.toStdString();
   EXPECT_TRUE(FolderEntries().isEmpty());
+}
+
+TEST_F(IniFileTest, ConcurrentWritersInTwoProcessesLoseNothing) {
+  constexpr int kCount = 300;
+  QProcess writers[2];
+  const QString prefixes[2] = {"first", "second"};
+  for (int i = 0; i < 2; ++i) {
+    const QStringList command =
+        ChildCommandLine("IniWriterChild", {Path(), prefixes[i], QString::number(kCount)});
+    writers[i].setProcessChannelMode(QProcess::ForwardedChannels);
+    writers[i].start(command.first(), command.mid(1));
+  }
+  for (QProcess& writer : writers) {
+    ASSERT_TRUE(writer.waitForFinished(120000));
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 0);
+  }
+  const CIniFile ini(Path());
+  int missing = 0;
+  for (const QString& prefix : prefixes) {
+    for (int i = 0; i < kCount; ++i) {
+      missing += ini.ReadInt("File", prefix + QString::number(i), -1) == i ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  // The lock lives on the folder: nothing but the file is left beside it.
+  EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(Path()).fileName()});
 }
 
 TEST_F(IniFileTest, InstallerRecordsReadBackInOrder) {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/platform/KnownFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
-#include "common/platform/KnownFolders.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace platform {
@@ -50,6 +50,24 @@ QByteArray ManyValuesAnd(const QString& extra) {
   }
   return R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE", "values": [)" + values +
          "{\"name\": \"" + extra.toUtf8() + "\", \"type\": \"REG_SZ\", \"data\": \"\"}]}";
+}
+
+// A store file with one chain of keys DEPTH levels deep, written as compactly as JSON allows.
+QByteArray NestedKeys(int depth) {
+  QByteArray keys;
+  for (int i = 0; i < depth; ++i) {
+    keys += "[{\"name\": \"L\"" + QByteArray(i + 1 < depth ? ", \"keys\": " : "");
+  }
+  keys += QByteArray("}]").repeated(depth);
+  return R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE", "keys": )" + keys + "}";
+}
+
+QString KeyPathOfDepth(int depth) {
+  QStringList segments;
+  for (int i = 0; i < depth; ++i) {
+    segments << "Level" + QString::number(i);
+  }
+  return segments.join('\\');
 }
 
 class RegistryStoreTest : public IsolatedTest {
@@ -276,6 +294,14 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
           "keys": [{"name": "A"}, {"name": "a"}]})"},
       {"same key twice among many", ManySiblingsAnd("key7")},
       {"same value twice among many", ManyValuesAnd("VALUE7")},
+      {"keys deeper than the writer allows", NestedKeys(RegistryStore::kMaxKeyDepth + 1)},
+      {"nesting without end", QByteArray(100000, '[')},
+      {"bad escape", R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE",
+          "values": [{"name": "\u12G4", "type": "REG_SZ", "data": ""}]})"},
+      {"raw line break in a text", "{\"format\": \"tarvik-\nregistry\"}"},
+      {"not UTF-8", "{\"format\": \"\xff\"}"},
+      {"text after the document",
+       R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE"} {})"},
       {"key with a backslash", R"({"format": "tarvik-registry", "version": 1, "root": "HKEY_LOCAL_MACHINE",
           "keys": [{"name": "A\\B"}]})"},
   };
@@ -301,6 +327,39 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
     EXPECT_EQ(ReadTestFile(file), row.bytes);
     EXPECT_FALSE(QFileInfo::exists(file + ".tmp"));
   }
+}
+
+TEST_F(RegistryStoreTest, DeepestAllowedKeyRoundTripsAndDeeperKeysAreRefused) {
+  const QString deepest = KeyPathOfDepth(RegistryStore::kMaxKeyDepth);
+  ASSERT_TRUE(m_store.SetString(kLM, deepest, "Name", "bottom").Ok());
+  RegValue value;
+  ASSERT_TRUE(m_store.QueryValue(kLM, deepest, "name", &value).Ok());
+  EXPECT_EQ(value.strData, "bottom");
+  RegKeyTree tree;
+  ASSERT_TRUE(m_store.ReadTree(kLM, "", &tree).Ok());
+  int depth = 0;
+  for (const RegKeyTree* key = &tree; !key->subKeys.empty(); key = &key->subKeys.front()) {
+    ++depth;
+  }
+  EXPECT_EQ(depth, RegistryStore::kMaxKeyDepth);
+  ASSERT_TRUE(m_store.SetDword(kLM, "SOFTWARE", "Other", 1).Ok());
+  // The file grows with the depth, not with its square.
+  const QByteArray bytes = ReadTestFile(m_store.StoreFile(kLM));
+  EXPECT_LT(bytes.size(), 512 * RegistryStore::kMaxKeyDepth);
+
+  const QString tooDeep = deepest + "\\One more";
+  const RegResult refused = m_store.SetString(kLM, tooDeep, "Name", "x");
+  EXPECT_EQ(refused.status, RegStatus::InvalidArgument);
+  EXPECT_TRUE(refused.strError.contains("512")) << refused.strError.toStdString();
+  EXPECT_EQ(m_store.CreateKey(kLM, tooDeep).status, RegStatus::InvalidArgument);
+  RegBatch batch;
+  batch.SetString("SOFTWARE", "Fine", "x");
+  batch.CreateKey(tooDeep);
+  EXPECT_EQ(m_store.Apply(kLM, batch).status, RegStatus::InvalidArgument);
+  EXPECT_EQ(ReadTestFile(m_store.StoreFile(kLM)), bytes);
+  EXPECT_EQ(m_store.KeyExists(kLM, tooDeep).status, RegStatus::NotFound);
+  ASSERT_TRUE(m_store.DeleteTree(kLM, KeyPathOfDepth(1)).Ok());
+  EXPECT_EQ(m_store.KeyExists(kLM, deepest).status, RegStatus::NotFound);
 }
 
 // Checks that TREE holds what the single calls report for KEYPATH and every key below.
