@@ -1,7 +1,7 @@
 #include "app/zip/ArchiveRules.h"
+#include "app/zip/ZipReader.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
-#include "app/zip/ZipReader.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int List(const QStringList& args) {
     const qint64 modified = entry.modificationTime == 0 ? 0 : FileTimeToUnixTime(entry.modificationTime);
     PrintLine(QStringLiteral("%1\t%2\t0x%3\t%4\t%5\t%6")
                   .arg(entry.index)
-                  .arg(entry.name)
+                  .arg(EscapeControlCharacters(entry.name))
                   .arg(entry.attributes, 2, 16, QLatin1Char('0'))
                   .arg(modified)
                   .arg(entry.compressedSize)
@@ -45,6 +45,17 @@ int Extract(const QStringList& args) {
     PrintError(QStringLiteral("\"%1\" is not a zip archive").arg(args[0]));
     return 1;
   }
+  quint64 needed = 0;
+  qint64 available = 0;
+  if (!reader->FitsInRoot(&needed, &available)) {
+    PrintError(
+        QStringLiteral("the items of \"%1\" need %2 bytes, but only %3 are free for %4; nothing extracted")
+            .arg(args[0])
+            .arg(needed)
+            .arg(available)
+            .arg(args[1]));
+    return 1;
+  }
   int failed = 0;
   for (int i = 0; i < reader->Count(); ++i) {
     ArchiveEntry entry;
@@ -53,7 +64,9 @@ int Extract(const QStringList& args) {
       result = ExtractArchiveItem(reader.get(), i, entry.name);
     }
     if (result != ArchiveResult::Success) {
-      PrintLine(QStringLiteral("%1\t%2\t%3").arg(i).arg(entry.name, ArchiveResultText(result)));
+      // The name as stored, so that a cut or emptied name shows what the item was called.
+      const QString name = EscapeControlCharacters(QString::fromUtf8(entry.storedName));
+      PrintLine(QStringLiteral("%1\t%2\t%3").arg(i).arg(name, ArchiveResultText(result)));
       ++failed;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Platform file attribute bits of an archive item.
@@ -23,6 +24,11 @@ struct ArchiveEntry {
   // The Unix file mode (type and permission bits) of an item made on a Unix host; 0 otherwise.
   quint32 unixMode = 0;
   bool encrypted = false;
+  // The name's bytes as stored, whole, for messages about the item.
+  QByteArray storedName;
+  // The name had to be cut to become NAME (too long, or a NUL inside it): such an item
+  // is never extracted, so that it cannot land on another item's file.
+  bool nameCut = false;
 };
 
 // The results of describing and extracting items.

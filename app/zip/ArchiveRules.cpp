@@ -72,6 +72,25 @@ QString SanitizeArchiveName(const QString& strName) {
   return name;
 }
 
+QString EscapeControlCharacters(const QString& text) {
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    const QChar::Category category = c.category();
+    if (c == u'\\') {
+      escaped += QStringLiteral("\\\\");
+    } else if (category == QChar::Other_Control) {
+      escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    } else if (category == QChar::Other_Format || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph) {
+      escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 quint32 ArchiveAttributes(quint32 nVersionMadeBy, quint32 nExternalAttributes) {
   const quint32 host = (nVersionMadeBy >> 8) & 0xff;
   // These hosts keep the platform attribute bits in the low byte.

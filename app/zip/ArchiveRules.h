@@ -11,6 +11,10 @@
 // inside the folder it is extracted into. Both "\" and "/" count as separators.
 QString SanitizeArchiveName(const QString& strName);
 
+// TEXT with every control and format character written as \xNN or \uNNNN and "\" as
+// "\\", so that an item's name printed to a terminal shows what it holds and does nothing.
+QString EscapeControlCharacters(const QString& text);
+
 // Platform attribute bits from the "version made by" field and the external attributes.
 quint32 ArchiveAttributes(quint32 nVersionMadeBy, quint32 nExternalAttributes);
 

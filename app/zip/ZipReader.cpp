@@ -2,20 +2,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 
 #include "app/zip/ArchiveRules.h"
-#include "common/platform/AtomicFile.h"
+#include "common/platform/ConfinedTree.h"
+#include "common/platform/FolderTree.h"
 
 namespace {
 
 constexpr int kBufferSize = 16384;
 constexpr int kNameBufferSize = 260;
 constexpr int kMaxNameLength = 259;
+constexpr quint32 kUnixTypeMask = 0170000;
+constexpr quint32 kUnixLink = 0120000;
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 
@@ -36,47 +38,67 @@ bool RelativeLevels(const QString& target, QStringList& levels) {
   return true;
 }
 
-// Creates every missing level of FOLDER (which ends in "/"); failures are left to the
-// file creation that follows.
-void CreateLevels(const QString& folder) {
-  const QByteArray path = QFile::encodeName(folder);
-  for (qsizetype at = 1; at < path.size(); ++at) {
-    if (path[at] == '/') {
-      ::mkdir(path.left(at).constData(), 0777);
-    }
-  }
-}
-
-mode_t Umask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The permissions the extracted file ends with.
-mode_t FinalMode(const ArchiveEntry& entry) {
-  mode_t mode = 0666 & ~Umask();
-  if (entry.unixMode != 0) {
+// The permissions the extracted file asks for; the file writer takes the umask off.
+quint32 FinalMode(const ArchiveEntry& entry) {
+  quint32 mode = 0666;
+  if (entry.unixMode != 0 && (entry.unixMode & kUnixTypeMask) != kUnixLink) {
     // Set-id and sticky bits are dropped; a link's text is never executable.
-    mode = S_ISLNK(entry.unixMode) ? (0666 & ~Umask()) : (entry.unixMode & 0777);
+    mode = entry.unixMode & 0777;
   }
   if (entry.attributes & kAttributeReadOnly) {
-    mode &= ~mode_t(0222);
+    mode &= ~quint32(0222);
   }
   return mode;
 }
 
-timespec ToTimespec(quint64 fileTime) {
+platform::FileStamp ToStamp(quint64 fileTime) {
   if (fileTime == 0) {
-    return {0, UTIME_OMIT};
+    return {};
   }
-  return {time_t(FileTimeToUnixTime(fileTime)), long((fileTime % 10000000ULL) * 100)};
+  return {true, FileTimeToUnixTime(fileTime), qint32((fileTime % 10000000ULL) * 100)};
+}
+
+ArchiveResult FromConfined(platform::ConfinedStatus status) {
+  switch (status) {
+    case platform::ConfinedStatus::Ok:
+      return ArchiveResult::Success;
+    case platform::ConfinedStatus::WriteFailed:
+      return ArchiveResult::WriteError;
+    case platform::ConfinedStatus::MeetsLink:
+    case platform::ConfinedStatus::CannotCreate:
+      break;
+  }
+  return ArchiveResult::CannotCreate;
+}
+
+// The sum of the items' declared uncompressed sizes; false when the directory cannot be walked.
+bool DeclaredTotal(unzFile zip, quint64 count, quint64* total) {
+  *total = 0;
+  for (quint64 i = 0; i < count; ++i) {
+    unz_file_info64 info{};
+    if ((i > 0 && unzGoToNextFile(zip) != UNZ_OK) ||
+        unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      return false;
+    }
+    *total = info.uncompressed_size > ~quint64(0) - *total ? ~quint64(0) : *total + info.uncompressed_size;
+  }
+  return true;
+}
+
+// Free bytes on the file system that holds PATH, or its nearest existing parent.
+qint64 AvailableBytes(const QString& path) {
+  QString existing = QDir::cleanPath(path);
+  while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path()) {
+    existing = QFileInfo(existing).path();
+  }
+  const QStorageInfo storage(existing);
+  return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
 }  // namespace
 
-ZipReader::ZipReader(void* handle, int count, const QString& root)
-    : m_pZip(handle), m_nCount(count), m_strRoot(root) {}
+ZipReader::ZipReader(void* handle, int count, const QString& root, quint64 declaredTotal)
+    : m_pZip(handle), m_nCount(count), m_strRoot(root), m_nDeclaredTotal(declaredTotal) {}
 
 ZipReader::~ZipReader() {
   CloseItem();
@@ -98,11 +120,14 @@ std::unique_ptr<ZipReader> ZipReader::Open(const QString& strPath, const QString
   if (!root.endsWith(u'/') && !root.endsWith(u'\\')) {
     root += u'/';
   }
-  if (info.number_entry > 0 && unzGoToFirstFile(zip) != UNZ_OK) {
+  quint64 declaredTotal = 0;
+  if (info.number_entry > 0 &&
+      (unzGoToFirstFile(zip) != UNZ_OK || !DeclaredTotal(zip, info.number_entry, &declaredTotal) ||
+       unzGoToFirstFile(zip) != UNZ_OK)) {
     unzClose(zip);
     return nullptr;
   }
-  return std::unique_ptr<ZipReader>(new ZipReader(zip, int(info.number_entry), root));
+  return std::unique_ptr<ZipReader>(new ZipReader(zip, int(info.number_entry), root, declaredTotal));
 }
 
 void ZipReader::CloseItem() {
@@ -146,8 +171,13 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
     return ArchiveResult::Corrupt;
   }
   unz_file_info64 info{};
-  char name[kNameBufferSize] = {};
-  if (unzGetCurrentFileInfo64(m_pZip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+  if (unzGetCurrentFileInfo64(m_pZip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    return ArchiveResult::Corrupt;
+  }
+  // The whole stored name (at most 65,535 bytes), besides the part the name buffer takes.
+  QByteArray storedName(qsizetype(info.size_filename), '\0');
+  if (unzGetCurrentFileInfo64(m_pZip, &info, storedName.data(), uLong(storedName.size() + 1), nullptr, 0,
+                              nullptr, 0) != UNZ_OK) {
     return ArchiveResult::Corrupt;
   }
   // The local extra field is only reachable through the item's local header.
@@ -167,10 +197,15 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
 
   ArchiveEntry described;
   described.index = nIndex;
-  // Names are taken as UTF-8 whatever the item's flags say, up to a NUL.
-  const qsizetype stored = std::min<qsizetype>(qsizetype(info.size_filename), kNameBufferSize);
-  const QByteArray nameBytes(name, qsizetype(qstrnlen(name, uint(stored))));
-  described.name = SanitizeArchiveName(QString::fromUtf8(nameBytes).left(kMaxNameLength));
+  // Names are taken as UTF-8 whatever the item's flags say, up to a NUL, from a buffer of
+  // 260 bytes.
+  const QByteArray buffered = storedName.left(kNameBufferSize);
+  const QByteArray nameBytes =
+      buffered.left(qsizetype(qstrnlen(buffered.constData(), uint(buffered.size()))));
+  const QString decoded = QString::fromUtf8(nameBytes);
+  described.name = SanitizeArchiveName(decoded.left(kMaxNameLength));
+  described.storedName = storedName;
+  described.nameCut = nameBytes != storedName || decoded.size() > kMaxNameLength;
   described.attributes = ArchiveAttributes(quint32(info.version), quint32(info.external_fa));
   const quint32 host = (info.version >> 8) & 0xff;
   if (host == 3) {
@@ -185,6 +220,7 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
 
   m_nDescribed = nIndex;
   m_described = described;
+  m_nDescribedSize = info.uncompressed_size;
   entry = described;
   return ArchiveResult::Success;
 }
@@ -199,8 +235,14 @@ ArchiveResult ZipReader::Extract(int nIndex, const QString& strTarget) {
   if (described != ArchiveResult::Success) {
     return described;
   }
+  if (entry.nameCut) {
+    return ArchiveResult::CannotCreate;
+  }
   if (!MoveTo(nIndex)) {
     return ArchiveResult::Corrupt;
+  }
+  if (!FitsInRoot()) {
+    return ArchiveResult::WriteError;
   }
   if (entry.attributes & kAttributeDirectory) {
     return ExtractDirectory(strTarget);
@@ -208,33 +250,45 @@ ArchiveResult ZipReader::Extract(int nIndex, const QString& strTarget) {
   return ExtractFile(entry, strTarget);
 }
 
+bool ZipReader::FitsInRoot(quint64* pNeeded, qint64* pAvailable) {
+  if (m_nAvailable < 0) {
+    m_nAvailable = AvailableBytes(m_strRoot);
+  }
+  if (pNeeded != nullptr) {
+    *pNeeded = m_nDeclaredTotal;
+  }
+  if (pAvailable != nullptr) {
+    *pAvailable = m_nAvailable;
+  }
+  // A file system that tells nothing does not stop the extraction; the writes report a full disk.
+  return m_nAvailable < 0 || m_nDeclaredTotal <= quint64(m_nAvailable);
+}
+
 ArchiveResult ZipReader::ExtractDirectory(const QString& strTarget) {
   if (IsAbsoluteTarget(strTarget)) {
-    CreateLevels(QString(strTarget).replace(u'\\', u'/') + u'/');
-    return ArchiveResult::Success;
+    const bool created = platform::CreateFolderTree(QString(strTarget).replace(u'\\', u'/') + u'/');
+    return created ? ArchiveResult::Success : ArchiveResult::CannotCreate;
   }
   QStringList levels;
   if (!RelativeLevels(strTarget, levels)) {
     return ArchiveResult::CannotCreate;
   }
-  CreateLevels(m_strRoot + levels.join(u'/') + u'/');
-  return ArchiveResult::Success;
+  return FromConfined(platform::CreateConfinedFolders(m_strRoot, levels));
 }
 
 ArchiveResult ZipReader::ExtractFile(const ArchiveEntry& entry, const QString& strTarget) {
-  QString folder;
+  QString root = m_strRoot;
+  QStringList levels;
   QString fileName;
   if (IsAbsoluteTarget(strTarget)) {
     const QString target = QString(strTarget).replace(u'\\', u'/');
-    folder = target.left(target.lastIndexOf(u'/') + 1);
-    fileName = target.mid(folder.size());
+    root = target.left(target.lastIndexOf(u'/') + 1);
+    fileName = target.mid(root.size());
   } else {
-    QStringList levels;
     if (!RelativeLevels(strTarget, levels) || levels.isEmpty() || IsSeparator(strTarget.back())) {
       return ArchiveResult::CannotCreate;
     }
     fileName = levels.takeLast();
-    folder = m_strRoot + (levels.isEmpty() ? QString() : levels.join(u'/') + u'/');
   }
   if (fileName.isEmpty()) {
     return ArchiveResult::CannotCreate;
@@ -243,34 +297,20 @@ ArchiveResult ZipReader::ExtractFile(const ArchiveEntry& entry, const QString& s
   if (entry.encrypted) {
     return ArchiveResult::PasswordNeeded;
   }
-  CreateLevels(folder);
-  QByteArray temp = QFile::encodeName(folder + QStringLiteral(".tarvik-XXXXXX"));
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    return ArchiveResult::CannotCreate;
+  platform::ConfinedFile file;
+  const platform::ConfinedStatus begun = file.Begin(root, levels, fileName);
+  if (begun != platform::ConfinedStatus::Ok) {
+    return FromConfined(begun);
   }
-  ArchiveResult result = CopyItemData(fd);
-  if (result == ArchiveResult::Success) {
-    const timespec times[2] = {ToTimespec(entry.accessTime), ToTimespec(entry.modificationTime)};
-    ::futimens(fd, times);
-    if (::fchmod(fd, FinalMode(entry)) != 0) {
-      result = ArchiveResult::WriteError;
-    }
+  const ArchiveResult copied = CopyItemData(file);
+  if (copied != ArchiveResult::Success) {
+    return copied;
   }
-  if (::close(fd) != 0 && result == ArchiveResult::Success) {
-    result = ArchiveResult::WriteError;
-  }
-  if (result == ArchiveResult::Success &&
-      ::rename(temp.constData(), QFile::encodeName(folder + fileName).constData()) != 0) {
-    result = ArchiveResult::CannotCreate;
-  }
-  if (result != ArchiveResult::Success) {
-    ::unlink(temp.constData());
-  }
-  return result;
+  return FromConfined(
+      file.Commit(FinalMode(entry), ToStamp(entry.accessTime), ToStamp(entry.modificationTime)));
 }
 
-ArchiveResult ZipReader::CopyItemData(int fd) {
+ArchiveResult ZipReader::CopyItemData(platform::ConfinedFile& file) {
   if (unzOpenCurrentFile(m_pZip) != UNZ_OK) {
     return ArchiveResult::Corrupt;
   }
@@ -279,6 +319,7 @@ ArchiveResult ZipReader::CopyItemData(int fd) {
     m_pBuffer = std::make_unique<char[]>(kBufferSize);
   }
   ArchiveResult result = ArchiveResult::Success;
+  quint64 written = 0;
   while (true) {
     const int n = unzReadCurrentFile(m_pZip, m_pBuffer.get(), kBufferSize);
     if (n < 0) {
@@ -289,10 +330,16 @@ ArchiveResult ZipReader::CopyItemData(int fd) {
       result = unzeof(m_pZip) ? ArchiveResult::Success : ArchiveResult::Corrupt;
       break;
     }
-    if (!platform::WriteAll(fd, m_pBuffer.get(), n)) {
+    // More data than the item declares is a corrupt item, and never reaches the disk.
+    if (quint64(n) > m_nDescribedSize - written) {
+      result = ArchiveResult::Corrupt;
+      break;
+    }
+    if (!file.Write(m_pBuffer.get(), n)) {
       result = ArchiveResult::WriteError;
       break;
     }
+    written += quint64(n);
   }
   m_nOpenItem = -1;
   // A body that does not match its checksum is reported, not kept.

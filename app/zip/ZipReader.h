@@ -6,11 +6,22 @@
 
 #include "app/zip/ArchiveEntry.h"
 
+namespace platform {
+class ConfinedFile;
+}
+
 // An open zip archive: describes its items and extracts them, streaming each item through
 // a 16 KiB buffer. Items are written below the root folder; on Linux an item made on a
-// Unix host keeps its permission bits, a symbolic-link item becomes a plain file holding
-// the link's target text, and an item is first written beside its target and only renamed
-// into place when it extracted whole, so a failed item leaves an earlier file untouched.
+// Unix host keeps its permission bits less the umask, a symbolic-link item becomes a
+// plain file holding the link's target text, and an item is first written beside its
+// target and only renamed into place when it extracted whole, so a failed item leaves an
+// earlier file untouched.
+//
+// Hostile archives are held: no level below the root is followed through a symbolic
+// link (an item whose path meets one fails with "cannot create"), an item whose name had
+// to be cut is never extracted, an item that yields more data than it declares is
+// corrupt, and when the declared sizes of all items together exceed the free space of
+// the root's file system every item fails with "write error" and nothing is written.
 class ZipReader {
  public:
   ~ZipReader();
@@ -27,14 +38,17 @@ class ZipReader {
   ArchiveResult Describe(int nIndex, ArchiveEntry& entry);
   // Writes item NINDEX to STRTARGET, relative to the root folder unless absolute.
   ArchiveResult Extract(int nIndex, const QString& strTarget);
+  // Whether the items' declared sizes together fit into the free space of the root's
+  // file system (measured once); the figures for a message.
+  bool FitsInRoot(quint64* pNeeded = nullptr, qint64* pAvailable = nullptr);
 
  private:
-  ZipReader(void* handle, int count, const QString& root);
+  ZipReader(void* handle, int count, const QString& root, quint64 declaredTotal);
   void CloseItem();
   bool MoveTo(int nIndex);
   ArchiveResult ExtractDirectory(const QString& strTarget);
   ArchiveResult ExtractFile(const ArchiveEntry& entry, const QString& strTarget);
-  ArchiveResult CopyItemData(int fd);
+  ArchiveResult CopyItemData(platform::ConfinedFile& file);
 
   void* m_pZip;  // minizip's unzFile
   int m_nCount;
@@ -42,7 +56,10 @@ class ZipReader {
   int m_nOpenItem = -1;   // the item whose data is open
   int m_nDescribed = -1;  // the item cached in m_described
   ArchiveEntry m_described;
-  QString m_strRoot;  // ends in "/"
+  quint64 m_nDescribedSize = 0;  // the described item's declared size, in full
+  QString m_strRoot;             // ends in "/"
+  quint64 m_nDeclaredTotal = 0;
+  qint64 m_nAvailable = -1;  // free bytes below the root; -1 until measured
   std::unique_ptr<char[]> m_pBuffer;
 };
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/tests/WenloRunner.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipFixture.h"
-#include "cli/tests/WenloRunner.h"
 
 namespace {
 
@@ -61,6 +61,38 @@ TEST_F(ZipCommands, ExtractWritesBelowTheFolderAndNamesTheItemsThatFailed) {
   ASSERT_TRUE(WriteZipFixture(archive, {Item("a.txt", "a")}));
   EXPECT_EQ(Wenlo({"zip", "extract", archive, target}).exitCode, 0);
   EXPECT_EQ(Wenlo({"zip", "extract", m_env.Path("missing.zip"), target}).exitCode, 1);
+}
+
+TEST_F(ZipCommands, FailureLinesShowTheStoredNameWithControlCharactersEscaped) {
+  ZipFixtureItem locked = Item("a\tb\x1b[31m.bin", "x");
+  locked.encryptedFlag = true;
+  const QString archive = m_env.Path("p.zip");
+  ASSERT_TRUE(WriteZipFixture(archive, {locked, Item("x.sh\x01.txt", "#!/bin/sh\n"), Item("ok.txt", "ok")}));
+  const QString target = m_env.Path("out");
+  const WenloRun run = Wenlo({"zip", "extract", archive, target});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, QString("0\ta\\x09b\\x1b[31m.bin\tpassword needed\n"
+                             "1\tx.sh\\x00.txt\tcannot create\n"));
+  EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"ok.txt"});
+  const WenloRun list = Wenlo({"zip", "list", archive});
+  EXPECT_TRUE(list.out.startsWith("0\ta\\x09b\\x1b[31m.bin\t")) << list.out.toStdString();
+  EXPECT_FALSE(list.out.contains('\x1b'));
+}
+
+TEST_F(ZipCommands, AnArchiveThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {
+  QList<ZipFixtureItem> items = {Item("small.txt", "s")};
+  for (int i = 0; i < 1200; ++i) {
+    ZipFixtureItem huge = Item("huge" + QByteArray::number(i), "h");
+    huge.declaredSize = 0xfffffffeu;
+    items << huge;
+  }
+  const QString archive = m_env.Path("p.zip");
+  ASSERT_TRUE(WriteZipFixture(archive, items));
+  const WenloRun run = Wenlo({"zip", "extract", archive, m_env.Path("out")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.contains("nothing extracted")) << run.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_env.Path("out")));
 }
 
 }  // namespace

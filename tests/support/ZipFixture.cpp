@@ -11,12 +11,14 @@ bool AddItem(zipFile zip, const ZipFixtureItem& item) {
   zip_fileinfo info{};
   info.dosDate = item.dosDate;
   info.external_fa = item.externalAttributes;
-  const bool raw = item.wrongCrc;
+  const bool raw = item.wrongCrc || item.declaredSize != 0;
   const int method = item.deflate && !raw ? Z_DEFLATED : 0;
-  if (zipOpenNewFileInZip4(zip, item.name.constData(), &info, item.localExtra.constData(),
-                           uInt(item.localExtra.size()), nullptr, 0, nullptr, method, Z_DEFAULT_COMPRESSION,
-                           raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                           item.versionMadeBy, item.encryptedFlag ? 1 : 0) != ZIP_OK) {
+  const bool zip64 = item.declaredSize > 0xffffffffu;
+  if (zipOpenNewFileInZip4_64(zip, item.name.constData(), &info, item.localExtra.constData(),
+                              uInt(item.localExtra.size()), nullptr, 0, nullptr, method,
+                              Z_DEFAULT_COMPRESSION, raw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                              Z_DEFAULT_STRATEGY, nullptr, 0, item.versionMadeBy, item.encryptedFlag ? 1 : 0,
+                              zip64 ? 1 : 0) != ZIP_OK) {
     return false;
   }
   if (zipWriteInFileInZip(zip, item.data.constData(), unsigned(item.data.size())) != ZIP_OK) {
@@ -24,7 +26,8 @@ bool AddItem(zipFile zip, const ZipFixtureItem& item) {
   }
   if (raw) {
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(item.data.constData()), uInt(item.data.size()));
-    return zipCloseFileInZipRaw(zip, uLong(item.data.size()), crc ^ 0x5a5a5a5a) == ZIP_OK;
+    const quint64 size = item.declaredSize != 0 ? item.declaredSize : quint64(item.data.size());
+    return zipCloseFileInZipRaw64(zip, size, item.wrongCrc ? crc ^ 0x5a5a5a5a : crc) == ZIP_OK;
   }
   return zipCloseFileInZip(zip) == ZIP_OK;
 }

@@ -15,6 +15,9 @@ struct ZipFixtureItem {
   bool deflate = true;
   bool encryptedFlag = false;  // sets the flag without encrypting
   bool wrongCrc = false;       // stores the data with a checksum that does not match
+  // Stores the data as it is but declares this uncompressed size (Zip64 fields when
+  // needed); 0 declares the real size.
+  quint64 declaredSize = 0;
 };
 
 // Writes the items as a zip archive to PATH with minizip's writer; false on failure.

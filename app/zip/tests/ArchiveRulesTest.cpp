@@ -33,6 +33,22 @@ TEST(SanitizeArchiveName, KeepsEveryNameInsideItsFolder) {
   }
 }
 
+TEST(EscapeControlCharacters, ShowsWhatANameHoldsAndNeverDrivesTheTerminal) {
+  const std::pair<QString, const char*> cases[] = {
+      {"plain/name.txt", "plain/name.txt"},
+      {QString("a.sh") + QChar(0) + ".txt", "a.sh\\x00.txt"},
+      {"tab\there\nnext", "tab\\x09here\\x0anext"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {QString("del") + QChar(0x7f) + QChar(0x9b), "del\\x7f\\x9b"},
+      {QString("right") + QChar(0x202e) + "txt.exe", "right\\u202etxt.exe"},
+      {"C:\\pkg\\x", "C:\\\\pkg\\\\x"},
+      {QString::fromUtf16(u"caf\u00e9 \U0001F600"), "caf\xc3\xa9 \xf0\x9f\x98\x80"},
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(EscapeControlCharacters(name), QString::fromUtf8(shown)) << shown;
+  }
+}
+
 TEST(ArchiveAttributes, FollowTheHostThatMadeTheItem) {
   const struct {
     const char* name;

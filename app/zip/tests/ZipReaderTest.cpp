@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 
 #include "app/zip/ArchiveRules.h"
+#include "app/zip/ZipReader.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ZipFixture.h"
-#include "app/zip/ZipReader.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(ZipReaderTest, HostileNamesNeverLeaveTheTargetFolder) {
       {"d/..", "d/..", ""},
       {"..", "", ""},
       {"./dot", "./dot", "dot"},
-      {"nul.txt\x01../../x6", "nul.txt", "nul.txt"},
+      {"nul.txt\x01../../x6", "nul.txt", ""},
       {QByteArray(300, 'n'), "", ""},
       {"deep/" + QByteArray(240, 'd') + "/../../../x7", "x7", "x7"},
   };
@@ -165,6 +165,142 @@ TEST_F(ZipReaderTest, HostileNamesNeverLeaveTheTargetFolder) {
     EXPECT_FALSE(QFileInfo(Root() + "/" + path).isSymLink()) << path.toStdString();
   }
   EXPECT_TRUE(Tree(Root()).contains("evil.exe"));
+}
+
+TEST_F(ZipReaderTest, LinksInsideTheTargetAreNeverFollowed) {
+  const QString outside = m_env.Path("outside");
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(WriteTestFile(outside + "/leaf.txt", "keep"));
+  ASSERT_TRUE(QDir().mkpath(Root() + "/real"));
+  ASSERT_TRUE(QFile::link(outside, Root() + "/dir"));
+  ASSERT_TRUE(QFile::link(outside + "/leaf.txt", Root() + "/leaf.txt"));
+  ASSERT_TRUE(QFile::link(outside, Root() + "/real/inner"));
+  ZipFixtureItem folder = Item("dir/sub/", "");
+  folder.externalAttributes = (040755u << 16) | 0x10;
+  const QList<ZipFixtureItem> items = {Item("dir/x.txt", "x"), folder, Item("leaf.txt", "replaced"),
+                                       Item("real/inner/deep/y.txt", "y"), Item("real/ok.txt", "ok")};
+  auto reader = OpenArchive(Archive(items), Root());
+  ASSERT_TRUE(reader);
+  for (int i = 0; i < int(items.size()); ++i) {
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveItem(reader.get(), i, entry), ArchiveResult::Success);
+    const ArchiveResult expected = i == 4 ? ArchiveResult::Success : ArchiveResult::CannotCreate;
+    EXPECT_EQ(ExtractArchiveItem(reader.get(), i, entry.name), expected) << entry.name.toStdString();
+  }
+  EXPECT_EQ(Tree(outside), QStringList{"leaf.txt"});
+  EXPECT_EQ(ReadTestFile(outside + "/leaf.txt"), QByteArray("keep"));
+  EXPECT_EQ(Tree(Root()), (QStringList{"dir", "leaf.txt", "real", "real/inner", "real/ok.txt"}));
+  EXPECT_TRUE(QFileInfo(Root() + "/leaf.txt").isSymLink());
+}
+
+TEST_F(ZipReaderTest, ItemsWhoseNamesWereCutFailAndNeverCollide) {
+  const QByteArray longStem(300, 'a');
+  QByteArray deepPath;
+  for (int i = 0; i < 1000; ++i) deepPath += "d/";
+  const QList<ZipFixtureItem> items = {Item(longStem + "1.txt", "first"), Item(longStem + "2.txt", "second"),
+                                       Item(deepPath + "d", "deep"), Item("a.sh\x01.txt", "#!/bin/sh\n"),
+                                       Item(QByteArray(258, 'b'), "fits")};
+  auto reader = OpenArchive(Archive(items), Root());
+  ASSERT_TRUE(reader);
+  for (int i = 0; i < 4; ++i) {
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveItem(reader.get(), i, entry), ArchiveResult::Success);
+    EXPECT_TRUE(entry.nameCut) << i;
+    EXPECT_LE(entry.name.size(), 259);
+    QByteArray stored = items[i].name;
+    EXPECT_EQ(entry.storedName, stored.replace('\x01', '\0')) << i;
+    EXPECT_EQ(ExtractArchiveItem(reader.get(), i, entry.name), ArchiveResult::CannotCreate) << i;
+  }
+  ArchiveEntry fits;
+  ASSERT_EQ(GetArchiveItem(reader.get(), 4, fits), ArchiveResult::Success);
+  EXPECT_FALSE(fits.nameCut);
+  // 258 bytes is too long a file name for the file system, but not a cut one.
+  EXPECT_NE(ExtractArchiveItem(reader.get(), 4, fits.name), ArchiveResult::Success);
+  EXPECT_EQ(Tree(Root()), QStringList());
+}
+
+TEST_F(ZipReaderTest, AFolderItemThatCannotBeCreatedIsReported) {
+  ASSERT_TRUE(WriteTestFile(Root() + "/taken", "a file"));
+  ZipFixtureItem folder = Item("taken/", "");
+  folder.externalAttributes = (040755u << 16) | 0x10;
+  ZipFixtureItem below = Item("taken/sub/", "");
+  below.externalAttributes = folder.externalAttributes;
+  ZipFixtureItem fine = Item("fine/sub/", "");
+  fine.externalAttributes = folder.externalAttributes;
+  auto reader = OpenArchive(Archive({folder, below, fine}), Root());
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 0, "taken/"), ArchiveResult::CannotCreate);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 1, "taken/sub/"), ArchiveResult::CannotCreate);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 2, "fine/sub/"), ArchiveResult::Success);
+  EXPECT_EQ(Tree(Root()), (QStringList{"fine", "fine/sub", "taken"}));
+  EXPECT_EQ(ReadTestFile(Root() + "/taken"), QByteArray("a file"));
+}
+
+TEST_F(ZipReaderTest, DataBeyondTheDeclaredSizeIsACorruptItem) {
+  ZipFixtureItem longer = Item("longer.bin", QByteArray(100000, 'x'));
+  longer.declaredSize = 40000;
+  auto reader = OpenArchive(Archive({longer, Item("good.bin", "good")}), Root());
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(WriteTestFile(Root() + "/longer.bin", "earlier"));
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 0, "longer.bin"), ArchiveResult::Corrupt);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 1, "good.bin"), ArchiveResult::Success);
+  EXPECT_EQ(ReadTestFile(Root() + "/longer.bin"), QByteArray("earlier"));
+  EXPECT_EQ(Tree(Root()), (QStringList{"good.bin", "longer.bin"}));
+}
+
+TEST_F(ZipReaderTest, AnArchiveLargerThanTheFreeSpaceIsRefusedWhole) {
+  // 1,200 items that each declare almost 4 GiB: about 5 TB, more than any test machine has free.
+  // (The Zip64 sizes of larger single items are not read by this platform's minizip.)
+  QList<ZipFixtureItem> items = {Item("small.txt", "s")};
+  for (int i = 0; i < 1200; ++i) {
+    ZipFixtureItem huge = Item("huge" + QByteArray::number(i), "h");
+    huge.declaredSize = 0xfffffffeu;
+    items << huge;
+  }
+  auto reader = OpenArchive(Archive(items), Root());
+  ASSERT_TRUE(reader);
+  quint64 needed = 0;
+  qint64 available = -1;
+  EXPECT_FALSE(reader->FitsInRoot(&needed, &available));
+  EXPECT_EQ(needed, 1 + 1200 * quint64(0xfffffffeu));
+  EXPECT_GE(available, 0);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 0, "small.txt"), ArchiveResult::WriteError);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 1, "huge0"), ArchiveResult::WriteError);
+  EXPECT_EQ(ExtractArchiveItem(reader.get(), 1, "docs/"), ArchiveResult::WriteError);
+  EXPECT_FALSE(QFile::exists(Root()));
+
+  auto fitting = OpenArchive(Archive({Item("small.txt", "s")}), Root());
+  ASSERT_TRUE(fitting);
+  EXPECT_TRUE(fitting->FitsInRoot());
+  EXPECT_EQ(ExtractArchiveItem(fitting.get(), 0, "small.txt"), ArchiveResult::Success);
+}
+
+TEST_F(ZipReaderTest, StoredPermissionsLoseWhatTheUmaskTakesAndKeepTheirExecuteBits) {
+  const struct {
+    mode_t umask;
+    quint32 stored;
+    mode_t expected;
+  } cases[] = {
+      {022, 0100777, 0100755}, {022, 0100666, 0100644}, {002, 0100777, 0100775},
+      {077, 0100755, 0100700}, {027, 0100750, 0100750}, {022, 0100000, 0100000},
+  };
+  QList<ZipFixtureItem> items;
+  for (const auto& c : cases) {
+    ZipFixtureItem item = Item("f" + QByteArray::number(items.size()), "x");
+    item.externalAttributes = c.stored << 16;
+    items << item;
+  }
+  auto reader = OpenArchive(Archive(items), Root());
+  ASSERT_TRUE(reader);
+  const mode_t saved = ::umask(022);
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    ::umask(cases[i].umask);
+    ArchiveEntry entry;
+    ASSERT_EQ(GetArchiveItem(reader.get(), i, entry), ArchiveResult::Success);
+    ASSERT_EQ(ExtractArchiveItem(reader.get(), i, entry.name), ArchiveResult::Success);
+    EXPECT_EQ(Mode(Root() + "/" + entry.name), cases[i].expected) << i;
+  }
+  ::umask(saved);
 }
 
 TEST_F(ZipReaderTest, KeepsUnixPermissionsAndNeverCreatesLinks) {
