@@ -48,8 +48,8 @@ class ConfinedFile {
  private:
   void Discard();
 
-  int m_nFolderFd = -1;
-  int m_nFd = -1;
+  int m_folderFd = -1;
+  int m_fd = -1;
   QByteArray m_temporaryName;
   QByteArray m_name;
 };

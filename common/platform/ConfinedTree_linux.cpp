@@ -91,16 +91,16 @@ ConfinedStatus CreateConfinedFolders(const QString& root, const QStringList& lev
 ConfinedFile::~ConfinedFile() { Discard(); }
 
 void ConfinedFile::Discard() {
-  if (m_nFd >= 0) {
-    ::close(m_nFd);
-    m_nFd = -1;
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
   }
-  if (m_nFolderFd >= 0) {
+  if (m_folderFd >= 0) {
     if (!m_temporaryName.isEmpty()) {
-      ::unlinkat(m_nFolderFd, m_temporaryName.constData(), 0);
+      ::unlinkat(m_folderFd, m_temporaryName.constData(), 0);
     }
-    ::close(m_nFolderFd);
-    m_nFolderFd = -1;
+    ::close(m_folderFd);
+    m_folderFd = -1;
   }
   m_temporaryName.clear();
 }
@@ -112,55 +112,53 @@ ConfinedStatus ConfinedFile::Begin(const QString& root, const QStringList& level
     return ConfinedStatus::CannotCreate;
   }
   ConfinedStatus status = ConfinedStatus::Ok;
-  m_nFolderFd = OpenLevels(root, levels, &status);
-  if (m_nFolderFd < 0) {
+  m_folderFd = OpenLevels(root, levels, &status);
+  if (m_folderFd < 0) {
     return status;
   }
   // A hidden name of our own beside the target; a clash with an existing file is retried.
-  for (int attempt = 0; attempt < 100 && m_nFd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
     const QByteArray candidate =
         ".tarvik-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    m_nFd = ::openat(m_nFolderFd, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0600);
-    if (m_nFd >= 0) {
+    m_fd = ::openat(m_folderFd, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
+    if (m_fd >= 0) {
       m_temporaryName = candidate;
     } else if (errno != EEXIST) {
       break;
     }
   }
-  if (m_nFd < 0) {
+  if (m_fd < 0) {
     Discard();
     return ConfinedStatus::CannotCreate;
   }
   return ConfinedStatus::Ok;
 }
 
-bool ConfinedFile::Write(const char* data, qsizetype size) {
-  return m_nFd >= 0 && WriteAll(m_nFd, data, size);
-}
+bool ConfinedFile::Write(const char* data, qsizetype size) { return m_fd >= 0 && WriteAll(m_fd, data, size); }
 
 ConfinedStatus ConfinedFile::Commit(quint32 mode, const FileStamp& accessed, const FileStamp& modified) {
-  if (m_nFd < 0) {
+  if (m_fd < 0) {
     return ConfinedStatus::WriteFailed;
   }
   const timespec times[2] = {ToTimespec(accessed), ToTimespec(modified)};
   // Times are a courtesy: a file system that cannot keep them still gets the file.
-  ::futimens(m_nFd, times);
-  bool written = ::fchmod(m_nFd, mode_t(mode) & 07777 & ~CurrentUmask()) == 0;
-  written = ::close(m_nFd) == 0 && written;
-  m_nFd = -1;
+  ::futimens(m_fd, times);
+  bool written = ::fchmod(m_fd, mode_t(mode) & 07777 & ~CurrentUmask()) == 0;
+  written = ::close(m_fd) == 0 && written;
+  m_fd = -1;
   if (!written) {
     Discard();
     return ConfinedStatus::WriteFailed;
   }
   // A link at the name is refused rather than replaced: it was planted, not extracted.
   struct stat existing {};
-  if (::fstatat(m_nFolderFd, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (::fstatat(m_folderFd, m_name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISLNK(existing.st_mode)) {
     Discard();
     return ConfinedStatus::MeetsLink;
   }
-  if (::renameat(m_nFolderFd, m_temporaryName.constData(), m_nFolderFd, m_name.constData()) != 0) {
+  if (::renameat(m_folderFd, m_temporaryName.constData(), m_folderFd, m_name.constData()) != 0) {
     Discard();
     return ConfinedStatus::CannotCreate;
   }

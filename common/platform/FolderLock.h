@@ -19,11 +19,11 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   bool Locked() const { return m_fd >= 0; }
-  QString ErrorString() const { return m_strError; }
+  QString ErrorString() const { return m_error; }
 
  private:
   int m_fd = -1;
-  QString m_strError;
+  QString m_error;
 };
 
 }  // namespace platform

@@ -25,8 +25,8 @@ FolderLock::FolderLock(const QString& folder) {
     }
     ::close(fd);
   }
-  m_strError = QStringLiteral("cannot lock the folder %1: %2")
-                   .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+  m_error = QStringLiteral("cannot lock the folder %1: %2")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 FolderLock::~FolderLock() {

@@ -217,51 +217,52 @@ int HexDigit(char c) {
 class JsonReader {
  public:
   explicit JsonReader(const QByteArray& bytes)
-      : m_pBegin(bytes.constData()), m_p(bytes.constData()), m_pEnd(bytes.constData() + bytes.size()) {}
+      : m_begin(bytes.constData()), m_pos(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
 
   // The whole text as one value; false with *why set when it is not JSON.
   bool Read(QJsonValue* value, QString* why) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    [[maybe_unused]] const QString checked = decoder(QByteArrayView(m_pBegin, m_pEnd - m_pBegin));
+    [[maybe_unused]] const QString checked = decoder(QByteArrayView(m_begin, m_end - m_begin));
     if (decoder.hasError()) {
       *why = "not UTF-8 text";
       return false;
     }
     SkipBlanks();
-    const bool read = ReadValue(value, 0) && (SkipBlanks(), m_p == m_pEnd || Fail("text after the document"));
+    const bool read =
+        ReadValue(value, 0) && (SkipBlanks(), m_pos == m_end || Fail("text after the document"));
     if (!read) {
-      *why = QStringLiteral("%1 at byte %2").arg(m_strError).arg(m_p - m_pBegin);
+      *why = QStringLiteral("%1 at byte %2").arg(m_error).arg(m_pos - m_begin);
     }
     return read;
   }
 
  private:
   bool Fail(const char* what) {
-    m_strError = QString::fromLatin1(what);
+    m_error = QString::fromLatin1(what);
     return false;
   }
   void SkipBlanks() {
-    while (m_p < m_pEnd && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
-      ++m_p;
+    while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\n' || *m_pos == '\r' || *m_pos == '\t')) {
+      ++m_pos;
     }
   }
   bool Take(char c) {
     SkipBlanks();
-    if (m_p < m_pEnd && *m_p == c) {
-      ++m_p;
+    if (m_pos < m_end && *m_pos == c) {
+      ++m_pos;
       return true;
     }
     return false;
   }
 
   bool ReadValue(QJsonValue* value, int depth) {
-    if (m_p == m_pEnd) {
+    if (m_pos == m_end) {
       return Fail("unexpected end of the text");
     }
-    if ((*m_p == '{' || *m_p == '[') && depth >= kMaxJsonNesting) {
+    if ((*m_pos == '{' || *m_pos == '[') && depth >= kMaxJsonNesting) {
       return Fail("nested too deeply");
     }
-    switch (*m_p) {
+    switch (*m_pos) {
       case '{':
         return ReadObject(value, depth + 1);
       case '[':
@@ -286,14 +287,14 @@ class JsonReader {
   }
 
   bool ReadObject(QJsonValue* value, int depth) {
-    ++m_p;
+    ++m_pos;
     QJsonObject object;
     if (!Take('}')) {
       do {
         SkipBlanks();
         QString name;
         QJsonValue member;
-        if (m_p == m_pEnd || *m_p != '"') {
+        if (m_pos == m_end || *m_pos != '"') {
           return Fail("a member name is missing");
         }
         if (!ReadString(&name) || (!Take(':') && !Fail("a colon is missing"))) {
@@ -314,7 +315,7 @@ class JsonReader {
   }
 
   bool ReadArray(QJsonValue* value, int depth) {
-    ++m_p;
+    ++m_pos;
     QJsonArray array;
     if (!Take(']')) {
       do {
@@ -335,43 +336,43 @@ class JsonReader {
 
   bool ReadWord(const char* word, const QJsonValue& meaning, QJsonValue* value) {
     const qsizetype length = qsizetype(std::strlen(word));
-    if (m_pEnd - m_p < length || std::memcmp(m_p, word, size_t(length)) != 0) {
+    if (m_end - m_pos < length || std::memcmp(m_pos, word, size_t(length)) != 0) {
       return Fail("an unknown word");
     }
-    m_p += length;
+    m_pos += length;
     *value = meaning;
     return true;
   }
 
   bool ReadNumber(QJsonValue* value) {
-    const char* start = m_p;
+    const char* start = m_pos;
     const auto digits = [this] {
-      const char* first = m_p;
-      while (m_p < m_pEnd && *m_p >= '0' && *m_p <= '9') {
-        ++m_p;
+      const char* first = m_pos;
+      while (m_pos < m_end && *m_pos >= '0' && *m_pos <= '9') {
+        ++m_pos;
       }
-      return m_p > first;
+      return m_pos > first;
     };
-    if (m_p < m_pEnd && *m_p == '-') {
-      ++m_p;
+    if (m_pos < m_end && *m_pos == '-') {
+      ++m_pos;
     }
     if (!digits()) {
       return Fail("not a value");
     }
-    if (m_p < m_pEnd && *m_p == '.' && (++m_p, !digits())) {
+    if (m_pos < m_end && *m_pos == '.' && (++m_pos, !digits())) {
       return Fail("a number without digits after its point");
     }
-    if (m_p < m_pEnd && (*m_p == 'e' || *m_p == 'E')) {
-      ++m_p;
-      if (m_p < m_pEnd && (*m_p == '+' || *m_p == '-')) {
-        ++m_p;
+    if (m_pos < m_end && (*m_pos == 'e' || *m_pos == 'E')) {
+      ++m_pos;
+      if (m_pos < m_end && (*m_pos == '+' || *m_pos == '-')) {
+        ++m_pos;
       }
       if (!digits()) {
         return Fail("a number without digits in its exponent");
       }
     }
     bool ok = false;
-    const double number = QByteArray(start, m_p - start).toDouble(&ok);
+    const double number = QByteArray(start, m_pos - start).toDouble(&ok);
     if (!ok) {
       return Fail("a number out of range");
     }
@@ -381,36 +382,36 @@ class JsonReader {
 
   // A string literal; the text was checked to be UTF-8 as a whole.
   bool ReadString(QString* text) {
-    ++m_p;
-    const char* run = m_p;
+    ++m_pos;
+    const char* run = m_pos;
     while (true) {
-      if (m_p == m_pEnd) {
+      if (m_pos == m_end) {
         return Fail("a text is not closed");
       }
-      const unsigned char c = static_cast<unsigned char>(*m_p);
+      const unsigned char c = static_cast<unsigned char>(*m_pos);
       if (c == '"' || c == '\\') {
-        text->append(QString::fromUtf8(run, m_p - run));
-        ++m_p;
+        text->append(QString::fromUtf8(run, m_pos - run));
+        ++m_pos;
         if (c == '"') {
           return true;
         }
         if (!ReadEscape(text)) {
           return false;
         }
-        run = m_p;
+        run = m_pos;
       } else if (c < 0x20) {
         return Fail("a control character in a text");
       } else {
-        ++m_p;
+        ++m_pos;
       }
     }
   }
 
   bool ReadEscape(QString* text) {
-    if (m_p == m_pEnd) {
+    if (m_pos == m_end) {
       return Fail("a text is not closed");
     }
-    const char c = *m_p++;
+    const char c = *m_pos++;
     switch (c) {
       case '"':
       case '\\':
@@ -434,8 +435,8 @@ class JsonReader {
         return true;
       case 'u': {
         char16_t unit = 0;
-        for (int i = 0; i < 4; ++i, ++m_p) {
-          const int digit = m_p < m_pEnd ? HexDigit(*m_p) : -1;
+        for (int i = 0; i < 4; ++i, ++m_pos) {
+          const int digit = m_pos < m_end ? HexDigit(*m_pos) : -1;
           if (digit < 0) {
             return Fail("a bad \\u escape");
           }
@@ -449,10 +450,10 @@ class JsonReader {
     }
   }
 
-  const char* m_pBegin;
-  const char* m_p;
-  const char* m_pEnd;
-  QString m_strError;
+  const char* m_begin;
+  const char* m_pos;
+  const char* m_end;
+  QString m_error;
 };
 
 bool ReadValue(const QJsonValue& json, RegValue* value, QString* why) {

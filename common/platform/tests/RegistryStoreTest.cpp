@@ -350,7 +350,7 @@ TEST_F(RegistryStoreTest, DeepestAllowedKeyRoundTripsAndDeeperKeysAreRefused) {
   const QString tooDeep = deepest + "\\One more";
   const RegResult refused = m_store.SetString(kLM, tooDeep, "Name", "x");
   EXPECT_EQ(refused.status, RegStatus::InvalidArgument);
-  EXPECT_TRUE(refused.strError.contains("512")) << refused.strError.toStdString();
+  EXPECT_TRUE(refused.message.contains("512")) << refused.message.toStdString();
   EXPECT_EQ(m_store.CreateKey(kLM, tooDeep).status, RegStatus::InvalidArgument);
   RegBatch batch;
   batch.SetString("SOFTWARE", "Fine", "x");
