@@ -1,10 +1,8 @@
 #include "app/net/DownloadDriver.h"
 
-#include <future>
+#include <QDir>
 
 #include "app/net/DownloadFormat.h"
-#include "app/net/FileDigest.h"
-#include "app/net/FileOutput.h"
 
 namespace {
 
@@ -59,6 +57,7 @@ void DownloadDriver::OnOK() {
   emit controlsToMembers();
   if (m_state == DownloadState::Running) {
     DeleteRequest(m_nTaskId);
+    m_strBody->Discard();
     m_display.strStatus = QStringLiteral("User Stoped");
     SetIdle();
     emit displayChanged();
@@ -75,9 +74,15 @@ void DownloadDriver::OnOK() {
     return;
   }
   ResetDisplay();
+  m_strReason.clear();
+  if (!OpenBodyFile()) {
+    m_display.strStatus = kWriteError;
+    emit displayChanged();
+    EndAutoRun(kWriteError);
+    return;
+  }
   m_display.strStatus = QStringLiteral("Connecting");
-  m_nTaskId = AddRequest(m_request);
-  m_strBody.clear();
+  m_nTaskId = AddRequest(m_request, m_strBody.get());
   m_statisticsTimer.stop();
   m_state = DownloadState::Running;
   m_display.strCaption = kStop;
@@ -93,8 +98,26 @@ void DownloadDriver::OnDestroy() {
   m_bDestroyed = true;
 }
 
+// The MD5 label costs a pass over the body, so it is computed on the arriving pieces only
+// where someone can read it.
+bool DownloadDriver::OpenBodyFile() {
+  const bool digest = !m_bAutoRun || m_bMd5Wanted;
+  m_strBody = std::make_unique<DownloadBodyFile>(digest);
+  // Beside the target, so that the end is one rename; a manual download without a target
+  // only needs a place for "Save" to copy from.
+  const QString target =
+      !m_strSavePath.isEmpty() ? m_strSavePath : QDir::tempPath() + QStringLiteral("/download");
+  if (!m_strBody->Open(target)) {
+    m_strReason = m_strBody->WriteError();
+    return false;
+  }
+  return true;
+}
+
+QByteArray DownloadDriver::Body() const { return m_strBody != nullptr ? m_strBody->ReadAll() : QByteArray(); }
+
 bool DownloadDriver::SaveBody(const QString& strPath) const {
-  return WriteBufferToFile(m_strBody.size(), strPath, m_strBody.constData());
+  return m_strBody != nullptr && m_strBody->SaveCopy(strPath);
 }
 
 void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
@@ -107,6 +130,8 @@ void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
 void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
   if (request.GetStatusCode() == 0) {
     m_display.strStatus = QStringLiteral("Can't Connect to server");
+    m_strReason = request.GetFailureReason();
+    m_strBody->Discard();
     SetIdle();
     m_statisticsTimer.stop();
     DeleteRequest(request.GetTaskId());
@@ -156,37 +181,24 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
   UpdateStatistics();
   m_display.nProgress = 100;
   emit progressEnded();
-  {
-    std::lock_guard lock(request.BodyLock());
-    m_strBody = std::move(request.Body());
-    request.Body() = QByteArray();
-  }
-  const QString result =
+  QString result =
       DownloadResultText(request.GetStatusCode(), request.GetContentLength(), request.GetTotalReceiveByte(),
                          request.IsReadOk(), request.GetRequestInfo().m_nStartOffset);
+  m_strReason = request.GetFailureReason();
   const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
-  const bool digest = !m_bAutoRun || m_bMd5Wanted;
-  // With a digest to compute, the file is written meanwhile on another thread: both only
-  // read the body. Without one it is written here, when the result is asked for.
-  std::future<bool> written;
-  if (autoEnd && result == kSuccess) {
-    written = std::async(digest ? std::launch::async : std::launch::deferred, [this] {
-      return WriteBufferToFile(m_strBody.size(), m_strSavePath, m_strBody.constData());
-    });
+  // A body that cannot be written must not read as a fresh file.
+  if (!m_strBody->WriteError().isEmpty() || (autoEnd && result == kSuccess && !m_strBody->Commit())) {
+    result = kWriteError;
+    m_strReason = m_strBody->WriteError();
+  } else if (!autoEnd || result != kSuccess) {
+    m_strBody->Discard();
   }
-  if (digest) {
-    m_display.strMd5 = ComputeMd5Hex(m_strBody.constData(), m_strBody.size());
-  }
+  m_display.strMd5 = m_strBody->Md5Hex();
   m_display.strStatus = result;
   SetIdle();
   m_display.bSaveEnabled = true;
   if (autoEnd) {
     m_strResult = result;
-    // A body that cannot be written must not read as a fresh file.
-    if (written.valid() && !written.get()) {
-      m_strResult = kWriteError;
-      m_display.strStatus = kWriteError;
-    }
     PostClose();
   }
   emit displayChanged();

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+#include "app/net/DownloadBodyFile.h"
 #include "app/net/FCHttpRequestManager.h"
 #include "app/net/HttpRequestInfo.h"
 
@@ -27,9 +30,14 @@ struct DownloadDisplay {
 // connection or a stop.
 enum class DownloadState { Idle, Running };
 
-// Fetches one URL into memory and, in auto mode, writes it to m_strSavePath when the
-// result is "Success". Holds every decision of the download window so that the window and
-// the command-line tool run the same logic; needs an event loop on its thread.
+// Fetches one URL and, in auto mode, puts it at m_strSavePath when the result is "Success".
+// The body goes into a file beside m_strSavePath as it arrives (in manual mode without a
+// save path, into the temporary folder) and replaces the file there only on "Success"; on
+// any other end an earlier file stays as it was. Holds every decision of the download window so that the
+// window and the command-line tool run the same logic; needs an event loop on its thread. What the program
+// keeps in memory from a download (catalog files, device pictures) is refused above this size.
+inline constexpr qint64 kMaxInMemoryDownload = qint64(64) << 20;
+
 class DownloadDriver : public QObject, public FCHttpRequestManager {
   Q_OBJECT
 
@@ -53,8 +61,16 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   const QString& Result() const { return m_strResult; }
   // The id of the running (or last) request of the kit.
   int TaskId() const { return m_nTaskId; }
-  // The whole body of the last finished download.
-  const QByteArray& Body() const { return m_strBody; }
+  // The whole body of the last download, read back from its file (empty before one). For
+  // callers that keep it in memory: set a limit with SetMaxBodySize.
+  QByteArray Body() const;
+  // Bodies longer than NBYTES (0: no limit) are refused as a failed download ("Read Error"),
+  // for what callers keep in memory: the catalog files and the device pictures.
+  void SetMaxBodySize(qint64 nBytes) { m_request.m_nMaxBodySize = nBytes; }
+  // Why the last download failed, in words for people (a refused redirect, an answer that is
+  // not HTTP, what kept the body from its file, ...); the result texts stay as they are.
+  // Empty when there is nothing to add to the result.
+  const QString& FailureReason() const { return m_strReason; }
   DownloadState State() const { return m_state; }
   HttpRequestInfo& RequestInfo() { return m_request; }
   const DownloadDisplay& Display() const { return m_display; }
@@ -98,6 +114,7 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   void ResetDisplay();
   void UpdateStatistics();
   void SetIdle();
+  bool OpenBodyFile();
   void EndAutoRun(const QString& strResult);
   void PostClose();
 
@@ -105,7 +122,8 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   QString m_strSavePath;
   bool m_bAutoRun = false;
   int m_nTaskId = 0;
-  QByteArray m_strBody;
+  std::unique_ptr<DownloadBodyFile> m_strBody;  // the body of the last download
+  QString m_strReason;
   DownloadState m_state = DownloadState::Idle;
   HttpRequestInfo m_request;
   DownloadDisplay m_display;

@@ -1,6 +1,9 @@
 #include "app/net/DownloadFormat.h"
 
-#include <QUrl>
+#include <QRegularExpression>
+
+#include <cctype>
+#include <cstring>
 
 QString FormatKBSize(qint64 nBytes) {
   const qint64 kilobytes = nBytes <= 0 ? 0 : (nBytes + 1023) / 1024;
@@ -52,6 +55,36 @@ DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLe
 }
 
 bool IsUrlSyntax(const QString& strText) {
-  const QUrl url(strText, QUrl::StrictMode);
-  return url.isValid() && url.scheme().size() >= 2 && strText.size() > url.scheme().size() + 1;
+  static const QRegularExpression kUrl(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:."),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  return kUrl.match(strText).hasMatch();
+}
+
+namespace {
+
+bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Unreserved and reserved characters of RFC 3986, which a URL carries as they are.
+bool StaysAsItIs(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+         std::strchr("-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
+
+}  // namespace
+
+QByteArray EncodeUrlForRequest(const QString& strUrl) {
+  const QByteArray bytes = strUrl.toUtf8();
+  QByteArray encoded;
+  encoded.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const bool escape =
+        c == '%' && i + 2 < bytes.size() && IsHexDigit(bytes[i + 1]) && IsHexDigit(bytes[i + 2]);
+    if (c != '\0' && (escape || StaysAsItIs(c))) {
+      encoded += c;
+    } else {
+      encoded += '%' + QByteArray::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, '0');
+    }
+  }
+  return encoded;
 }

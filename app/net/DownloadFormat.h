@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Texts of the download statistics and results.
@@ -22,6 +23,13 @@ struct DownloadStatistics {
 };
 DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLength, qint64 nElapsedMs);
 
-// Whether TEXT has the syntax of a URL: a scheme of two or more characters, a colon and
-// more after it.
+// Whether TEXT has the syntax of a URL, as the platform's check has it: a scheme of two or
+// more characters (a letter, then letters, digits, "+", "-" or "."), a colon and more after
+// it. Blanks and other characters that a request cannot carry as they are do not matter
+// here: EncodeUrlForRequest encodes them.
 bool IsUrlSyntax(const QString& strText);
+
+// The URL as sent: UTF-8, with every byte that may not stand in a URL as it is (blanks,
+// controls, non-ASCII, '"', '<', '>', '\\', '^', '`', '{', '|', '}', and a '%' that does not
+// start two hex digits) percent-encoded. Existing "%XX" escapes and the delimiters stay.
+QByteArray EncodeUrlForRequest(const QString& strUrl);

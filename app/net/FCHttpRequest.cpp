@@ -1,14 +1,15 @@
 #include "app/net/FCHttpRequest.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
+#include <deque>
 
+#include "app/net/DownloadFormat.h"
 #include "app/net/HttpEventSink_p.h"
+#include "common/platform/SteadyClock.h"
 
 namespace {
 
@@ -23,10 +24,40 @@ constexpr long kReceiveBuffer = 100 * 1024;
 // body grows geometrically from there.
 constexpr qint64 kMaxReserve = qint64(256) << 20;
 
-qint64 SteadyMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+using platform::SteadyMs;
+
+static_assert(CURL_ERROR_SIZE == 256, "the request's error text holds CURL_ERROR_SIZE bytes");
+
+// Tells whether fewer than a number of bytes arrived within the last window. It keeps a few
+// samples of the received count, so the window it checks is at most 1/16 longer than asked.
+class MinimumSpeed {
+ public:
+  MinimumSpeed(qint64 nMinBytes, qint64 nWindowMs, qint64 nNow)
+      : m_nMinBytes(nMinBytes), m_nWindowMs(std::max<qint64>(nWindowMs, 1)) {
+    m_samples.push_back({nNow, 0});
+  }
+
+  bool TooSlow(qint64 nNow, qint64 nReceived) {
+    if (nNow - m_samples.back().at >= m_nWindowMs / 16) {
+      m_samples.push_back({nNow, nReceived});
+    }
+    // The baseline is the newest sample that is a whole window old.
+    while (m_samples.size() > 1 && nNow - m_samples[1].at >= m_nWindowMs) {
+      m_samples.pop_front();
+    }
+    const Sample& base = m_samples.front();
+    return nNow - base.at >= m_nWindowMs && nReceived - base.received < m_nMinBytes;
+  }
+
+ private:
+  struct Sample {
+    qint64 at;
+    qint64 received;
+  };
+  const qint64 m_nMinBytes;
+  const qint64 m_nWindowMs;
+  std::deque<Sample> m_samples;
+};
 
 void InitCurlOnce() {
   static const CURLcode kInit = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -42,23 +73,28 @@ struct HttpTransfer {
     if (request->m_bCancel) {
       return 0;
     }
-    const size_t total = size * count;
-    for (size_t done = 0; done < total; done += kReadChunk) {
-      request->Append(data + done, std::min(total - done, kReadChunk));
-    }
-    return total;
+    return request->TakeBody(data, size * count);
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<FCHttpRequest*>(user);
     const QByteArray line(data, qsizetype(size * count));
+    request->m_nLastActivity = SteadyMs();
+    request->m_nWireBytes += line.size();
+    const bool statusLine = line.startsWith("HTTP/");
+    if (statusLine) {
+      request->OnStatusLine(line);
+    } else if (line == "\r\n" || line == "\n") {
+      request->m_bHeadComplete = true;
+    } else if (!request->TakeLengthHeader(line)) {
+      return 0;  // ends the transfer
+    }
     std::lock_guard lock(request->m_stateLock);
     // Only the head of the last answer counts (after redirects or "100 Continue").
-    if (line.startsWith("HTTP/")) {
+    if (statusLine) {
       request->m_responseHeaders.clear();
     }
     request->m_responseHeaders += line;
-    request->m_nLastActivity = SteadyMs();
     return size * count;
   }
 
@@ -90,8 +126,10 @@ curl_slist* HeaderList(const HttpRequestInfo& info) {
   return list;
 }
 
-void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCHttpRequest* request) {
-  const QByteArray url = QUrl(info.m_strUrl, QUrl::TolerantMode).toEncoded();
+void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCHttpRequest* request,
+               char* errorText) {
+  const QByteArray url = EncodeUrlForRequest(info.m_strUrl);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(easy, CURLOPT_URL, url.constData());  // copied by libcurl
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -131,8 +169,8 @@ void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCH
 
 }  // namespace
 
-FCHttpRequest::FCHttpRequest(int nTaskId, const HttpRequestInfo& info)
-    : m_nTaskId(nTaskId), m_info(info), m_nStartTick(NowTick()) {
+FCHttpRequest::FCHttpRequest(int nTaskId, const HttpRequestInfo& info, HttpBodySink* sink)
+    : m_nTaskId(nTaskId), m_info(info), m_nStartTick(NowTick()), m_pBodySink(sink) {
   InitCurlOnce();
   m_pMulti = curl_multi_init();
 }
@@ -142,7 +180,7 @@ FCHttpRequest::~FCHttpRequest() {
   curl_multi_cleanup(m_pMulti);
 }
 
-qint64 FCHttpRequest::NowTick() { return SteadyMs(); }
+qint64 FCHttpRequest::NowTick() { return platform::SteadyMs(); }
 
 int FCHttpRequest::GetStatusCode() const {
   std::lock_guard lock(m_stateLock);
@@ -169,6 +207,18 @@ QString FCHttpRequest::GetResponseHeaders() const {
   return QString::fromLatin1(m_responseHeaders);
 }
 
+QString FCHttpRequest::GetFailureReason() const {
+  std::lock_guard lock(m_stateLock);
+  return m_strFailure;
+}
+
+void FCHttpRequest::SetFailure(const QString& strReason) {
+  std::lock_guard lock(m_stateLock);
+  if (m_strFailure.isEmpty()) {
+    m_strFailure = strReason;  // the first cause counts; what follows are its effects
+  }
+}
+
 void FCHttpRequest::Start(HttpEventSink* sink) {
   m_pSink = sink;
   m_thread = std::thread([this] { Run(); });
@@ -184,9 +234,71 @@ void FCHttpRequest::Cancel() {
   }
 }
 
+void FCHttpRequest::OnStatusLine(const QByteArray& line) {
+  m_nLastHeadStatus = line.split(' ').value(1).toInt();
+  if (m_nLastHeadStatus >= 200) {
+    ++m_nFinalHeads;
+  }
+  m_nHeadLength = -1;
+  m_bHeadComplete = false;
+  const char* url = nullptr;
+  if (curl_easy_getinfo(m_pEasy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr) {
+    m_visitedUrls << QString::fromUtf8(url);
+  }
+}
+
+// Two different lengths in one answer leave the body's end unknown: the answer is refused. A
+// repeated equal value ("5, 5" or two equal lines) is allowed.
+bool FCHttpRequest::TakeLengthHeader(const QByteArray& line) {
+  const qsizetype colon = line.indexOf(':');
+  if (colon < 0 || line.left(colon).trimmed().toLower() != "content-length") {
+    return true;
+  }
+  for (const QByteArray& value : line.mid(colon + 1).split(',')) {
+    bool isNumber = false;
+    const qint64 length = value.trimmed().toLongLong(&isNumber);
+    if (!isNumber) {
+      continue;  // libcurl refuses a length that is no number itself
+    }
+    if (m_nHeadLength >= 0 && length != m_nHeadLength) {
+      SetFailure(QStringLiteral("the server sent two different Content-Length headers (%1 and %2)")
+                     .arg(m_nHeadLength)
+                     .arg(length));
+      return false;
+    }
+    m_nHeadLength = length;
+  }
+  return true;
+}
+
+// Returns what libcurl should count as taken: less ends the transfer.
+size_t FCHttpRequest::TakeBody(const char* data, size_t size) {
+  m_nLastActivity = SteadyMs();
+  m_nWireBytes += qint64(size);
+  ReportSend();
+  const qint64 limit = m_info.m_nMaxBodySize;
+  if (limit > 0 && (GetContentLength() > limit || GetTotalReceiveByte() + qint64(size) > limit)) {
+    SetFailure(QStringLiteral("the body is larger than the limit of %1 bytes").arg(limit));
+    return 0;
+  }
+  if (m_pBodySink != nullptr) {
+    if (!m_pBodySink->Write(data, size)) {
+      SetFailure(QStringLiteral("the body could not be written"));
+      return 0;
+    }
+    m_nReceived.fetch_add(qint64(size), std::memory_order_relaxed);
+    return size;
+  }
+  for (size_t done = 0; done < size; done += kReadChunk) {
+    Append(data + done, std::min(size - done, kReadChunk));
+  }
+  return size;
+}
+
 // The answer's head is complete once the first body byte arrives (or the transfer ends);
-// status and length are taken from it then, and the "after send" event goes out once.
-void FCHttpRequest::ReportSend() {
+// status and length are taken from it then, and the "after send" event goes out once. When
+// the last hop of a redirect never answered, no answer counts: status 0.
+void FCHttpRequest::ReportSend(bool bLastHopSilent) {
   if (m_bSendReported) {
     return;
   }
@@ -201,13 +313,17 @@ void FCHttpRequest::ReportSend() {
     status = connectStatus;
     length = 0;
   }
+  if (bLastHopSilent) {
+    status = 0;
+    length = 0;
+  }
   {
     std::lock_guard lock(m_stateLock);
     m_nStatusCode = int(status);
     m_nContentLength = length > 0 ? length : 0;
   }
   m_bSendReported = true;
-  if (length > 0) {
+  if (length > 0 && m_pBodySink == nullptr) {
     std::lock_guard lock(m_bodyLock);
     m_body.reserve(std::min<qint64>(length, kMaxReserve));
   }
@@ -215,8 +331,6 @@ void FCHttpRequest::ReportSend() {
 }
 
 void FCHttpRequest::Append(const char* data, size_t size) {
-  m_nLastActivity = SteadyMs();
-  ReportSend();
   {
     std::lock_guard lock(m_bodyLock);
     m_body.append(data, qsizetype(size));
@@ -228,19 +342,29 @@ void FCHttpRequest::Run() {
   CURL* easy = curl_easy_init();
   m_pEasy = easy;
   curl_slist* headers = HeaderList(m_info);
-  Configure(easy, m_info, headers, this);
+  Configure(easy, m_info, headers, this, m_errorText);
   curl_multi_add_handle(m_pMulti, easy);
   CURLcode result = CURLE_OK;
   int running = 1;
   m_nLastActivity = SteadyMs();
-  const int pollMs = std::clamp(m_info.m_nStallTimeout / 4, 10, 1000);
+  MinimumSpeed minimumSpeed(m_info.m_nMinSpeedBytes, m_info.m_nMinSpeedWindow, m_nLastActivity);
+  const int pollMs = std::clamp(std::min(m_info.m_nStallTimeout, m_info.m_nMinSpeedWindow) / 16, 10, 1000);
   while (running > 0 && !m_bCancel) {
     if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
       result = CURLE_RECV_ERROR;
       break;
     }
-    if (running > 0 && SteadyMs() - m_nLastActivity > m_info.m_nStallTimeout) {
+    const qint64 now = SteadyMs();
+    if (running > 0 && now - m_nLastActivity > m_info.m_nStallTimeout) {
+      SetFailure(QStringLiteral("nothing arrived for %1 ms").arg(m_info.m_nStallTimeout));
       result = CURLE_OPERATION_TIMEDOUT;  // the server went silent
+      break;
+    }
+    if (running > 0 && minimumSpeed.TooSlow(now, m_nWireBytes)) {
+      SetFailure(QStringLiteral("fewer than %1 bytes arrived within %2 ms")
+                     .arg(m_info.m_nMinSpeedBytes)
+                     .arg(m_info.m_nMinSpeedWindow));
+      result = CURLE_OPERATION_TIMEDOUT;
       break;
     }
     if (running > 0) {
@@ -254,7 +378,15 @@ void FCHttpRequest::Run() {
     }
   }
   if (!m_bCancel) {
-    ReportSend();
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    ExplainFailure(result, redirects);
+    // A redirect that libcurl refused to follow keeps the answer that asked for it.
+    const bool refused =
+        result == CURLE_TOO_MANY_REDIRECTS ||
+        (result == CURLE_UNSUPPORTED_PROTOCOL && m_nLastHeadStatus >= 300 && m_nLastHeadStatus < 400);
+    // Without the whole head of the last hop's answer, no answer came.
+    ReportSend(result != CURLE_OK && !refused && (m_nFinalHeads < redirects + 1 || !m_bHeadComplete));
     std::lock_guard lock(m_stateLock);
     m_bReadOk = result == CURLE_OK && running == 0;
     m_pSink->PostFinish(m_nTaskId);
@@ -262,4 +394,39 @@ void FCHttpRequest::Run() {
   curl_multi_remove_handle(m_pMulti, easy);
   curl_easy_cleanup(easy);
   curl_slist_free_all(headers);
+}
+
+void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
+  if (nCurlResult == CURLE_OK) {
+    return;
+  }
+  const QString words = QString::fromUtf8(m_errorText).trimmed();
+  if (nCurlResult == CURLE_TOO_MANY_REDIRECTS) {
+    const char* next = nullptr;
+    curl_easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &next);
+    const QString target = next != nullptr ? QString::fromUtf8(next) : QString();
+    SetFailure(m_visitedUrls.contains(target)
+                   ? QStringLiteral("redirect refused: it leads back to \"%1\" (a loop)").arg(target)
+                   : QStringLiteral("redirect refused: more than %1 redirects").arg(m_info.m_nMaxRedirects));
+    return;
+  }
+  // libcurl words a scheme it refuses as "Protocol "ftp" not supported or disabled".
+  if (nCurlResult == CURLE_UNSUPPORTED_PROTOCOL && words.startsWith(QLatin1String("Protocol"))) {
+    const bool redirected = nRedirects > 0 || (m_nLastHeadStatus >= 300 && m_nLastHeadStatus < 400);
+    SetFailure(
+        redirected
+            ? QStringLiteral("redirect refused: only http and https addresses are followed (%1)").arg(words)
+            : QStringLiteral("only http and https addresses are fetched (%1)").arg(words));
+    return;
+  }
+  // An answer whose head did not end well: HTTP/0.9 (no head at all), a garbage status line, an
+  // unknown version.
+  if (nCurlResult == CURLE_WEIRD_SERVER_REPLY || nCurlResult == CURLE_UNSUPPORTED_PROTOCOL ||
+      (!m_bHeadComplete && m_nWireBytes > 0)) {
+    SetFailure(QStringLiteral("the server's answer is not HTTP/1.x (%1)").arg(words));
+    return;
+  }
+  if (!words.isEmpty()) {
+    SetFailure(words);
+  }
 }

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 
+#include "app/net/HttpBodySink.h"
 #include "app/net/HttpRequestInfo.h"
 
 typedef void CURL;
@@ -16,7 +18,8 @@ typedef void CURLM;
 // called from the thread that owns the kit at any time.
 class FCHttpRequest {
  public:
-  FCHttpRequest(int nTaskId, const HttpRequestInfo& info);
+  // With a SINK the body goes there as it arrives; Body() then stays empty.
+  FCHttpRequest(int nTaskId, const HttpRequestInfo& info, HttpBodySink* sink = nullptr);
   ~FCHttpRequest();
   FCHttpRequest(const FCHttpRequest&) = delete;
   FCHttpRequest& operator=(const FCHttpRequest&) = delete;
@@ -35,6 +38,9 @@ class FCHttpRequest {
   bool IsReadOk() const;
   QString GetRequestHeaders() const;
   QString GetResponseHeaders() const;
+  // Why the transfer failed, for people ("redirect refused: ..."); empty when it did not, or
+  // when nothing more than the status code can be said.
+  QString GetFailureReason() const;
 
   // The body received so far; hold BodyLock() while touching it.
   std::mutex& BodyLock() { return m_bodyLock; }
@@ -50,15 +56,29 @@ class FCHttpRequest {
   void Start(class HttpEventSink* sink);
   void Cancel();
   void Run();
+  size_t TakeBody(const char* data, size_t size);
   void Append(const char* data, size_t size);
-  void ReportSend();
+  void ReportSend(bool bLastHopSilent = false);
+  void OnStatusLine(const QByteArray& line);
+  bool TakeLengthHeader(const QByteArray& line);
+  void SetFailure(const QString& strReason);
+  void ExplainFailure(int nCurlResult, long nRedirects);
 
   const int m_nTaskId;
   const HttpRequestInfo m_info;
   const qint64 m_nStartTick;
   std::atomic<qint64> m_nReceived{0};
   std::atomic<bool> m_bCancel{false};
-  qint64 m_nLastActivity = 0;  // steady milliseconds of the last received byte; worker only
+  HttpBodySink* const m_pBodySink;
+  // Touched by the worker only:
+  qint64 m_nLastActivity = 0;  // steady milliseconds of the last received byte
+  qint64 m_nWireBytes = 0;     // head and body bytes received, for the minimum speed
+  int m_nFinalHeads = 0;       // answers with a status of 200 or more (not "100 Continue")
+  int m_nLastHeadStatus = 0;
+  bool m_bHeadComplete = false;  // the blank line after the last status line arrived
+  qint64 m_nHeadLength = -1;     // the Content-Length of the current answer, -1 before one
+  QStringList m_visitedUrls;     // the address of each answer, to tell a redirect loop
+  char m_errorText[256] = {};    // libcurl's words for a failure (CURL_ERROR_SIZE)
   CURLM* m_pMulti = nullptr;
   CURL* m_pEasy = nullptr;  // set by the worker before the transfer starts
   class HttpEventSink* m_pSink = nullptr;
@@ -73,4 +93,5 @@ class FCHttpRequest {
   bool m_bSendReported = false;  // touched by the worker only
   QByteArray m_requestHeaders;
   QByteArray m_responseHeaders;
+  QString m_strFailure;
 };

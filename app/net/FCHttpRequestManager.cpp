@@ -6,9 +6,9 @@ FCHttpRequestManager::FCHttpRequestManager() : m_pSink(std::make_unique<HttpEven
 
 FCHttpRequestManager::~FCHttpRequestManager() { DeleteAllRequest(); }
 
-int FCHttpRequestManager::AddRequest(const HttpRequestInfo& info) {
+int FCHttpRequestManager::AddRequest(const HttpRequestInfo& info, HttpBodySink* sink) {
   const int id = m_nNextId++;
-  auto request = std::make_unique<FCHttpRequest>(id, info);
+  auto request = std::make_unique<FCHttpRequest>(id, info, sink);
   FCHttpRequest* started = request.get();
   m_requests.emplace(id, std::move(request));
   started->Start(m_pSink.get());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/net/FCHttpRequest.h"
+#include "app/net/HttpBodySink.h"
 #include "app/net/HttpRequestInfo.h"
 
 class HttpEventSink;
@@ -17,8 +18,10 @@ class FCHttpRequestManager {
   FCHttpRequestManager(const FCHttpRequestManager&) = delete;
   FCHttpRequestManager& operator=(const FCHttpRequestManager&) = delete;
 
-  // Starts a request and returns its id at once; ids count up from 100.
-  int AddRequest(const HttpRequestInfo& info);
+  // Starts a request and returns its id at once; ids count up from 100. With a SINK the body
+  // goes there as it arrives instead of into the request's buffer; the sink must outlive
+  // the request.
+  int AddRequest(const HttpRequestInfo& info, HttpBodySink* sink = nullptr);
   // The running request with this id, or null.
   FCHttpRequest* FindRequest(int nTaskId) const;
   // Cancels the request; no event arrives for it afterwards.

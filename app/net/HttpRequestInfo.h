@@ -22,4 +22,12 @@ struct HttpRequestInfo {
   int m_nConnectTimeout = 30000;
   int m_nStallTimeout = 30000;
   int m_nMaxRedirects = 10;
+  // A server that drips a byte now and then never stalls: a transfer that receives fewer than
+  // m_nMinSpeedBytes (head and body together) within any m_nMinSpeedWindow milliseconds ends
+  // the same way.
+  qint64 m_nMinSpeedBytes = 1024;
+  int m_nMinSpeedWindow = 30000;
+  // The most body bytes taken; 0 = no limit. A longer body (or a longer announced length)
+  // ends the transfer as a read error.
+  qint64 m_nMaxBodySize = 0;
 };

@@ -34,7 +34,7 @@ class DlgDownload : public QDialog {
   // The driver owns the download's state; these read it.
   const QString& Result() const { return m_driver.Result(); }
   int TaskId() const { return m_driver.TaskId(); }
-  const QByteArray& Body() const { return m_driver.Body(); }
+  QByteArray Body() const { return m_driver.Body(); }
   DownloadDriver& Driver() { return m_driver; }
 
  public slots:

@@ -1,9 +1,12 @@
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include "cli/tests/WenloRunner.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
-#include "cli/tests/WenloRunner.h"
 
 namespace {
 
@@ -50,6 +53,35 @@ TEST_F(NetCommands, FetchWithNothingListeningSaysItCannotConnect) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, QString("Can't Connect to server\n\n"));
   EXPECT_FALSE(QFile::exists(m_env.Path("out.bin")));
+}
+
+TEST_F(NetCommands, FetchSaysOnStandardErrorWhyADownloadFailed) {
+  m_server.SetReply("/loop", {302, {"Location: /loop"}, ""});
+  HttpReply http09;
+  http09.raw = "no status line\r\n";
+  m_server.SetReply("/http09", http09);
+  ASSERT_TRUE(QDir().mkpath(m_env.Path("taken")));
+  m_server.SetReply("/abc", {200, {}, "abc"});
+  const struct {
+    QString url;
+    QString out;
+    const char* result;
+    const char* why;
+  } cases[] = {
+      {m_server.Url("/loop"), m_env.Path("out.bin"), "Download Error, status code : 302",
+       "wenlo: redirect refused: it leads back to"},
+      {m_server.Url("/http09"), m_env.Path("out.bin"), "Can't Connect to server",
+       "wenlo: the server's answer is not HTTP/1.x"},
+      {m_server.Url("/abc"), m_env.Path("taken"), "Write Error", "wenlo: cannot write"},
+  };
+  for (const auto& c : cases) {
+    const WenloRun run = Wenlo({"fetch", c.url, c.out});
+    EXPECT_EQ(run.exitCode, 1) << c.why;
+    EXPECT_TRUE(run.out.startsWith(QString(c.result) + "\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith(c.why)) << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(m_env.Path("out.bin")));
+  EXPECT_TRUE(Wenlo({"fetch", m_server.Url("/abc"), m_env.Path("ok.bin")}).err.isEmpty());
 }
 
 TEST_F(NetCommands, Md5PrintsTheDigestOfAFile) {

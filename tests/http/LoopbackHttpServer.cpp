@@ -174,6 +174,30 @@ void LoopbackHttpServer::StallUntilClosed(int socket) {
   }
 }
 
+void LoopbackHttpServer::SendBody(int socket, const HttpReply& answer, const char* data, qint64 size) {
+  if (answer.endless) {
+    while (!answer.body.isEmpty() && SendAll(socket, data, size)) {
+    }
+    return;
+  }
+  if (answer.dripEveryMs > 0) {
+    // The pause is the server's pace, the fault under test: a client that waits for it
+    // must give up by itself.
+    for (qint64 i = 0; i < size && !m_stopping; ++i) {
+      pollfd fd{socket, POLLIN, 0};
+      if (::poll(&fd, 1, answer.dripEveryMs) > 0) {
+        char byte;
+        if (::recv(socket, &byte, 1, 0) <= 0) return;  // the client went away
+      }
+      if (!SendAll(socket, data + i, 1)) return;
+    }
+    return;
+  }
+  if (SendAll(socket, data, size) && answer.stallAfter >= 0) {
+    StallUntilClosed(socket);
+  }
+}
+
 void LoopbackHttpServer::Serve(int socket) {
   const QByteArray head = ReadHead(socket);
   std::shared_ptr<const HttpReply> reply;
@@ -184,7 +208,7 @@ void LoopbackHttpServer::Serve(int socket) {
     reply = m_replies.value(target);
   }
   if (!head.isEmpty()) {
-    HttpReply answer = reply ? *reply : HttpReply{404, {}, "no such target", true, -1, -1, -1, false, false};
+    HttpReply answer = reply ? *reply : HttpReply{404, {}, "no such target", true, -1, -1, -1, false, false, {}, 0, false};
     qint64 offset = 0;
     const qint64 rangeStart = RangeStart(head);
     if (answer.honourRange && answer.status == 200 && rangeStart >= 0 && rangeStart <= answer.body.size()) {
@@ -197,6 +221,8 @@ void LoopbackHttpServer::Serve(int socket) {
     const qint64 size = answer.body.size() - offset;
     if (answer.stallBeforeHeaders) {
       StallUntilClosed(socket);
+    } else if (!answer.raw.isEmpty()) {
+      SendBody(socket, answer, answer.raw.constData(), answer.raw.size());
     } else {
       QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " " + ReasonPhrase(answer.status) +
                        "\r\nConnection: close\r\n";
@@ -211,9 +237,8 @@ void LoopbackHttpServer::Serve(int socket) {
       qint64 toSend = size;
       if (answer.cutAfter >= 0) toSend = std::min(toSend, answer.cutAfter);
       if (answer.stallAfter >= 0) toSend = std::min(toSend, answer.stallAfter);
-      if (SendAll(socket, out.constData(), out.size()) &&
-          SendAll(socket, answer.body.constData() + offset, toSend) && answer.stallAfter >= 0) {
-        StallUntilClosed(socket);
+      if (SendAll(socket, out.constData(), out.size())) {
+        SendBody(socket, answer, answer.body.constData() + offset, toSend);
       }
     }
   }

@@ -23,6 +23,9 @@ struct HttpReply {
                                     // (0 stalls after the headers); see stallBeforeHeaders
   bool stallBeforeHeaders = false;  // accept and read the request, then never answer
   bool honourRange = false;         // answer "Range: bytes=N-" with 206 and the tail
+  QByteArray raw{};                 // when set, sent as the whole answer instead of the above
+  int dripEveryMs = 0;              // when > 0, the body (or raw) goes one byte at a time with this pause
+  bool endless = false;             // the body is sent again and again until the client leaves
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with a free port, for tests and benchmarks. Each
@@ -54,6 +57,7 @@ class LoopbackHttpServer {
   void Serve(int socket);
   bool SendAll(int socket, const char* data, qint64 size);
   void StallUntilClosed(int socket);
+  void SendBody(int socket, const HttpReply& answer, const char* data, qint64 size);
 
   int m_listener = -1;
   quint16 m_port = 0;

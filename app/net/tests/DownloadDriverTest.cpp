@@ -3,15 +3,21 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
 #include "tests/http/LoopbackHttpServer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -348,6 +354,140 @@ TEST_F(DownloadDriverTest, AutoModeShowsTheMd5WhenAskedFor) {
       EXPECT_EQ(ReadTestFile(path), c.body);
     }
   }
+}
+
+HttpReply Raw(QByteArray bytes, int dripEveryMs = 0) {
+  HttpReply reply;
+  reply.raw = std::move(bytes);
+  reply.dripEveryMs = dripEveryMs;
+  return reply;
+}
+
+HttpReply Dripping(QByteArray body) {
+  HttpReply reply{200, {}, body};
+  reply.dripEveryMs = 10;
+  return reply;
+}
+
+HttpReply Endless() {
+  HttpReply reply{200, {}, QByteArray(65536, 'e')};
+  reply.sendContentLength = false;
+  reply.endless = true;
+  return reply;
+}
+
+QStringList FolderEntries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Each fault ends the download with the result text it always had, says why, and leaves the
+// earlier file as it was with nothing beside it.
+TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) {
+  LoopbackHttpServer gone;
+  ASSERT_TRUE(gone.Start());
+  const QByteArray unreachable = gone.Url("/x").toUtf8();
+  gone.Stop();
+  m_server.SetReply("/two-lengths", {200, {"Content-Length: 7"}, "12345"});
+  m_server.SetReply("/same-length-twice", {200, {"Content-Length: 5"}, "12345"});
+  m_server.SetReply("/loop", {302, {"Location: /loop"}, ""});
+  for (int hop = 0; hop < 12; ++hop) {
+    m_server.SetReply("/hop" + QByteArray::number(hop),
+                      {302, {"Location: /hop" + QByteArray::number(hop + 1)}, ""});
+  }
+  m_server.SetReply("/file-scheme", {302, {"Location: file:///etc/passwd"}, ""});
+  m_server.SetReply("/unreachable", {302, {"Location: " + unreachable}, "moved"});
+  m_server.SetReply("/http09", Raw("just some bytes\r\n"));
+  m_server.SetReply("/garbage", Raw("HTTP/1.1 two hundred\r\nContent-Length: 1\r\n\r\nx"));
+  m_server.SetReply("/drip-body", Dripping(QByteArray(400, 'd')));
+  m_server.SetReply("/drip-head", Raw("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", 10));
+  m_server.SetReply("/endless", Endless());
+  const struct {
+    const char* target;
+    const char* status;  // the status text; the result is the same unless it stays empty
+    bool emptyResult;
+    const char* reason;
+  } cases[] = {
+      {"/two-lengths", "Can't Connect to server", true, "two different Content-Length headers (5 and 7)"},
+      {"/same-length-twice", "Success", false, ""},
+      {"/loop", "Download Error, status code : 302", false, "(a loop)"},
+      {"/hop0", "Download Error, status code : 302", false, "redirect refused: more than 10 redirects"},
+      {"/file-scheme", "Download Error, status code : 302", false,
+       "only http and https addresses are followed"},
+      {"/unreachable", "Can't Connect to server", true, ""},
+      {"/http09", "Can't Connect to server", true, "not HTTP/1.x"},
+      {"/garbage", "Can't Connect to server", true, "not HTTP/1.x"},
+      {"/drip-body", "Read Error", false, "fewer than 1024 bytes arrived within 300 ms"},
+      {"/drip-head", "Can't Connect to server", true, "fewer than 1024 bytes arrived within 300 ms"},
+      {"/endless", "Read Error", false, "the body is larger than the limit of 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    const QString path = m_env.Path("out/file.bin");
+    ASSERT_TRUE(WriteTestFile(path, "earlier file"));
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url(c.target));
+    driver.SetSavePath(path);
+    driver.SetMaxBodySize(1 << 20);
+    driver.RequestInfo().m_nMinSpeedWindow = 300;
+    driver.SetAutoRun(true);
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
+
+    EXPECT_EQ(driver.Display().strStatus, QString(c.status)) << c.target;
+    EXPECT_EQ(driver.Result(), c.emptyResult ? QString() : QString(c.status)) << c.target;
+    EXPECT_TRUE(driver.FailureReason().contains(c.reason))
+        << c.target << ": " << driver.FailureReason().toStdString();
+    if (QByteArray(c.status) != "Success") {
+      EXPECT_EQ(ReadTestFile(path), QByteArray("earlier file")) << c.target;
+    } else {
+      EXPECT_EQ(ReadTestFile(path), QByteArray("12345")) << c.target;
+    }
+    EXPECT_EQ(FolderEntries(m_env.Path("out")), QStringList{"file.bin"}) << c.target;
+  }
+}
+
+// Downloads ARGS[0] to ARGS[1] with a file size limit below the body's size; exits 0 when the
+// download reads "Write Error" and says why.
+TARVIK_TEST_CHILD(DownloadBeyondFileSizeLimit) {
+  ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
+  const rlimit limit{4096, 4096};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  DownloadDriver driver;
+  driver.SetUrl(args.value(0));
+  driver.SetSavePath(args.value(1));
+  driver.SetAutoRun(true);
+  if (!RunUntilClosed(driver)) return 2;
+  return driver.Result() == "Write Error" && driver.FailureReason().startsWith("cannot write") ? 0 : 1;
+}
+
+TEST_F(DownloadDriverTest, ABodyThatCannotBeWrittenIsAWriteErrorAndKeepsTheEarlierFile) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  const QString path = m_env.Path("out/package.zip");
+  const QByteArray earlier(3000, 'e');
+  ASSERT_TRUE(WriteTestFile(path, earlier));
+  EXPECT_EQ(RunChild("DownloadBeyondFileSizeLimit", {m_server.Url("/file"), path}), 0);
+  EXPECT_EQ(ReadTestFile(path), earlier);
+  EXPECT_EQ(FolderEntries(m_env.Path("out")), QStringList{"package.zip"});
+}
+
+TEST_F(DownloadDriverTest, TheBodyIsReadBackFromItsFileAndSavedAsACopy) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  const QString path = m_env.Path("out/file.bin");
+  ASSERT_TRUE(QDir().mkpath(m_env.Path("out")));
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(path);
+  driver.SetAutoRun(true);
+  driver.SetMd5Wanted(true);
+  ASSERT_TRUE(RunUntilClosed(driver));
+  ASSERT_EQ(driver.Result(), QString("Success"));
+  EXPECT_EQ(driver.Body(), kBody);
+  EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
+  EXPECT_TRUE(driver.FailureReason().isEmpty());
+  ASSERT_TRUE(WriteTestFile(m_env.Path("out/copy.bin"), "older"));
+  ASSERT_TRUE(QFile::setPermissions(m_env.Path("out/copy.bin"), QFile::ReadOwner));
+  EXPECT_TRUE(driver.SaveBody(m_env.Path("out/copy.bin")));
+  EXPECT_EQ(ReadTestFile(m_env.Path("out/copy.bin")), kBody);
+  EXPECT_TRUE(QFileInfo(m_env.Path("out/copy.bin")).isWritable());
+  EXPECT_EQ(FolderEntries(m_env.Path("out")), (QStringList{"copy.bin", "file.bin"}));
 }
 
 }  // namespace

@@ -86,12 +86,43 @@ TEST(DownloadStatistics, ShowsElapsedSizePercentAndSpeed) {
 }
 
 TEST(IsUrlSyntax, NeedsASchemeAndMore) {
-  const std::pair<const char*, bool> cases[] = {
-      {"http://example.test/a.zip", true}, {"https://h/", true}, {"ftp://h/x", true},    {"", false},
-      {"example.test/a.zip", false},       {"http:", false},     {"c:\\temp\\x", false}, {"not a url", false},
-      {"http://bad host/", false}};
+  const std::pair<const char*, bool> cases[] = {{"http://example.test/a.zip", true},
+                                                {"https://h/", true},
+                                                {"ftp://h/x", true},
+                                                {"", false},
+                                                {"example.test/a.zip", false},
+                                                {"http:", false},
+                                                {"c:\\temp\\x", false},
+                                                {"not a url", false},
+                                                {"http://bad host/", true},
+                                                {"h:x", false},
+                                                {"x1+.-:y", true},
+                                                {"1a:b", false},
+                                                {"ab:", false}};
   for (const auto& [text, valid] : cases) {
     EXPECT_EQ(IsUrlSyntax(text), valid) << text;
+  }
+}
+
+TEST(EncodeUrlForRequest, EncodesWhatARequestCannotCarry) {
+  const struct {
+    const char* name;
+    QString url;
+    QByteArray sent;
+  } cases[] = {
+      {"plain", "http://h:80/a/b.zip?x=1&y=2#top", "http://h:80/a/b.zip?x=1&y=2#top"},
+      {"blank", "http://h/my file.zip", "http://h/my%20file.zip"},
+      {"bar and braces", "http://h/a|b{c}", "http://h/a%7Cb%7Bc%7D"},
+      {"stray percent", "http://h/100%.zip?q=%", "http://h/100%25.zip?q=%25"},
+      {"percent before one hex digit", "http://h/%4", "http://h/%254"},
+      {"escape kept", "http://h/a%20b%2fc", "http://h/a%20b%2fc"},
+      {"quotes and angles", "http://h/\"<x>\"\\^`", "http://h/%22%3Cx%3E%22%5C%5E%60"},
+      {"controls", QString("http://h/a\tb\r\n") + QChar(0) + "z", "http://h/a%09b%0D%0A%00z"},
+      {"non-ASCII as UTF-8", QString::fromUtf8("http://h/\xc3\xa9t\xc3\xa9"), "http://h/%C3%A9t%C3%A9"},
+      {"delimiters kept", "http://u:p@h/[x]!$'()*+,;=~", "http://u:p@h/[x]!$'()*+,;=~"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeUrlForRequest(c.url), c.sent) << c.name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/net/FCHttpRequestManager.h"
@@ -32,6 +33,7 @@ class RecordingManager : public FCHttpRequestManager {
     QThread* thread;
   };
   std::vector<Seen> events;
+  std::map<int, QString> reasons;  // GetFailureReason() at the finish
   std::function<void(FCHttpRequest&)> onSend;
 
   bool WaitForFinish(int id, int timeoutMs = 20000) {
@@ -67,6 +69,7 @@ class RecordingManager : public FCHttpRequestManager {
     if (onSend) onSend(r);
   }
   void OnAfterRequestFinish(FCHttpRequest& r) override {
+    reasons[r.GetTaskId()] = r.GetFailureReason();
     std::lock_guard lock(r.BodyLock());
     events.push_back({'f',
                       r.GetTaskId(),
@@ -129,7 +132,7 @@ TEST_F(HttpKitTest, ReadsTheBodyAndReportsOnTheCreatingThread) {
 }
 
 TEST_F(HttpKitTest, SendsTheRangeHeadersAndUserAgent) {
-  m_server.SetReply("/file", {200, {}, "0123456789", true, -1, -1, -1, false, true});
+  m_server.SetReply("/file", {200, {}, "0123456789", true, -1, -1, -1, false, true, {}, 0, false});
   HttpRequestInfo info = Request("/file");
   info.m_nStartOffset = 4;
   info.m_strHeader = "X-Extra: 1\r\nAccept: */*\r\n";
@@ -288,6 +291,78 @@ TEST_F(HttpKitTest, RefusesAnHttpsServerWhoseCertificateIsNotTrusted) {
   server.waitForFinished();
   EXPECT_EQ(m_kit.Find('s', id)->status, 0);
   EXPECT_FALSE(m_kit.Find('f', id)->readOk);
+}
+
+TEST_F(HttpKitTest, ADrippingServerEndsByTheMinimumSpeedBeforeOrAfterTheHead) {
+  HttpReply body{200, {}, QByteArray(400, 'd')};
+  body.dripEveryMs = 10;  // far faster than the stall timeout, far slower than the minimum
+  m_server.SetReply("/body", body);
+  HttpReply head;
+  head.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx";
+  head.dripEveryMs = 10;
+  m_server.SetReply("/head", head);
+  HttpRequestInfo info = Request("/body");
+  info.m_nMinSpeedWindow = 300;
+  const int bodyId = m_kit.AddRequest(info);
+  info.m_strUrl = m_server.Url("/head");
+  const int headId = m_kit.AddRequest(info);
+  ASSERT_TRUE(m_kit.WaitForFinish(bodyId));
+  ASSERT_TRUE(m_kit.WaitForFinish(headId));
+
+  EXPECT_EQ(m_kit.Find('f', bodyId)->status, 200);
+  EXPECT_GT(m_kit.Find('f', bodyId)->received, 0);
+  EXPECT_LT(m_kit.Find('f', bodyId)->received, 400);
+  EXPECT_FALSE(m_kit.Find('f', bodyId)->readOk);
+  EXPECT_EQ(m_kit.Find('s', headId)->status, 0);
+  EXPECT_FALSE(m_kit.Find('f', headId)->readOk);
+  EXPECT_TRUE(m_kit.reasons[bodyId].startsWith("fewer than 1024 bytes arrived within 300 ms"))
+      << m_kit.reasons[bodyId].toStdString();
+}
+
+TEST_F(HttpKitTest, TheBodyLimitStopsAnEndlessOrOverlongBodyInMemory) {
+  HttpReply endless{200, {}, QByteArray(65536, 'e')};
+  endless.sendContentLength = false;
+  endless.endless = true;
+  m_server.SetReply("/endless", endless);
+  HttpReply announced{200, {}, QByteArray(4096, 'a')};
+  announced.announcedLength = qint64(1) << 40;
+  m_server.SetReply("/announced", announced);
+  HttpRequestInfo info = Request("/endless");
+  info.m_nMaxBodySize = 1 << 20;
+  const int endlessId = m_kit.AddRequest(info);
+  info.m_strUrl = m_server.Url("/announced");
+  const int announcedId = m_kit.AddRequest(info);
+  ASSERT_TRUE(m_kit.WaitForFinish(endlessId));
+  ASSERT_TRUE(m_kit.WaitForFinish(announcedId));
+
+  const auto* stopped = m_kit.Find('f', endlessId);
+  EXPECT_FALSE(stopped->readOk);
+  EXPECT_LE(stopped->body.size(), 1 << 20);
+  EXPECT_GT(stopped->body.size(), 0);
+  EXPECT_FALSE(m_kit.Find('f', announcedId)->readOk);
+  EXPECT_EQ(m_kit.Find('f', announcedId)->received, 0);  // refused on the announced length
+  EXPECT_EQ(m_kit.reasons[announcedId], QString("the body is larger than the limit of 1048576 bytes"));
+}
+
+TEST_F(HttpKitTest, ARedirectToAHostThatCannotBeReachedReportsStatusZero) {
+  LoopbackHttpServer gone;
+  ASSERT_TRUE(gone.Start());
+  const QString target = gone.Url("/x");
+  gone.Stop();
+  m_server.SetReply("/moved", {302, {"Location: " + target.toUtf8()}, "see there"});
+  const int id = m_kit.AddRequest(Request("/moved"));
+  ASSERT_TRUE(m_kit.WaitForFinish(id));
+  EXPECT_EQ(m_kit.Find('s', id)->status, 0);
+  EXPECT_EQ(m_kit.Find('s', id)->length, 0);
+  EXPECT_FALSE(m_kit.Find('f', id)->readOk);
+}
+
+TEST_F(HttpKitTest, SendsAnAddressWithBlanksAndBracesEncoded) {
+  m_server.SetReply("/my%20file%7Bv%7D%7C1%25.zip", {200, {}, "found"});
+  const int id = m_kit.AddRequest(Request("/my file{v}|1%.zip"));
+  ASSERT_TRUE(m_kit.WaitForFinish(id));
+  EXPECT_EQ(m_kit.Find('f', id)->status, 200);
+  EXPECT_EQ(m_kit.Find('f', id)->body, QByteArray("found"));
 }
 
 TEST_F(HttpKitTest, ReportsStatusZeroWhenNothingListens) {

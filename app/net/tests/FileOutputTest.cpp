@@ -6,9 +6,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "tests/support/ChildProcess.h"
 #include "app/net/FileDigest.h"
 #include "app/net/FileOutput.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+#include "app/net/HttpBodySink.h"
+#include "common/platform/PendingFile.h"
+
+// The body of one download, received into a file beside its target as it arrives (so that
+// memory stays small whatever the size) and hashed on the same pieces when the MD5 is wanted.
+// It reaches the target only through Commit; until then an earlier file there is untouched.
+class DownloadBodyFile : public HttpBodySink {
+ public:
+  explicit DownloadBodyFile(bool bDigest) : m_bDigest(bDigest) {}
+
+  // Creates the file in the folder of STRTARGETPATH; false (with WriteError) when it cannot.
+  bool Open(const QString& strTargetPath);
+  bool Write(const char* pData, size_t nSize) override;
+  // Puts the body at the target path; false (with WriteError) when it cannot.
+  bool Commit();
+  // The target path is given up; the bytes stay readable.
+  void Discard() { m_file.Discard(); }
+
+  qint64 Size() const { return m_file.Size(); }
+  QByteArray ReadAll() const { return m_file.ReadAll(); }
+  bool SaveCopy(const QString& strPath) const { return m_file.CopyTo(strPath).Ok(); }
+  // The MD5 of every byte written, as 32 lowercase hex digits; empty when not wanted.
+  QString Md5Hex();
+  // Why a write failed, for people; empty while none did.
+  const QString& WriteError() const { return m_strWriteError; }
+
+ private:
+  platform::PendingFile m_file;
+  QString m_strTargetPath;
+  QCryptographicHash m_hash{QCryptographicHash::Md5};
+  bool m_bDigest;
+  QString m_strWriteError;
+};
