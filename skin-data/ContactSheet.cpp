@@ -1,5 +1,6 @@
 #include "skin-data/ContactSheet.h"
 
+#include "skin-data/GeneratedDocuments.h"
 #include "skin-data/Languages.h"
 #include "skin-data/PicturePainter.h"
 #include "skin-data/SkinLayout.h"
@@ -121,6 +122,15 @@ void Cut(QPainter& painter, const QImage& state, const QRect& rect) {
 
 }  // namespace
 
+QFont ContactSheet::ButtonFont(const char* document, const QString& section, const SkinEntry& entry,
+                               int languageIndex, double scale) const {
+  const Language& language = Languages()[languageIndex];
+  const SkinDocuments documents(m_texts, m_faces, {}, {});
+  const QString caption = m_texts.Text(QLatin1String(document), section, entry.key, languageIndex);
+  return MakeFont(m_faces.Face(entry.font, language.script),
+                  documents.CaptionSize(entry, caption, language, scale));
+}
+
 QImage ContactSheet::MainMockup(const QString& resolution, double scale, int languageIndex) const {
   const Language& language = Languages()[languageIndex];
   const QString folder = m_strOutDir + "/program/Skins/" + resolution + "/";
@@ -139,8 +149,7 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
     return EntryRect(*window.Find(QLatin1String(key)), scale);
   };
   auto fontOf = [&](const SkinWindow& window, const char* key) {
-    const SkinEntry* entry = window.Find(QLatin1String(key));
-    return MakeFont(m_faces.Face(entry->font, language.script), EntrySize(*entry, scale));
+    return ButtonFont("app", window.section, *window.Find(QLatin1String(key)), languageIndex, scale);
   };
   auto text = [&](const char* section, const char* key) {
     return m_texts.Text("app", QLatin1String(section), QLatin1String(key), languageIndex);
@@ -179,15 +188,15 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
     DrawCaption(
         painter,
         QRect(tile.left() + indent - 10, tile.top() + tile.height() - 30, tile.width() - indent + 10, 30),
-        names[row], MakeFont(m_faces.Face(FontRole::Caption, language.script), EntrySize(*list, scale)),
-        row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33));
+        names[row], ButtonFont("app", panel.section, *list, languageIndex, scale),
+        row == 0 ? palette::kAccent : palette::kTextDark);
     const QRect linkText = rectOf(panel, "STR_LINK_RECT").translated(tile.topLeft());
     const QImage& marker = row == 0 ? link : linkOff;
     painter.drawImage(QPoint(tile.left() + rectOf(panel, "PIC_LINK_RECT").left(),
                              linkText.center().y() - marker.height() / 2),
                       marker);
     DrawCaption(painter, linkText, text("DEVICE_LIST_DLG", "STR_LINK_RECT"), fontOf(panel, "STR_LINK_RECT"),
-                row == 0 ? Qt::red : QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+                row == 0 ? palette::kAccent : palette::kTextDark, Qt::AlignLeft);
   }
   // The selected device, big, and its buttons while its package downloads.
   const QRect stage = rectOf(panel, "PIC_BIG_DEV_RECT");
@@ -203,9 +212,10 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
     const QRect rect = rectOf(panel, buttons[n]);
     const bool disabled = n == 0;
     const bool hover = n == 2;
-    Cut(painter, disabled ? panelDisable : hover ? panelOver : panelNormal, rect);
+    const bool pressed = n == 3;
+    Cut(painter, disabled ? panelDisable : hover ? panelOver : pressed ? panelDown : panelNormal, rect);
     DrawCaption(painter, rect, text("DEVICE_LIST_DLG", buttons[n]), fontOf(panel, buttons[n]),
-                disabled ? QColor(0x82, 0x82, 0x82) : Qt::white);
+                disabled ? palette::kTextDisabled : palette::kTextWhite);
   }
   DrawCaption(painter, rectOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
               text("DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS"), fontOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
@@ -229,12 +239,13 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
                       menuPicture.width() - 2 - ScaleValue(menu->nOffsetX, scale), itemHeight),
                 text("FUNC_LIST", items[n]),
                 MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(menu->nSize, scale)),
-                n == 1 ? Qt::red : QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+                n == 1 ? palette::kAccent : palette::kTextDark, Qt::AlignLeft);
   }
   return image;
 }
 
 QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int languageIndex) const {
+  // The first step with Next under the mouse, Quit pressed and the language list open.
   const Language& language = Languages()[languageIndex];
   const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
   const QList<SkinWindow> steps = SetupStepLayouts();
@@ -243,45 +254,47 @@ QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int la
   const QImage disable(folder + "SetupMainDisable.jpg");
   const QImage over(folder + "SetupMainOver.jpg");
   QPainter painter(&image);
-  const QColor grey(170, 170, 170);
+  auto font = [&](const SkinEntry& entry) {
+    return ButtonFont("setup", "MAIN", entry, languageIndex, scale);
+  };
   for (const SkinEntry& entry : steps[0].entries) {
     const QRect rect = ScaleRect(entry.rect, scale);
-    const QFont font = MakeFont(m_faces.Face(entry.font, language.script), ScaleValue(entry.nSize, scale));
     QString caption = m_texts.Text("setup", "MAIN", entry.key, languageIndex);
-    QColor color = Qt::white;
-    int align = Qt::AlignHCenter;
+    QColor color = palette::kTextWhite;
     if (entry.key.startsWith("STEP")) {
-      const bool done = entry.key == "STEP1";
-      Cut(painter, done ? down : disable, rect);
-      color = done ? Qt::red : QColor(0x82, 0x82, 0x82);
+      const bool reached = entry.key == "STEP1";
+      Cut(painter, reached ? down : disable, rect);
+      color = reached ? palette::kAccent : palette::kTextDisabled;
     } else if (entry.key == "BUTTON_NEXT") {
       Cut(painter, over, rect);
-      color = Qt::red;
+      color = palette::kAccent;
+    } else if (entry.key == "BUTTON_QUIT") {
+      Cut(painter, down, rect);
+      color = palette::kAccent;
     } else if (entry.key == "BUTTON_SEL") {
       caption = QString::fromUtf8(language.szEndonym);
-      align = Qt::AlignLeft;
-      DrawCaption(painter, rect.adjusted(20, 0, 0, 0), caption, font, color, align);
+      DrawCaption(painter, rect.adjusted(20, 0, 0, 0), caption, font(entry), color, Qt::AlignLeft);
       continue;
-    } else if (entry.key == "TEXT_SEL") {
-      align = Qt::AlignLeft;
     } else if (entry.key.startsWith("TEXT_CONTENT")) {
-      color = grey;
+      color = palette::kTextMuted;
     }
-    DrawCaption(painter, rect, caption, font, color, align);
+    DrawCaption(painter, rect, caption, font(entry), color,
+                entry.key == "TEXT_SEL" ? Qt::AlignLeft : Qt::AlignHCenter);
   }
-  // The language list, open under the selector.
-  const QRect selector = ScaleRect(steps[0].Find("BUTTON_SEL")->rect, scale);
+  // The language list, open under the selector, in the installer's item order; the
+  // third item under the mouse.
+  const SkinEntry* selectorEntry = steps[0].Find("BUTTON_SEL");
+  const QRect selector = ScaleRect(selectorEntry->rect, scale);
   const QImage list(folder + "SubMenu.jpg");
   const QPoint anchor(selector.left(), selector.bottom() - 1);
   painter.drawImage(anchor, list);
   const int itemHeight = selector.height() - 4;
-  const QFont font = MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(16, scale));
-  const int order[] = {0, 4, 5, 9, 11, 12};
-  for (int n = 0; n < 6; ++n) {
+  const int order[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 11, 12, 13, 14, 15};
+  for (int n = 0; n < kLanguageListRows; ++n) {
     DrawCaption(painter,
                 QRect(anchor.x() + 20, anchor.y() + 1 + n * itemHeight, list.width() - 20, itemHeight),
-                QString::fromUtf8(Languages()[order[n]].szEndonym), font,
-                n == 2 ? QColor(0xfe, 0xff, 0xff) : QColor(0x56, 0x56, 0x56), Qt::AlignLeft);
+                QString::fromUtf8(Languages()[order[n]].szEndonym), font(*selectorEntry),
+                n == 2 ? palette::kTextListHover : palette::kTextList, Qt::AlignLeft);
   }
   return image;
 }
@@ -290,7 +303,6 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
                                      int step) const {
   // Steps 1 to 3 as the installer shows them: the step's background, the step
   // indicators and Next/Quit from the first step's pictures, the step's own controls.
-  const Language& language = Languages()[languageIndex];
   const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
   const QList<SkinWindow> steps = SetupStepLayouts();
   const QStringList names{"Main", "Folder", "Install", "Finish"};
@@ -299,9 +311,10 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
   const QImage mainDown(folder + "SetupMainDown.jpg");
   const QImage mainDisable(folder + "SetupMainDisable.jpg");
   const QImage stepDown(folder + "Setup" + names[step] + "Down.jpg");
+  const QImage stepOver(folder + "Setup" + names[step] + "Over.jpg");
   QPainter painter(&image);
-  auto font = [&](const SkinEntry& entry) {
-    return MakeFont(m_faces.Face(entry.font, language.script), EntrySize(entry, scale));
+  auto font = [&](const QString& section, const SkinEntry& entry) {
+    return ButtonFont("setup", section, entry, languageIndex, scale);
   };
   for (const SkinEntry& entry : steps[0].entries) {
     const QRect rect = EntryRect(entry, scale);
@@ -309,27 +322,30 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
     if (entry.key.startsWith("STEP")) {
       const bool reached = entry.key.mid(4).toInt() - 1 <= step;
       Cut(painter, reached ? mainDown : mainDisable, rect);
-      DrawCaption(painter, rect, caption, font(entry), reached ? Qt::red : QColor(0x82, 0x82, 0x82));
+      DrawCaption(painter, rect, caption, font("MAIN", entry),
+                  reached ? palette::kAccent : palette::kTextDisabled);
     } else if ((entry.key == "BUTTON_QUIT" && step < 3) || (entry.key == "BUTTON_NEXT" && step < 2)) {
       Cut(painter, mainNormal, rect);
-      DrawCaption(painter, rect, caption, font(entry), Qt::white);
+      DrawCaption(painter, rect, caption, font("MAIN", entry), palette::kTextWhite);
     }
   }
   const QImage own(folder + "Setup" + names[step] + "Normal.jpg");
   for (const SkinEntry& entry : steps[step].entries) {
     const QRect rect = EntryRect(entry, scale);
     QString caption = m_texts.Text("setup", steps[step].section, entry.key, languageIndex);
-    QColor color = entry.key.startsWith("TEXT_CONTENT") ? QColor(170, 170, 170) : Qt::white;
+    QColor color = entry.key.startsWith("TEXT_CONTENT") ? palette::kTextMuted : palette::kTextWhite;
     if (entry.key == "BUTTON_PROGRESS") {
       Cut(painter, stepDown, QRect(rect.left(), rect.top(), rect.width() * 4 / 10, rect.height()));
       continue;
     }
     if (entry.key == "BUTTON_PATH") {
       caption = QStringLiteral("/opt/Tarvik/Tarvik Wenlo");
-      color = QColor(170, 170, 170);
+      color = palette::kTextMuted;
     }
-    Cut(painter, own, rect);
-    DrawCaption(painter, rect, caption, font(entry), color);
+    // Back and Done under the mouse: their captions turn to the accent.
+    const bool hover = entry.key == "BUTTON_BACK" || entry.key == "BUTTON_DONE";
+    Cut(painter, hover ? stepOver : own, rect);
+    DrawCaption(painter, rect, caption, font(steps[step].section, entry), hover ? palette::kAccent : color);
   }
   return image;
 }
@@ -386,7 +402,6 @@ QImage ContactSheet::UninstallMockup(int languageIndex) const {
 void ContactSheet::DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
                                     std::initializer_list<const char*> keys, const char* hovered,
                                     const char* document, const char* section, int languageIndex) const {
-  const Script script = Languages()[languageIndex].script;
   for (const char* key : keys) {
     const SkinEntry* entry = window.Find(QLatin1String(key));
     const bool hover = qstrcmp(key, hovered) == 0;
@@ -394,7 +409,8 @@ void ContactSheet::DrawPopupButtons(QPainter& painter, const SkinWindow& window,
       Cut(painter, over, entry->rect);
     }
     DrawCaption(painter, entry->rect, m_texts.Text(document, section, key, languageIndex),
-                MakeFont(m_faces.Face(entry->font, script), entry->nSize), hover ? Qt::white : Qt::red);
+                ButtonFont(document, QLatin1String(section), *entry, languageIndex, 1.0),
+                hover ? palette::kTextWhite : palette::kAccent);
   }
 }
 

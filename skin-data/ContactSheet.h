@@ -4,6 +4,7 @@
 #include "skin-data/SkinLayout.h"
 #include "skin-data/TextTable.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,10 @@ class ContactSheet {
   void DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
                         std::initializer_list<const char*> keys, const char* hovered, const char* document,
                         const char* section, int languageIndex) const;
+
+  // The caption font of a button as the generated buttons document gives it.
+  QFont ButtonFont(const char* document, const QString& section, const SkinEntry& entry, int languageIndex,
+                   double scale) const;
 
   QString m_strOutDir;
   const TextTable& m_texts;

@@ -1,5 +1,8 @@
 #include "skin-data/GeneratedDocuments.h"
 
+#include <QFont>
+#include <QFontMetrics>
+
 namespace skindata {
 
 namespace {
@@ -115,7 +118,41 @@ QList<XmlSection> SkinDocuments::AppStrings(const Language& language) const {
   return sections;
 }
 
-XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& language, double scale) const {
+int SkinDocuments::CaptionSize(const SkinEntry& entry, const QString& caption, const Language& language,
+                               double scale) const {
+  const int size = EntrySize(entry, scale);
+  const FontFace face = m_faces.Face(entry.font, language.script);
+  QFont font(face.family);
+  font.setWeight(QFont::Weight(face.nWeight));
+  if (entry.bRowBand) {
+    // Texts of a device row's bottom band: as large as the band holds the face.
+    int fitted = size;
+    for (; fitted > size * 7 / 10; --fitted) {
+      font.setPixelSize(fitted);
+      if (QFontMetrics(font).height() <= kRowBandHeight) {
+        break;
+      }
+    }
+    return fitted;
+  }
+  const QList<Look> buttons{Look::Pill, Look::Dark, Look::Strip, Look::Outline, Look::Installer, Look::Step};
+  if (caption.isEmpty() || !buttons.contains(entry.look)) {
+    return size;
+  }
+  const QRect rect = EntryRect(entry, scale);
+  const int room = rect.width() - 2 * CaptionMargin(rect) - ScaleValue(entry.nCaptionIndent, scale);
+  int fitted = size;
+  for (; fitted > size * 7 / 10; --fitted) {
+    font.setPixelSize(fitted);
+    if (QFontMetrics(font).horizontalAdvance(caption) <= room) {
+      break;
+    }
+  }
+  return fitted;
+}
+
+XmlEntry SkinDocuments::ButtonEntry(const QString& document, const QString& section, const SkinEntry& entry,
+                                    const Language& language, double scale) const {
   XmlEntry xml{entry.key, entry.text, {}};
   if (!entry.bTextOnly) {
     const QRect rect = EntryRect(entry, scale);
@@ -128,8 +165,9 @@ XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& lang
   }
   if (entry.font != FontRole::None) {
     const FontFace face = m_faces.Face(entry.font, language.script);
+    const QString caption = m_texts.Text(document, section, entry.key, language.nIndex);
     xml.attributes += {{"FONT", face.family},
-                       {"SIZE", QString::number(EntrySize(entry, scale))},
+                       {"SIZE", QString::number(CaptionSize(entry, caption, language, scale))},
                        {"WEIGHT", QString::number(face.nWeight)}};
   }
   if (entry.color) {
@@ -144,26 +182,27 @@ XmlEntry SkinDocuments::ButtonEntry(const SkinEntry& entry, const Language& lang
   return xml;
 }
 
-XmlSection SkinDocuments::ButtonSection(const SkinWindow& window, const Language& language,
-                                        double scale) const {
+XmlSection SkinDocuments::ButtonSection(const QString& document, const SkinWindow& window,
+                                        const Language& language, double scale) const {
   XmlSection section{window.section, {}};
   for (const SkinEntry& entry : window.entries) {
-    section.entries.append(ButtonEntry(entry, language, window.bScaled ? scale : 1.0));
+    section.entries.append(
+        ButtonEntry(document, window.section, entry, language, window.bScaled ? scale : 1.0));
   }
   return section;
 }
 
 QList<XmlSection> SkinDocuments::AppButtons(const Language& language, const Resolution& resolution) const {
-  XmlSection main = ButtonSection(MainWindowLayout(), language, resolution.dScale);
+  XmlSection main = ButtonSection("app", MainWindowLayout(), language, resolution.dScale);
   main.entries.append({"SCROLL_BAR_ID", QString::number(resolution.nScrollBarId), {}});
   QList<XmlSection> sections{
       main,
-      ButtonSection(DevicePanelLayout(), language, resolution.dScale),
-      ButtonSection(WarnPopupLayout(true), language, resolution.dScale),
-      ButtonSection(WarnPopupLayout(false), language, resolution.dScale),
+      ButtonSection("app", DevicePanelLayout(), language, resolution.dScale),
+      ButtonSection("app", WarnPopupLayout(true), language, resolution.dScale),
+      ButtonSection("app", WarnPopupLayout(false), language, resolution.dScale),
   };
   for (const QString& section : PopupTextSections()) {
-    sections.append(ButtonSection(PopupTextLayout(section), language, resolution.dScale));
+    sections.append(ButtonSection("app", PopupTextLayout(section), language, resolution.dScale));
   }
   return sections;
 }
@@ -191,7 +230,7 @@ QList<XmlSection> SkinDocuments::SetupStrings(const Language& language) const {
 QList<XmlSection> SkinDocuments::SetupButtons(const Language& language, const Resolution& resolution) const {
   QList<XmlSection> sections;
   for (const SkinWindow& step : SetupStepLayouts()) {
-    sections.append(ButtonSection(step, language, resolution.dScale));
+    sections.append(ButtonSection("setup", step, language, resolution.dScale));
   }
   return sections;
 }
@@ -203,12 +242,13 @@ QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
   }
   IniSection positions{"BUTTONPOS", {}};
   const SkinWindow window = UninstallLayout();
-  auto position = [&](const SkinEntry& entry) {
+  auto position = [&](const SkinEntry& entry, const QString& captionKey) {
     const FontFace face =
         entry.font == FontRole::None ? FontFace{} : m_faces.Face(entry.font, language.script);
     // font height, left, top, width, height, face, flag
+    const QString caption = m_texts.Text("unins", "STRING", captionKey, language.nIndex);
     return QStringLiteral("%1,%2,%3,%4,%5,%6,FALSE")
-        .arg(entry.nSize)
+        .arg(entry.font == FontRole::None ? entry.nSize : CaptionSize(entry, caption, language, 1.0))
         .arg(entry.rect.x())
         .arg(entry.rect.y())
         .arg(entry.rect.width())
@@ -216,10 +256,10 @@ QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
         .arg(face.family);
   };
   for (const SkinEntry& entry : window.entries) {
-    positions.values.append({entry.key, position(entry)});
+    positions.values.append({entry.key, position(entry, entry.key)});
   }
   // The OK caption replaces No's caption on the closing page, in No's place.
-  positions.values.append({"OK", position(*window.Find("NO"))});
+  positions.values.append({"OK", position(*window.Find("NO"), "OK")});
   return {strings, positions};
 }
 

@@ -51,11 +51,17 @@ class SkinDocuments {
 
   QList<IniSection> UninstallList(const Language& language) const;
 
+  // The font height of a button's caption in a language: the layout's, made smaller
+  // (to no less than 70 % of it) until the caption leaves its margins free.
+  int CaptionSize(const SkinEntry& entry, const QString& caption, const Language& language,
+                  double scale) const;
+
  private:
   XmlSection TextSection(const QString& document, const QString& section, const Language& language) const;
-  XmlSection ButtonSection(const SkinWindow& window, const Language& language, double scale) const;
-  XmlEntry ButtonEntry(const SkinEntry& entry, const Language& language, double scale) const;
-
+  XmlSection ButtonSection(const QString& document, const SkinWindow& window, const Language& language,
+                           double scale) const;
+  XmlEntry ButtonEntry(const QString& document, const QString& section, const SkinEntry& entry,
+                       const Language& language, double scale) const;
   const TextTable& m_texts;
   const FontFaces& m_faces;
   SkinLinks m_links;

@@ -207,6 +207,39 @@ void PicturePainter::DrawHeader(QPainter& painter, int width, int height, double
   painter.setPen(Qt::NoPen);
 }
 
+namespace {
+
+// The pressed look of the button rule: a shadow along the top edge inside the
+// button, as if it were pushed into the surface.
+void DrawPressShadow(QPainter& painter, const QRectF& r, double radius, double scale) {
+  painter.save();
+  QPainterPath shape;
+  shape.addRoundedRect(r, radius, radius);
+  painter.setClipPath(shape);
+  QLinearGradient shadow(r.topLeft(), r.topLeft() + QPointF(0, 5 * scale));
+  shadow.setColorAt(0, kPressShadow);
+  shadow.setColorAt(1, Qt::transparent);
+  painter.fillRect(QRectF(r.left(), r.top(), r.width(), 5 * scale), shadow);
+  painter.restore();
+}
+
+// One button of the rule: SURFACE in the state's colour, an accent ring on hover
+// and press (and on the primary action at rest), the press shadow when pressed.
+void DrawButton(QPainter& painter, const QRectF& r, double radius, double scale, State state, bool primary,
+                QColor surface, QColor line) {
+  const bool ring = state == State::Over || state == State::Down || (primary && state == State::Normal);
+  if (ring) {
+    FillRound(painter, r, radius, surface, kAccent, 2 * scale);
+  } else {
+    FillRound(painter, r, radius, surface, line, scale);
+  }
+  if (state == State::Down) {
+    DrawPressShadow(painter, r, radius, scale);
+  }
+}
+
+}  // namespace
+
 void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State state, double scale,
                               bool bOnDark) const {
   const QRectF r = Scaled(entry.rect, scale);
@@ -215,18 +248,20 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
     case Look::None:
       return;
     case Look::Pill: {
-      const QColor fill = state == State::Over || state == State::Down ? kAccent : QColor(0x23, 0x27, 0x2e);
-      const QColor line = state == State::Over || state == State::Down ? kAccent : kButtonLine;
-      FillRound(painter, r, r.height() / 2, fill, line, scale);
+      // White captions in every state: the surface stays dark.
+      const QColor fill = state == State::Over ? kButtonRaised : state == State::Down ? kButtonSunken : kPill;
+      DrawButton(painter, r, r.height() / 2, scale, state, entry.bPrimary, fill, kButtonLine);
       return;
     }
     case Look::Minimise:
     case Look::Close: {
+      // The close cross turns the accent on hover, the one red fill of a button.
       const bool close = entry.look == Look::Close;
       if (state == State::Over) {
         FillRound(painter, r, radius, close ? kAccent : kButtonRaised);
       } else if (state == State::Down) {
         FillRound(painter, r, radius, close ? kAccentDark : kButtonSunken);
+        DrawPressShadow(painter, r, radius, scale);
       }
       const QColor glyph = state == State::Disable ? kDeviceDetail : kWhite;
       if (close) {
@@ -239,36 +274,41 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
     }
     case Look::Dark:
     case Look::Strip: {
-      QColor fill = entry.look == Look::Dark ? kButton : kButtonRaised;
-      if (state == State::Over) {
-        fill = kAccent;
-      } else if (state == State::Down) {
-        fill = kAccentDark;
-      } else if (state == State::Disable) {
-        fill = entry.look == Look::Dark ? kDisabledLight : kDisabledDark;
+      // White captions in every state: the surface stays dark.
+      if (state == State::Disable) {
+        FillRound(painter, r, radius, entry.look == Look::Dark && !bOnDark ? kDisabledLight : kDisabledDark);
+        return;
       }
-      FillRound(painter, r, radius, fill);
+      const QColor rest = entry.look == Look::Dark ? kButton : kButtonRaised;
+      const QColor fill = state == State::Over   ? kButtonRaised.lighter(112)
+                          : state == State::Down ? kButtonSunken
+                                                 : rest;
+      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kButtonLine);
       return;
     }
-    case Look::Outline:
-      if (state == State::Normal) {
-        FillRound(painter, r, radius, kWhite, kAccent, 2 * scale);
-      } else if (state == State::Disable) {
+    case Look::Outline: {
+      // Accent caption at rest on a light button, white caption on hover and press.
+      if (state == State::Disable) {
         FillRound(painter, r, radius, kListBack, kCardLine, 2 * scale);
-      } else {
-        FillRound(painter, r, radius, state == State::Over ? kAccent : kAccentDark);
+        return;
       }
+      const QColor fill = state == State::Over ? kButton : state == State::Down ? kButtonSunken : kWhite;
+      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kScrollThumb);
       return;
-    case Look::Installer:
-      if (state == State::Normal) {
-        FillRound(painter, r, radius, kButton, kButtonLine, scale);
-      } else if (state == State::Disable) {
+    }
+    case Look::Installer: {
+      // White caption at rest on a dark button, accent caption on hover and press.
+      if (state == State::Disable) {
         FillRound(painter, r, radius, kDisabledDark);
-      } else {
-        FillRound(painter, r, radius, kButtonSunken, kAccent, 2 * scale);
+        return;
       }
+      const QColor fill = state == State::Over ? kWhite : state == State::Down ? kLightPressed : kButton;
+      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kButtonLine);
       return;
+    }
     case Look::Step:
+      // Reached steps (pressed look) are light with the accent dot; steps ahead are
+      // dark. Which step is current the step's own background shows.
       if (state == State::Down) {
         FillRound(painter, r, r.height() / 2, kCard);
         painter.setBrush(kAccent);
@@ -281,10 +321,11 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
       FillRound(painter, r, 4 * scale, kButtonSunken, kButtonLine, scale);
       return;
     case Look::Selector: {
-      const bool hot = state == State::Over || state == State::Down;
-      FillRound(painter, r, radius, kButton, hot ? kAccent : kButtonLine, hot ? 2 * scale : scale);
-      DrawChevron(painter, QPointF(r.right() - 18 * scale, r.center().y()), 5 * scale, hot ? kAccent : kWhite,
-                  0, 1.8 * scale);
+      // White caption in every state: the surface stays dark, the ring shows hover.
+      const QColor fill = state == State::Down ? kButtonSunken : kButton;
+      DrawButton(painter, r, radius, scale, state, false, fill, kButtonLine);
+      DrawChevron(painter, QPointF(r.right() - 18 * scale, r.center().y()), 5 * scale, kWhite, 0,
+                  1.8 * scale);
       return;
     }
     case Look::Track: {
@@ -306,33 +347,26 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
 }
 
 void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State state, double scale) const {
+  // A row at rest is the list itself, so that a slot without a device, whose row
+  // is hidden, looks the same as the list around it. Hover puts a card behind the
+  // device picture, the selection outlines that card in the accent and adds a bar at
+  // its left. The card ends above the row's bottom band, so the link pictures there
+  // always sit on the list's colour, their own background.
+  if (state == State::Normal || state == State::Disable) {
+    return;
+  }
   const QRect list = ScaleRect(entry.rect, scale);
   const int rowHeight = ScaleValue(entry.nItemHeight, scale);
-  // When the list scrolls, its bar takes the rows' right edge (one tile of the
-  // resolution's strip: 13 pixels at 960x540) and the rows are cut narrower; the
-  // cards leave that room so that they keep their right border.
-  const double scrollBar = ScaleValue(13, scale);
+  const double outline = TileOutlineWidth(scale);
   for (int row = 0; row < entry.nItemNum; ++row) {
-    const QRectF tile = QRectF(list.left(), list.top() + row * rowHeight, list.width(), rowHeight)
-                            .adjusted(5 * scale, 5 * scale, -(scrollBar + 3 * scale), -2);
-    switch (state) {
-      case State::Normal:
-        FillRound(painter, tile, 8 * scale, kWhite, kCardLine, scale);
-        break;
-      // The outline stays thin, clear of the device name in the row's bottom band.
-      case State::Over:
-        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2);
-        break;
-      case State::Down:
-        FillRound(painter, tile, 8 * scale, kWhite, kAccent, 2);
-        FillRound(
-            painter,
-            QRectF(tile.left() + 2 * scale, tile.top() + 14 * scale, 4 * scale, tile.height() - 28 * scale),
-            2 * scale, kAccent);
-        break;
-      case State::Disable:
-        FillRound(painter, tile, 8 * scale, kListBack.lighter(104));
-        break;
+    const QRect rowRect(list.left(), list.top() + row * rowHeight, list.width(), rowHeight);
+    const QRectF tile = DeviceTileRect(rowRect, scale);
+    if (state == State::Over) {
+      FillRound(painter, tile, 8 * scale, kWhite, kScrollThumbHover, outline);
+    } else {
+      FillRound(painter, tile, 8 * scale, kWhite, kAccent, outline);
+      const QRectF bar = SelectionBarRect(rowRect, scale);
+      FillRound(painter, bar, bar.width() / 2, kAccent);
     }
   }
 }
@@ -361,9 +395,8 @@ QImage PicturePainter::MainMask(double scale) const {
 }
 
 QImage PicturePainter::SettingIcon(State state, QSize size) const {
-  const QColor back = state == State::Normal    ? QColor(0x23, 0x27, 0x2e)
-                      : state == State::Disable ? QColor(0x23, 0x27, 0x2e)
-                                                : kAccent;
+  // The picture sits on its button, so its background is the button's surface.
+  const QColor back = state == State::Over ? kButtonRaised : kPill;
   QImage image = Canvas(size, back);
   QPainter painter(&image);
   Prepare(painter);
@@ -372,7 +405,7 @@ QImage PicturePainter::SettingIcon(State state, QSize size) const {
 }
 
 QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
-  QImage image = Canvas(size, hover ? kAccent : QColor(0x23, 0x27, 0x2e));
+  QImage image = Canvas(size, hover ? kButtonRaised : kPill);
   QPainter painter(&image);
   Prepare(painter);
   DrawBag(painter, QRectF(QPointF(), QSizeF(size)), kWhite);
@@ -409,7 +442,7 @@ void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const 
   glow.setColorAt(1, kCard);
   painter.setBrush(glow);
   painter.drawRoundedRect(stage, 8 * scale, 8 * scale);
-  FillRound(painter, Scaled(QRect(328, 408, 528, 36), scale), 8 * scale, QColor(0x26, 0x2a, 0x31));
+  FillRound(painter, Scaled(QRect(328, 408, 528, 36), scale), 8 * scale, kStatusStrip);
 }
 
 QImage PicturePainter::Panel(State state, double scale) const {
@@ -446,24 +479,27 @@ QImage PicturePainter::PanelMask(double scale) const {
 }
 
 QImage PicturePainter::LinkMarker(State state, QSize size) const {
-  QImage image = Canvas(size, kWhite);
+  // Drawn on the list's colour, which every state of a row keeps behind it.
+  QImage image = Canvas(size, kListBack);
   QPainter painter(&image);
   Prepare(painter);
   const QRectF track(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
-  const double knob = size.height() - 4.0;
+  const double inset = std::max(2.0, size.height() / 8.0);
+  const double knob = size.height() - 2 * inset;
   if (state == State::Over) {
     FillRound(painter, track, track.height() / 2, kAccent);
     painter.setBrush(kWhite);
-    painter.drawEllipse(QRectF(size.width() - 2.0 - knob, 2, knob, knob));
+    painter.drawEllipse(QRectF(size.width() - inset - knob, inset, knob, knob));
   } else if (state == State::Normal) {
-    FillRound(painter, track, track.height() / 2, QColor(0xb3, 0xb9, 0xc2));
+    FillRound(painter, track, track.height() / 2, kToggleOff);
     painter.setBrush(kWhite);
-    painter.drawEllipse(QRectF(2, 2, knob, knob));
+    painter.drawEllipse(QRectF(inset, inset, knob, knob));
   } else {
-    FillRound(painter, track, track.height() / 2, kListBack, kCardLine, 1);
+    // Unknown: a hollow track with the knob in the middle.
+    FillRound(painter, track, track.height() / 2, kListBack, kToggleOff, 1.5);
     painter.setBrush(kWhite);
-    painter.setPen(QPen(kCardLine, 1));
-    painter.drawEllipse(QRectF((size.width() - knob) / 2, 2, knob, knob));
+    painter.setPen(QPen(kToggleOff, 1.5));
+    painter.drawEllipse(QRectF((size.width() - knob) / 2, inset, knob, knob));
   }
   return image;
 }
@@ -530,7 +566,8 @@ QImage PicturePainter::Device(bool bKeyboard, QSize size, QColor accent) const {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   Prepare(painter);
-  const QRectF area = QRectF(QPointF(), QSizeF(size)).adjusted(4, 4, -4, -4);
+  const double pad = size.height() * 0.04;
+  const QRectF area = QRectF(QPointF(), QSizeF(size)).adjusted(pad, pad, -pad, -pad);
   if (bKeyboard) {
     DrawKeyboard(painter, area, kDevice, accent);
   } else {
@@ -545,8 +582,23 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
-  FillRound(painter, Scaled(QRect(24, 104, 672, 268), scale), 10 * scale, kPanel);
+  FillRound(painter, Scaled(QRect(24, 100, 672, 272), scale), 10 * scale, kPanel);
   painter.fillRect(QRectF(0, ScaleValue(376, scale), size.width(), scale), kHeaderLine);
+  // The current step: an accent ring around its indicator, outside the indicator's
+  // own rectangle, so that it belongs to this step's background and not to the
+  // indicator, which looks the same on every step it has reached.
+  const QStringList sections{"MAIN", "FOLDER", "INSTALL", "FINISH"};
+  const int current = int(sections.indexOf(step.section));
+  if (current >= 0) {
+    const SkinEntry* indicator = SetupStepLayouts().front().Find(QStringLiteral("STEP%1").arg(current + 1));
+    const QRectF ring = Scaled(indicator->rect, scale).adjusted(-4 * scale, -4 * scale, 4 * scale, 4 * scale);
+    painter.save();
+    painter.setPen(QPen(kAccent, 2 * scale));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring.adjusted(scale, scale, -scale, -scale), ring.height() / 2,
+                            ring.height() / 2);
+    painter.restore();
+  }
   // Pictures of the steps without controls of their own, clear of the texts.
   const QColor muted(0x3a, 0x40, 0x4a);
   if (step.section == "INSTALL") {
@@ -572,14 +624,18 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
 }
 
 QImage PicturePainter::LanguageList(double scale) const {
-  const QSize size = ScaleRect(QRect(QPoint(), LanguageListLayout().size), scale).size();
+  // One picture for the list's background and all its items' states: a dark surface
+  // with a line between the rows. The list keeps the top and bottom row bands and
+  // repeats the middle when it stretches the picture, so every row looks the same.
+  const QSize size = LanguageListSize(scale);
   QImage image = Canvas(size, kLanguageList);
   QPainter painter(&image);
-  const int rowHeight = ScaleValue(36, scale);
-  for (int row = 1; row < 6; ++row) {
-    painter.fillRect(QRectF(0, 1 + row * rowHeight, size.width(), 1), kLanguageList.darker(110));
+  for (int row = 1; row < kLanguageListRows; ++row) {
+    painter.fillRect(QRectF(ScaleValue(12, scale), 1 + row * (size.height() - 2) / kLanguageListRows,
+                            size.width() - 2 * ScaleValue(12, scale), 1),
+                     kLanguageListLine);
   }
-  painter.setPen(kLanguageList.darker(125));
+  painter.setPen(kLanguageListLine);
   painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
   return image;
 }

@@ -213,8 +213,11 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
          WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], false));
   }
   const QColor detail(0x8d, 0x94, 0xa0);
-  return ok && WritePicture("program/Skins/mouse.png", painter.Device(false, QSize(150, 150), detail)) &&
-         WritePicture("program/Skins/Keyboard.png", painter.Device(true, QSize(300, 150), detail));
+  return ok &&
+         WritePicture("program/Skins/mouse.png",
+                      painter.Device(false, SubstitutePictureSize(false), detail)) &&
+         WritePicture("program/Skins/Keyboard.png",
+                      painter.Device(true, SubstitutePictureSize(true), detail));
 }
 
 bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "skin-data/PicturePainter.h"
 #include "skin-data/GeneratedDocuments.h"
+#include "skin-data/PicturePainter.h"
 
 #include <QImage>
 #include <QMap>

@@ -50,36 +50,72 @@ QRect ScaleRect(const QRect& rect, double scale) {
   return QRect(left, top, right - left, bottom - top);
 }
 
-namespace {
+double RowBandScale(double scale) { return std::min(scale, kRowBandMaxScale); }
 
-// Things in a row's bottom band may grow a little with the resolution, not more.
-double BandScale(double scale) { return std::min(scale, 1.2); }
+QRectF DeviceTileRect(const QRect& row, double scale) {
+  // The tile frames the device picture and ends above the bottom band, so that no
+  // outline ever comes near the link toggle, its caption or the device name. When
+  // the list scrolls, its bar takes the rows' right edge (one tile of the
+  // resolution's strip: 13 pixels at 960x540) and the rows are cut narrower; the
+  // tiles leave that room so that they keep their right edge.
+  const double scrollBar = ScaleValue(13, scale);
+  const double bandTop = row.top() + row.height() - kRowBandHeight;
+  return QRectF(row.left() + 4 * scale, row.top() + 4 * scale,
+                row.width() - 4 * scale - scrollBar - 3 * scale, bandTop - 2 - (row.top() + 4 * scale));
+}
 
-}  // namespace
+QRectF SelectionBarRect(const QRect& row, double scale) {
+  const QRectF tile = DeviceTileRect(row, scale);
+  const double inset = TileOutlineWidth(scale) + 3 * scale;
+  return QRectF(tile.left() + inset, tile.top() + 12 * scale, 4 * scale, tile.height() - 24 * scale);
+}
+
+double TileOutlineWidth(double scale) { return std::max(2.0, std::round(1.5 * scale)); }
+
+QSize SubstitutePictureSize(bool bKeyboard) {
+  // The row drawing keeps 40 pixels of a row's height for margins and the band.
+  const int height = ScaleValue(kDeviceRowHeight, Resolutions().back().dScale) - 40;
+  return QSize(bKeyboard ? 2 * height : height, height);
+}
+
+int CaptionMargin(const QRect& button) { return std::max(4, button.height() / 4); }
+
+QSize LanguageListSize(double scale) {
+  const QRect selector = ScaleRect(SetupStepLayouts().front().Find("BUTTON_SEL")->rect, scale);
+  return QSize(selector.width(), kLanguageListRows * (selector.height() - 4) + 2);
+}
 
 QRect EntryRect(const SkinEntry& entry, double scale) {
   if (!entry.bRowBand || entry.nItemNum > 0) {
     return ScaleRect(entry.rect, scale);
   }
-  const double band = BandScale(scale);
-  const QRect rect = ScaleRect(entry.rect, band);
-  return rect.translated(0, ScaleValue(kDeviceRowHeight, scale) - kRowBandHeight);
+  // Across the band as the band scale gives it; up and down centred in the band,
+  // as high as the band scale gives it but no higher than the band.
+  const double band = RowBandScale(scale);
+  const QRect across = ScaleRect(entry.rect, band);
+  const int height = std::min(across.height(), kRowBandHeight);
+  const int top = ScaleValue(kDeviceRowHeight, scale) - kRowBandHeight + (kRowBandHeight - height) / 2;
+  return QRect(across.left(), top, across.width(), height);
 }
 
 int EntrySize(const SkinEntry& entry, double scale) {
-  return ScaleValue(entry.nSize, entry.bRowBand ? BandScale(scale) : scale);
+  return ScaleValue(entry.nSize, entry.bRowBand ? RowBandScale(scale) : scale);
 }
 
 int EntryOffsetX(const SkinEntry& entry, double scale) {
-  return ScaleValue(entry.nOffsetX, entry.bRowBand ? BandScale(scale) : scale);
+  return ScaleValue(entry.nOffsetX, entry.bRowBand ? RowBandScale(scale) : scale);
 }
 
 SkinWindow MainWindowLayout() {
   SkinWindow window{"MAIN", QSize(880, 500), true, {}};
+  SkinEntry store = Entry("BUTTON_STORE", {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14);
+  store.nCaptionIndent = 30;  // the store picture
+  SkinEntry setting = Entry("BUTTON_SETTING", {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14);
+  setting.nCaptionIndent = 15;  // the settings picture
   window.entries = {
-      Entry("BUTTON_STORE", {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14),
+      store,
       Position("PIC_STORE", {546, 20, 16, 16}),
-      Entry("BUTTON_SETTING", {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14),
+      setting,
       Position("PIC_SETTING", {672, 20, 16, 16}),
       Entry("BUTTON_MIN", {800, 12, 36, 32}, Look::Minimise, FontRole::Caption, 14),
       Entry("BUTTON_CLOSE", {838, 12, 36, 32}, Look::Close, FontRole::Caption, 14),
@@ -102,11 +138,11 @@ SkinWindow DevicePanelLayout() {
   SkinEntry list = Entry("LIST_LED_MODE", {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
   list.nItemNum = 3;
   list.nItemHeight = kDeviceRowHeight;
-  list.nOffsetX = 118;   // the device name stays right of the link marker and caption
+  list.nOffsetX = 120;   // the device name stays right of the link marker and caption
   list.bRowBand = true;  // its caption font and indent; its place follows the window
-  SkinEntry linkPicture = Position("PIC_LINK_RECT", {14, 7, 30, 16});
+  SkinEntry linkPicture = Position("PIC_LINK_RECT", {16, 7, 30, 16});
   linkPicture.bRowBand = true;
-  SkinEntry linkText = Entry("STR_LINK_RECT", {50, 3, 56, 22}, Look::None, FontRole::Caption, 13);
+  SkinEntry linkText = Entry("STR_LINK_RECT", {52, 3, 56, 22}, Look::None, FontRole::Caption, 13);
   linkText.bRowBand = true;
   window.entries = {
       list,
@@ -131,11 +167,12 @@ SkinWindow DevicePanelLayout() {
 SkinWindow WarnPopupLayout(bool bWithCancel) {
   SkinWindow window{bWithCancel ? "WarnDlg" : "WarnDlg_OK", QSize(600, 300), false, {}};
   window.entries.append(Entry("BUTTON_CLOSE", {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
+  SkinEntry ok =
+      Entry("BUTTON_OK", {bWithCancel ? 180 : 244, 228, 112, 44}, Look::Outline, FontRole::Caption, 17);
+  ok.bPrimary = true;
+  window.entries.append(ok);
   if (bWithCancel) {
-    window.entries.append(Entry("BUTTON_OK", {180, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
     window.entries.append(Entry("BUTTON_CANCEL", {308, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
-  } else {
-    window.entries.append(Entry("BUTTON_OK", {244, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
   }
   return window;
 }
@@ -155,25 +192,33 @@ SkinWindow LoadingPopupLayout() { return SkinWindow{"LOAD_KEYBOARD", QSize(480, 
 
 QList<SkinWindow> SetupStepLayouts() {
   const QSize size(720, 440);
+  auto primary = [](SkinEntry entry) {
+    entry.bPrimary = true;
+    return entry;
+  };
   SkinWindow main{"MAIN", size, true, {}};
   const char* steps[] = {"STEP1", "STEP2", "STEP3", "STEP4"};
   for (int n = 0; n < 4; ++n) {
-    main.entries.append(Entry(steps[n], {24 + n * 171, 64, 159, 28}, Look::Step, FontRole::Caption, 14));
+    main.entries.append(Entry(steps[n], QRect(24 + n * 171, kSetupStepTop, 159, kSetupStepHeight), Look::Step,
+                              FontRole::Caption, 14));
   }
+  // The selector sits high enough that its list of six languages, which opens under
+  // it, ends inside the window.
   main.entries += {
-      Entry("BUTTON_NEXT", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      primary(Entry("BUTTON_NEXT", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
       Entry("BUTTON_QUIT", {24, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
-      Entry("BUTTON_SEL", {228, 292, 300, 40}, Look::Selector, FontRole::Caption, 16),
-      Entry("TEXT_WELCOME", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
-      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_CONTENT2", {40, 196, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_CONTENT3", {40, 224, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_SEL", {40, 292, 180, 40}, Look::None, FontRole::Caption, 16),
+      Entry("BUTTON_SEL", {228, 226, 300, 30}, Look::Selector, FontRole::Caption, 16),
+      Entry("TEXT_WELCOME", {40, 106, 640, 40}, Look::None, FontRole::SetupTitle, 26),
+      Entry("TEXT_CONTENT1", {40, 148, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_CONTENT2", {40, 172, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_CONTENT3", {40, 196, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry("TEXT_SEL", {40, 226, 180, 30}, Look::None, FontRole::Caption, 16),
   };
   SkinWindow folder{"FOLDER", size, true, {}};
   folder.entries = {
       Entry("BUTTON_BACK", {440, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
-      Entry("BUTTON_BROWSE", {572, 260, 108, 40}, Look::Installer, FontRole::Caption, 16),
+      // Browse keeps a white caption in every state: the dark button of the panels.
+      Entry("BUTTON_BROWSE", {572, 260, 108, 40}, Look::Dark, FontRole::Caption, 16),
       Entry("BUTTON_PATH", {40, 260, 520, 40}, Look::Field, FontRole::Body, 14),
       Entry("TEXT_DESTINATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
       Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
@@ -187,25 +232,25 @@ QList<SkinWindow> SetupStepLayouts() {
   };
   SkinWindow finish{"FINISH", size, true, {}};
   finish.entries = {
-      Entry("BUTTON_DONE", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      primary(Entry("BUTTON_DONE", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
       Entry("TEXT_READY", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
       Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
   };
   return {main, folder, install, finish};
 }
 
-SkinWindow LanguageListLayout() {
-  // Six rows of the selector's height less 4, plus the list's two 1-pixel margins.
-  return SkinWindow{"LANGUAGE_LIST", QSize(300, 6 * 36 + 2), true, {}};
-}
-
 SkinWindow UninstallLayout() {
   SkinWindow window{"BUTTONPOS", QSize(800, 394), false, {}};
+  auto primaryYes = [] {
+    SkinEntry yes = Entry("YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19);
+    yes.bPrimary = true;
+    return yes;
+  };
   window.entries = {
       Entry("TITLE", {40, 12, 680, 48}, Look::None, FontRole::Title, 26, kColorWhite),
       Entry("MAIN", {60, 100, 680, 170}, Look::None, FontRole::Body, 19, 0x565656),
       Entry("CLOSE", {750, 18, 36, 36}, Look::Close),
-      Entry("YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
+      primaryYes(),
       Entry("NO", {412, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
   };
   return window;

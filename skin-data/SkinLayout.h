@@ -18,14 +18,20 @@ enum class Look {
   Close,      // header close cross, red on hover
   Dark,       // action button on a light card
   Strip,      // button inside the dark status strip
-  Outline,    // popup button: white with a red outline, red when hovered
-  Installer,  // installer button: dark, red outline when hovered
-  Step,       // installer step indicator: light when done or current, dark when ahead
+  Outline,    // popup button: light; its caption turns from accent to white on hover
+  Installer,  // installer button: dark; its caption turns from white to accent on hover
+  Step,       // installer step indicator: light when reached, dark when ahead
   Field,      // read-only input field
   Selector,   // drop-down selector with a chevron
   Track,      // progress track: grey in the normal picture, red in the down picture
   Tiles,      // list of device tiles, one per visible row
 };
+
+// One rule for the buttons of all four programs: hover puts an accent ring on the
+// button, pressed keeps the ring and sinks the surface (one step darker, a shadow
+// along the top edge); the primary action of a window carries the accent line in its
+// normal look too. The surface under a caption is light or dark as the caption colour
+// the program uses in that state needs, never the accent under an accent caption.
 
 // Font of a text entry; the face depends on the language's script.
 enum class FontRole { None, Caption, Title, Body, SetupTitle };
@@ -61,6 +67,8 @@ struct SkinEntry {
   // row drawing fixes in pixels: the entry's y counts from the band's top and its
   // sizes grow with the resolution only as far as the band allows.
   bool bRowBand = false;
+  bool bPrimary = false;   // the window's primary action (see the button rule above)
+  int nCaptionIndent = 0;  // room the program keeps left of the caption (an icon), base units
 };
 
 // One skinned window: its section, the size of its pictures and its entries.
@@ -82,9 +90,28 @@ int EntrySize(const SkinEntry& entry, double scale);
 int EntryOffsetX(const SkinEntry& entry, double scale);
 
 // A device row is this high at the 960x540 scale; its bottom band, where the row
-// drawing puts the device name, is kRowBandHeight pixels at every scale.
+// drawing puts the device name, is kRowBandHeight pixels at every scale. What sits
+// in the band grows with the resolution up to kRowBandMaxScale, the most the band
+// holds.
 inline constexpr int kDeviceRowHeight = 140;
 inline constexpr int kRowBandHeight = 30;
+inline constexpr double kRowBandMaxScale = 1.6;
+double RowBandScale(double scale);
+
+// The parts of a device row's pictures, in pixels of the row at a scale: the tile
+// (hover and selection draw around it), the selection bar at its left edge (clear
+// of the bottom band) and the width of the tile's outline.
+QRectF DeviceTileRect(const QRect& row, double scale);
+QRectF SelectionBarRect(const QRect& row, double scale);
+double TileOutlineWidth(double scale);
+
+// The substitute pictures of a mouse and a keyboard (one file for every resolution)
+// fill a device row's picture area at the largest resolution; the rows shrink them,
+// never enlarge them, so they grow with the window.
+QSize SubstitutePictureSize(bool bKeyboard);
+
+// A caption inside a button keeps this much room on either side (pixels).
+int CaptionMargin(const QRect& button);
 
 // The windows of the main program.
 SkinWindow MainWindowLayout();
@@ -99,7 +126,10 @@ QStringList PopupTextSections();
 
 // The installer's four steps, in step order.
 QList<SkinWindow> SetupStepLayouts();
-SkinWindow LanguageListLayout();  // the size of "SubMenu.jpg"
+// The language list opens under the selector: six rows of the selector's height
+// less 4 pixels and a 1-pixel margin above and below, as wide as the selector.
+inline constexpr int kLanguageListRows = 6;
+QSize LanguageListSize(double scale);  // the size of "SubMenu.jpg"
 
 // The uninstaller's window (fixed size) and its positions.
 SkinWindow UninstallLayout();
@@ -107,5 +137,9 @@ SkinWindow UninstallLayout();
 // Fixed geometry of the picture helpers.
 inline constexpr int kLoadingBarTop = 558;  // the busy popup draws its bar from this row
 inline constexpr int kMainHeaderHeight = 56;
+// The installer's step indicators: the background of each step marks its own
+// indicator under this band.
+inline constexpr int kSetupStepTop = 62;
+inline constexpr int kSetupStepHeight = 28;
 
 }  // namespace skindata
