@@ -61,7 +61,8 @@ QRectF DeviceTileRect(const QRect& row, double scale) {
   const double scrollBar = ScaleValue(13, scale);
   const double bandTop = row.top() + row.height() - kRowBandHeight;
   return QRectF(row.left() + 4 * scale, row.top() + 4 * scale,
-                row.width() - 4 * scale - scrollBar - 3 * scale, bandTop - 2 - (row.top() + 4 * scale));
+                row.width() - 4 * scale - scrollBar - 3 * scale,
+                bandTop - 4 - 2 * scale - (row.top() + 4 * scale));
 }
 
 QRectF SelectionBarRect(const QRect& row, double scale) {
@@ -155,7 +156,9 @@ SkinWindow DevicePanelLayout() {
       Entry("BUTTON_FW_UPDATE", {756, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
       Entry("BUTTON_DOWNLOAD_AGAIN", {632, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
       Entry("BUTTON_ABORT", {744, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
-      Entry("BUTTON_DOWNLOAD_FAIL", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
+      // The failure caption is red: it sits on the light card under the dark strip,
+      // where the accent reads, not in the strip with the white progress caption.
+      Entry("BUTTON_DOWNLOAD_FAIL", {328, 448, 304, 32}, Look::None, FontRole::Caption, 15),
       Entry("BUTTON_DOWNLOAD_PROCESS", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
       // Inside one row of the list.
       linkPicture,

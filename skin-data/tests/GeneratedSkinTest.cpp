@@ -809,3 +809,294 @@ TEST(GeneratedSkin, ProgramFolderAndInstallerPackageAreLaidOut) {
   auto skins = Load(package + "Setup/File/Skins.xml");
   EXPECT_FALSE(SkinText(*skins, u"INFO", u"SW_VERSION").isEmpty());
 }
+
+namespace {
+
+// A pixel that is clearly the accent red, with room for JPEG noise.
+bool Reddish(QRgb pixel) { return qRed(pixel) - qGreen(pixel) > 60 && qRed(pixel) - qBlue(pixel) > 60; }
+
+int CountReddish(const QImage& image, const QRect& rect) {
+  int count = 0;
+  const QRect inside = rect.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      count += Reddish(image.pixel(x, y)) ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+int LargestDifference(const QImage& a, const QImage& b, const QRect& rect) {
+  int largest = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return largest;
+}
+
+double MeanDifference(const QImage& a, const QImage& b, const QRect& rect) {
+  double sum = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * rect.width() * rect.height());
+}
+
+// Where a row drawing puts the owner's picture: shrunk into the area under the
+// row's top-left 10 pixels, 30 narrower and 40 lower than the row, never enlarged.
+QSize DrawnPictureSize(QSize picture, QSize row) {
+  const QSize area(row.width() - 30, row.height() - 40);
+  const double ratio =
+      std::max(double(picture.width()) / area.width(), double(picture.height()) / area.height());
+  return ratio > 1 ? QSize(int(picture.width() / ratio), int(picture.height() / ratio)) : picture;
+}
+
+}  // namespace
+
+TEST(GeneratedSkin, DeviceRowsGrowWithTheWindow) {
+  // The device name, the link toggle and its caption, and the substitute pictures
+  // are larger at each larger resolution.
+  auto buttons = [](const QString& resolution) {
+    return Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+  };
+  int lastName = 0;
+  int lastLinkCaption = 0;
+  QSize lastMarker;
+  QSize lastMouse;
+  QSize lastKeyboard;
+  for (const QString& resolution : ResolutionFolders()) {
+    auto document = buttons(resolution);
+    const std::string where = resolution.toStdString();
+    const int name = SkinAttribute(*document, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"SIZE").toInt();
+    const int linkCaption = SkinAttribute(*document, u"DEVICE_LIST_DLG", u"STR_LINK_RECT", u"SIZE").toInt();
+    const QSize marker = PictureSize(ProgramSkin() + "Skins/" + resolution + "LinkNormal.jpg");
+    const QRect list = RectOf(*document, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+    const int rowHeight =
+        SkinAttribute(*document, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
+    const QSize row(list.width(), rowHeight);
+    const QSize mouse = DrawnPictureSize(PictureSize(ProgramSkin() + "Skins/mouse.png"), row);
+    const QSize keyboard = DrawnPictureSize(PictureSize(ProgramSkin() + "Skins/Keyboard.png"), row);
+    EXPECT_GT(name, lastName) << where;
+    EXPECT_GT(linkCaption, lastLinkCaption) << where;
+    EXPECT_GT(marker.height(), lastMarker.height()) << where;
+    EXPECT_GT(mouse.height(), lastMouse.height()) << where;
+    EXPECT_GT(keyboard.width(), lastKeyboard.width()) << where;
+    // The pictures fill most of the picture area's height at every resolution.
+    EXPECT_GE(mouse.height(), (rowHeight - 40) * 9 / 10) << where;
+    lastName = name;
+    lastLinkCaption = linkCaption;
+    lastMarker = marker;
+    lastMouse = mouse;
+    lastKeyboard = keyboard;
+  }
+}
+
+TEST(GeneratedSkin, LinkToggleKeepsClearOfTheSelectedTile) {
+  // In the selected rows' picture nothing red comes within 3 pixels of the link
+  // toggle or its caption, which the row drawing puts in the row's bottom band.
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  for (const QString& resolution : ResolutionFolders()) {
+    auto buttons = Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+    const QString folder = ProgramSkin() + "Skins/" + resolution;
+    const QImage selected(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"DOWN"));
+    ASSERT_FALSE(selected.isNull());
+    const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+    const int rows = SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_NUM").toInt();
+    const int rowHeight =
+        SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
+    const QRect linkText = RectOf(*buttons, "DEVICE_LIST_DLG", "STR_LINK_RECT");
+    const QSize marker = PictureSize(folder + "LinkNormal.jpg");
+    const QRect toggle(QPoint(RectOf(*buttons, "DEVICE_LIST_DLG", "PIC_LINK_RECT").left(),
+                              linkText.center().y() - marker.height() / 2),
+                       marker);
+    for (int row = 0; row < rows; ++row) {
+      const QPoint origin(list.left(), list.top() + row * rowHeight);
+      for (const QRect& part : {toggle, linkText}) {
+        const QRect around = part.translated(origin).adjusted(-3, -3, 3, 3);
+        EXPECT_EQ(CountReddish(selected, around), 0) << resolution.toStdString() << " row " << row;
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, AnUnusedRowSlotLooksLikeTheList) {
+  // A slot without a device hides its row, which shows the list's own picture at
+  // rest: it must look like the panel's background there, not like a card.
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  for (const QString& resolution : ResolutionFolders()) {
+    auto buttons = Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+    const QString folder = ProgramSkin() + "Skins/" + resolution;
+    const QImage normal(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"NORMAL"));
+    const QImage back(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"NORMAL2"));
+    ASSERT_EQ(normal.size(), back.size());
+    const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+    EXPECT_LE(LargestDifference(normal, back, list.adjusted(12, 12, -12, -12)), 12)
+        << resolution.toStdString();
+  }
+}
+
+TEST(GeneratedSkin, LanguageListFitsTheInstallerWindow) {
+  // The list opens with its top at the selector's bottom edge less 2 pixels and
+  // shows six rows of the selector's height less 4, with a 1-pixel margin above and
+  // below; all of it stays inside the window, and its picture has exactly that size.
+  auto skins = Load(SetupSkin() + "Skins.xml");
+  for (const QString& resolution : ResolutionFolders()) {
+    const QString folder = SetupSkin() + "Skins/" + resolution;
+    const QSize window = PictureSize(folder + SkinText(*skins, u"MAIN", u"OVER"));
+    const QImage list(folder + "SubMenu.jpg");
+    for (const QString& language : LanguageFolders(false)) {
+      auto buttons = Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml");
+      const QRect selector = RectOf(*buttons, "MAIN", "BUTTON_SEL");
+      const int top = selector.top() + selector.height() - 2;
+      const int height = 6 * (selector.height() - 4) + 2;
+      EXPECT_LE(top + height, window.height()) << (language + resolution).toStdString();
+      EXPECT_EQ(list.size(), QSize(selector.width(), height)) << (language + resolution).toStdString();
+    }
+    // A dark surface: the middle of each row is darker than a quarter grey.
+    for (int row = 0; row < 6; ++row) {
+      const QRgb pixel = list.pixel(list.width() / 2, 1 + (2 * row + 1) * (list.height() - 2) / 12);
+      EXPECT_LT(qGray(pixel), 64) << resolution.toStdString() << " row " << row;
+    }
+  }
+}
+
+TEST(GeneratedSkin, EachInstallerStepRingsItsOwnIndicator) {
+  // The indicators look alike on every step they have reached; the background of
+  // each step marks the current one with the accent just outside its indicator.
+  auto skins = Load(SetupSkin() + "Skins.xml");
+  const char* sections[] = {"MAIN", "FOLDER", "INSTALL", "FINISH"};
+  for (const QString& resolution : ResolutionFolders()) {
+    auto buttons = Load(SetupSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+    for (int step = 0; step < 4; ++step) {
+      const QImage background(SetupSkin() + "Skins/" + resolution +
+                              SkinText(*skins, L(sections[step]), u"NORMAL"));
+      ASSERT_FALSE(background.isNull());
+      for (int indicator = 0; indicator < 4; ++indicator) {
+        const QRect rect = RectOf(*buttons, "MAIN", QStringLiteral("STEP%1").arg(indicator + 1));
+        const int reach = std::max(6, rect.height() / 4);
+        const QRect above(rect.left(), rect.top() - reach, rect.width(), reach);
+        const bool ringed = CountReddish(background, above) > rect.width() / 2;
+        EXPECT_EQ(ringed, indicator == step)
+            << resolution.toStdString() << " step " << sections[step] << " indicator " << indicator + 1;
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, ButtonsShowHoverAndPressAlikeInEveryProgram) {
+  // The button rule: hover and pressed differ from rest and from each other in every
+  // window's pictures, the installer included.
+  struct Button {
+    const char* skinFolder;  // program or setup skin
+    const char* section;
+    const char* key;
+    const char* normal;
+    const char* over;
+    const char* down;
+  };
+  const Button buttons[] = {
+      {"program", "DEVICE_LIST_DLG", "BUTTON_START", "PanelNormal.jpg", "PanelOver.jpg", "PanelDown.jpg"},
+      {"program", "MAIN", "BUTTON_SETTING", "MainNormal.jpg", "MainOver.jpg", "MainDown.jpg"},
+      {"setup", "MAIN", "BUTTON_NEXT", "SetupMainNormal.jpg", "SetupMainOver.jpg", "SetupMainDown.jpg"},
+      {"setup", "MAIN", "BUTTON_QUIT", "SetupMainNormal.jpg", "SetupMainOver.jpg", "SetupMainDown.jpg"},
+      {"setup", "FOLDER", "BUTTON_BACK", "SetupFolderNormal.jpg", "SetupFolderOver.jpg",
+       "SetupFolderDown.jpg"},
+  };
+  for (const QString& resolution : ResolutionFolders()) {
+    for (const Button& button : buttons) {
+      const QString skin = L(button.skinFolder) == "program" ? ProgramSkin() : SetupSkin();
+      auto document = Load(skin + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+      const QRect rect = RectOf(*document, L(button.section), L(button.key));
+      const QString folder = skin + "Skins/" + resolution;
+      const QImage normal(folder + button.normal);
+      const QImage over(folder + button.over);
+      const QImage down(folder + button.down);
+      const std::string where = resolution.toStdString() + " " + button.key;
+      EXPECT_GT(MeanDifference(normal, over, rect), 8) << where << ": hover";
+      EXPECT_GT(MeanDifference(over, down, rect), 4) << where << ": pressed";
+    }
+  }
+  // The popups' buttons (one size at every resolution).
+  const QString popups = ProgramSkin() + "Skins/PopDlg/";
+  const QRect ok = RectOf(*Load(ProgramSkin() + "Lang/EN/Skins/960x540/Buttons.xml"), "WarnDlg", "BUTTON_OK");
+  EXPECT_GT(MeanDifference(QImage(popups + "WarnNormal.jpg"), QImage(popups + "WarnOver.jpg"), ok), 8);
+  EXPECT_GT(MeanDifference(QImage(popups + "WarnOver.jpg"), QImage(popups + "WarnDown.jpg"), ok), 4);
+}
+
+TEST(GeneratedSkin, ButtonCaptionsKeepAMarginInEveryLanguage) {
+  // A caption leaves a quarter of its button's height free on either side (and the
+  // room of an icon where the program draws one), in every language.
+  AddSkinFonts();
+  struct Caption {
+    const char* skinFolder;
+    const char* section;
+    const char* key;
+    int indent;  // pixels at 960x540 the program keeps left of the caption
+  };
+  const Caption captions[] = {
+      {"program", "MAIN", "BUTTON_SETTING", 15},
+      {"program", "MAIN", "BUTTON_STORE", 30},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_INSTALL", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_START", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_UPDATE", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_UNINSTALL", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", 0},
+      {"program", "DEVICE_LIST_DLG", "BUTTON_ABORT", 0},
+      {"program", "WarnDlg", "BUTTON_OK", 0},
+      {"program", "WarnDlg", "BUTTON_CANCEL", 0},
+      {"setup", "MAIN", "STEP1", 0},
+      {"setup", "MAIN", "STEP2", 0},
+      {"setup", "MAIN", "STEP3", 0},
+      {"setup", "MAIN", "STEP4", 0},
+      {"setup", "MAIN", "BUTTON_NEXT", 0},
+      {"setup", "MAIN", "BUTTON_QUIT", 0},
+      {"setup", "FOLDER", "BUTTON_BACK", 0},
+      {"setup", "FOLDER", "BUTTON_BROWSE", 0},
+      {"setup", "FINISH", "BUTTON_DONE", 0},
+  };
+  auto english = [](const QString& skin) { return Load(skin + "Lang/EN/Skins/960x540/Buttons.xml"); };
+  const std::shared_ptr<XmlTree> base[] = {english(ProgramSkin()), english(SetupSkin())};
+  for (int index = 0; index < 17; ++index) {
+    const QString language = LanguageFolder(index);
+    const std::shared_ptr<XmlTree> strings[] = {Load(ProgramSkin() + language + "Strings.xml"),
+                                                Load(SetupSkin() + language + "Strings.xml")};
+    for (const QString& resolution : ResolutionFolders()) {
+      const std::shared_ptr<XmlTree> buttons[] = {
+          Load(ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml"),
+          Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml")};
+      for (const Caption& caption : captions) {
+        const int skin = L(caption.skinFolder) == "program" ? 0 : 1;
+        const QString section = L(caption.section);
+        const QString key = L(caption.key);
+        const QString text = SkinText(*strings[skin], section, key);
+        const QRect rect = RectOf(*buttons[skin], section, key);
+        const double scale = rect.height() / double(RectOf(*base[skin], section, key).height());
+        const int room = rect.width() - 2 * (rect.height() / 4) - int(caption.indent * scale);
+        const int width = QFontMetrics(FontOf(*buttons[skin], section, key)).horizontalAdvance(text);
+        EXPECT_LE(width, room) << language.toStdString() << resolution.toStdString() << " " << caption.key
+                               << ": \"" << text.toStdString() << "\" needs " << width << " of " << room;
+      }
+    }
+    // The uninstaller's buttons.
+    const CIniFile list(SetupSkin() + "Setup/unist/" + language + "uninsTarvik Wenlo.dat");
+    for (const char* key : {"YES", "NO", "OK"}) {
+      const QStringList fields = list.ReadString("BUTTONPOS", key, "").split(',');
+      ASSERT_EQ(fields.size(), 7);
+      QFont font(fields[5]);
+      font.setPixelSize(fields[0].toInt());
+      const int room = fields[3].toInt() - 2 * (fields[4].toInt() / 4);
+      EXPECT_LE(QFontMetrics(font).horizontalAdvance(list.ReadString("STRING", key, "")), room)
+          << language.toStdString() << " uninstaller " << key;
+    }
+  }
+}
