@@ -1,0 +1,92 @@
+// The widgets on the generated default skin, read the way the main program reads it.
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include "skin/SkinFolders.h"
+#include "skin/SkinKeys.h"
+#include "skin/SkinSet.h"
+#include "skin/widgets/CLoadingDlg.h"
+#include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/SkinFonts.h"
+#include "skin/widgets/SkinPictures.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSkin.h"
+#include "tests/support/WidgetProbe.h"
+
+namespace {
+
+QString ProgramSkin() { return qEnvironmentVariable("TARVIK_SKIN_DIR") + QStringLiteral("/program/"); }
+
+class DefaultSkinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir(ProgramSkin()).exists()) << "no generated skin in " << ProgramSkin().toStdString();
+    m_set.Load(ProgramSkin(), LanguageFolder(0), ResolutionFolder(1366));
+    m_pPrevious = InstallSkinSetForTesting(&m_set);
+  }
+  void TearDown() override { InstallSkinSetForTesting(m_pPrevious); }
+  SkinSet m_set;
+  SkinSet* m_pPrevious = nullptr;
+};
+
+TEST_F(DefaultSkinTest, MainWindowMasksKeepTheMiddleAndCutTheCorners) {
+  for (const QString& resolution : {ResolutionFolder(1366), ResolutionFolder(1920), ResolutionFolder(1921)}) {
+    QImage mask;
+    ASSERT_TRUE(LoadSkinPicture(m_set.PictureFolder(resolution) + "MainMask.bmp", mask))
+        << resolution.toStdString();
+    const QRegion region = RegionFromMask(mask);
+    EXPECT_TRUE(region.contains(mask.rect().center())) << resolution.toStdString();
+    EXPECT_FALSE(region.contains(QPoint(0, 0))) << resolution.toStdString();
+    EXPECT_TRUE(mask.rect().contains(region.boundingRect())) << resolution.toStdString();
+  }
+}
+
+TEST_F(DefaultSkinTest, DownloadErrorPopupShowsOkAndCloseOnly) {
+  CWarnDlg popup;
+  popup.SetSkinKeys(skinkey::kSectionWarnDlgOk.toString(), skinkey::kSectionWarnDlgOk.toString());
+  popup.SetTextSection(skinkey::kSectionDownloadErrorDlg.toString());
+  popup.SetExtraText(" #1 ");
+  popup.InitDialog();
+  EXPECT_EQ(popup.size(), QSize(600, 300));
+  EXPECT_FALSE(popup.mask().isEmpty());
+  EXPECT_EQ(popup.m_btnOk.geometry(), QRect(244, 228, 112, 44));
+  EXPECT_FALSE(popup.m_btnOk.Caption().isEmpty());
+  EXPECT_TRUE(popup.m_btnCancel.geometry().isEmpty());
+  EXPECT_FALSE(popup.m_btnClose.geometry().isEmpty());
+}
+
+TEST_F(DefaultSkinTest, BusyPopupBandAtSixtyPercent) {
+  CLoadingDlg popup;
+  QImage shot;
+  struct Job : LoadingJob {
+    QImage* pShot;
+    int Run(CLoadingDlg& p) override {
+      p.SetProgress(60);
+      *pShot = RenderWidget(p);
+      return 0;
+    }
+  } job;
+  job.pShot = &shot;
+  popup.SetWork(&job);
+  ASSERT_EQ(popup.DoModal(), 1);
+  ASSERT_EQ(shot.size(), QSize(480, 580));
+  // The band's left part shows the bar picture, its right part the background.
+  QImage bar;
+  QImage back;
+  ASSERT_TRUE(LoadSkinPicture(m_set.PictureFolder("PopDlg") + "LoadBar.jpg", bar));
+  ASSERT_TRUE(LoadSkinPicture(m_set.PictureFolder("PopDlg") + "LoadNormal.jpg", back));
+  const QPoint filled(100, 569);
+  const QPoint empty(400, 569);
+  EXPECT_TRUE(PixelsAre(shot, {{filled, bar.pixelColor(filled)}, {empty, back.pixelColor(empty)}}, 4));
+}
+
+TEST_F(DefaultSkinTest, SkinFontsAreAddedAndRemovedAndAMissingOneIsSkipped) {
+  EXPECT_EQ(AddSkinFonts(ProgramFontFiles() + QStringList{"Fonts/NoSuchFont.ttf"}), 3);
+  RemoveSkinFonts();
+  EXPECT_EQ(AddSkinFonts({"Fonts/NoSuchFont.ttf"}), 0);
+}
+
+}  // namespace
