@@ -1,17 +1,14 @@
 #include "app/core/DeviceInfo.h"
 
-#include <algorithm>
-
 bool SetDeviceText(DeviceText& field, QStringView text) {
   if (text.size() >= kDeviceTextUnits) {
     return false;
   }
-  std::copy_n(text.utf16(), text.size(), field);
-  std::fill(field + text.size(), field + kDeviceTextUnits, u'\0');
+  const qsizetype end = text.indexOf(QChar(u'\0'));
+  // A copy of exactly the text's size: a view into a longer line must not keep it alive.
+  field.m_text = (end < 0 ? text : text.first(end)).toString();
+  field.m_text.squeeze();
   return true;
 }
 
-QString DeviceTextOf(const DeviceText& field) {
-  const auto end = std::find(field, field + kDeviceTextUnits, u'\0');
-  return QString::fromUtf16(field, end - field);
-}
+QString DeviceTextOf(const DeviceText& field) { return field.m_text; }

@@ -10,11 +10,25 @@
 // included: a text of at most 259 units fits.
 inline constexpr int kDeviceTextUnits = 260;
 
-using DeviceText = char16_t[kDeviceTextUnits];
+// One text field of a device record: at most 259 UTF-16 units, held compactly (an
+// empty text takes nothing beyond the field itself, a set one only its own units) so
+// that a catalog of 100,000 rows costs about a kilobyte per row instead of eighteen
+// zero-filled 260-unit arrays. Written only through SetDeviceText, read through
+// DeviceTextOf and IsEmptyText.
+class DeviceText {
+ public:
+  bool operator==(const DeviceText&) const = default;
 
-// One catalog device with its live state. The text fields are fixed, zero-terminated
-// UTF-16 arrays; they are written only through SetDeviceText, which never writes past
-// a field. Created zero-filled (DEVICE_INFO{}) by the catalog reader.
+ private:
+  friend bool SetDeviceText(DeviceText& field, QStringView text);
+  friend QString DeviceTextOf(const DeviceText& field);
+  friend bool IsEmptyText(const DeviceText& field);
+
+  QString m_text;
+};
+
+// One catalog device with its live state. Created empty (DEVICE_INFO{}: numbers 0,
+// texts empty) by the catalog reader.
 //
 // The device pictures are not part of the record: they are GUI objects, and the
 // panel keeps them in its own cache keyed by the record's address, which stays fixed
@@ -45,16 +59,19 @@ struct DEVICE_INFO {
   DeviceText szUninstallString;
   DeviceText szDisplayVersion;
   quint8 bLinkOn;
+
+  bool operator==(const DEVICE_INFO&) const = default;
 };
 
 // The device list: the records in catalog order, owned by the list. Records are only
 // appended; their addresses never change.
 using DeviceList = std::vector<std::unique_ptr<DEVICE_INFO>>;
 
-// Copies TEXT into FIELD with its terminator. A text of more than 259 units does not
-// fit: FIELD is left as it was and the result is false.
+// Copies TEXT into FIELD. A text of more than 259 units does not fit: FIELD is left as
+// it was and the result is false. Like the fixed fields it stands for, a field ends at
+// the first NUL of TEXT.
 bool SetDeviceText(DeviceText& field, QStringView text);
-// The text held by FIELD, up to its terminator.
+// The text held by FIELD.
 QString DeviceTextOf(const DeviceText& field);
 // True when FIELD holds the empty text.
-inline bool IsEmptyText(const DeviceText& field) { return field[0] == u'\0'; }
+inline bool IsEmptyText(const DeviceText& field) { return field.m_text.isEmpty(); }

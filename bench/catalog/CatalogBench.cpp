@@ -8,13 +8,19 @@
 // Everything happens below a fresh temporary folder (HOME, XDG_*, TMPDIR and
 // TARVIK_ROOT are pointed there), never on the machine's own folders.
 //
+// It also prints the heap memory the device list holds per row (the allocator's own
+// count of bytes in use, before and after reading the catalog without installed state).
+//
 // usage: catalog_bench
-// Exit status 1 when 100,000 rows take more than 15 times the time of 10,000.
+// Exit status 1 when 100,000 rows take more than 15 times the time of 10,000, or when a
+// row of the 100,000-row list holds more than 2 KB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <ctime>
@@ -101,8 +107,15 @@ struct Timing {
   double msInstalled = 0;  // snapshot, then the catalog with its installed state
   int nInstalled = 0;
   qint64 nStoreBytes = 0;
+  double bytesPerRow = 0;  // heap held by the device list
   bool bOk = true;
 };
+
+// Bytes of heap in use, small blocks and mapped ones alike.
+double HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks) + double(info.hblkhd);
+}
 
 Timing TimeSize(const QString& folder, int rows) {
   Timing timing;
@@ -127,6 +140,12 @@ Timing TimeSize(const QString& folder, int rows) {
     ReadDeviceCatalog(path, &list);
     return CpuMs() - begin;
   });
+  {
+    const double before = HeapInUse();
+    DeviceList list;
+    ReadDeviceCatalog(path, &list);
+    timing.bytesPerRow = (HeapInUse() - before) / rows;
+  }
   timing.msSnapshot = BestOf([&] {
     const double begin = CpuMs();
     const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
@@ -167,6 +186,7 @@ int main(int argc, char** argv) {
               sizeof(DEVICE_INFO));
   const int sizes[] = {1000, 10000, 100000};
   double perRow[3] = {};
+  double bytesPerRow = 0;
   bool allInstalled = true;
   for (int i = 0; i < 3; ++i) {
     const int rows = sizes[i];
@@ -183,6 +203,8 @@ int main(int argc, char** argv) {
         timing.msSnapshot * 1000 / rows, timing.msInstalled, perRow[i], timing.nInstalled);
     std::printf("%6s       store of %.1f MB written as one batch in %.1f ms = %.2f us/key\n", "",
                 double(timing.nStoreBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
+    std::printf("%6s       device list holds %.0f bytes of heap per row\n", "", timing.bytesPerRow);
+    bytesPerRow = timing.bytesPerRow;
   }
   const double growth = (perRow[2] * 100000) / (perRow[1] * 10000);
   std::printf("100,000 rows took %.2f times the time of 10,000 rows (limit 15)\n", growth);
@@ -190,5 +212,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "catalog_bench: not every record was found installed\n");
     return 1;
   }
-  return growth <= 15 ? 0 : 1;
+  std::printf("memory at 100,000 rows: %.0f bytes per row (goal at most 2048)\n", bytesPerRow);
+  return growth <= 15 && bytesPerRow <= 2048 ? 0 : 1;
 }

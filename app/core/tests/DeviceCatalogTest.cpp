@@ -126,7 +126,7 @@ TEST_F(CatalogFileTest, Utf16AndAnsiFilesGiveTheSameRecords) {
   ASSERT_EQ(fromUtf16.size(), 2u);
   ASSERT_EQ(fromAnsi.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(memcmp(fromUtf16[i].get(), fromAnsi[i].get(), sizeof(DEVICE_INFO)), 0) << i;
+    EXPECT_TRUE(*fromUtf16[i] == *fromAnsi[i]) << i;
   }
 }
 
