@@ -70,9 +70,11 @@ int NodeScanner::ScanStartTag(qsizetype offset, XmlNode& node) const {
     ++i;
   }
   node.nameLength = i - node.nameStart;
+  const qsizetype nameEnd = i;
 
-  // Quotes count only where a value may begin (after '='); a '/' just before the
-  // '>' makes the tag empty unless it belongs to an unquoted value ("<a b=x/>").
+  // Quotes count only where a value may begin (after '='). A '/' just before the '>'
+  // makes the tag empty only when it follows the name, a blank or a quote: in
+  // "<a b=x/>" it belongs to the value, and in "<a b/>" to the attribute name.
   enum class State { kTag, kValueStart, kQuoted, kUnquoted };
   State state = State::kTag;
   char16_t quote = 0;
@@ -83,7 +85,7 @@ int NodeScanner::ScanStartTag(qsizetype offset, XmlNode& node) const {
       case State::kTag:
         if (c == u'=') {
           state = State::kValueStart;
-        } else if (c == u'/') {
+        } else if (c == u'/' && (i == nameEnd || IsXmlSpace(p[i - 1]) || IsQuote(p[i - 1]))) {
           emptySlash = i;
         }
         break;

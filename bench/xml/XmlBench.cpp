@@ -9,7 +9,10 @@
 // that the peak resident memory reported for it (ru_maxrss from wait4) is its own;
 // a baseline process that reads nothing shows what the program itself takes.
 // Times are the best and the median of several runs in that process; the file is
-// read once beforehand, so every run reads it from the page cache.
+// read once beforehand, so every run reads it from the page cache. Because a reader
+// that keeps its memory across runs gains from the rounds, each reader is also run
+// once in each of several fresh processes: the whole-process wall time (start to exit,
+// program start included) and the first run's own time are printed next to the median.
 //
 // usage: xml_bench [--mb N] [--runs N] [--keep FILE]
 #include <QByteArray>
@@ -223,6 +226,7 @@ int RunLookups(const QString& path, int sections) {
 
 struct PhaseResult {
   bool ok = false;
+  double wall = 0;  // the whole process, start to exit
   double best = 0;
   double median = 0;
   double read = 0;
@@ -238,10 +242,40 @@ PhaseResult RunPhase(const char* phase, const QString& path, int runs, int secti
                                   QByteArray::number(runs), QByteArray::number(sections)},
                                  &output);
   result.peakKb = run.peakKb;
+  result.wall = run.seconds;
   result.ok =
       run.exitCode == 0 && std::sscanf(output.constData(), "%lf %lf %lf %lf %lld", &result.best,
                                        &result.median, &result.read, &result.parse, &result.count) == 5;
   return result;
+}
+
+// Each reader once per fresh process, several processes: nothing is reused across
+// rounds. Prints the best and median whole-process wall time and first-run time.
+void PrintFirstRuns(const QString& path, int sections, double mb, double baselineWall) {
+  constexpr int kProcesses = 5;
+  std::printf("\nfirst run in a fresh process (%d processes each; whole process = start to exit):\n",
+              kProcesses);
+  std::printf("%-34s %14s %14s %14s %12s\n", "reader", "whole best ms", "whole median", "first run ms",
+              "peak RSS MiB");
+  for (const char* phase : {"ours", "libxml2"}) {
+    std::vector<double> wall, first;
+    long peakKb = 0;
+    for (int i = 0; i < kProcesses; ++i) {
+      const PhaseResult result = RunPhase(phase, path, 1, sections);
+      if (!result.ok) {
+        std::printf("%-34s failed\n", phase);
+        return;
+      }
+      wall.push_back(result.wall);
+      first.push_back(result.best);
+      peakKb = std::max(peakKb, result.peakKb);
+    }
+    std::printf("%-34s %14.1f %14.1f %14.1f %12.1f   (%.1f MiB/s whole median)\n",
+                std::strcmp(phase, "ours") == 0 ? "XmlTree ReadTextFile + ParseText" : "libxml2 xmlReadFile",
+                *std::min_element(wall.begin(), wall.end()) * 1000, Median(wall) * 1000, Median(first) * 1000,
+                double(peakKb) / 1024.0, mb / Median(wall));
+  }
+  std::printf("%-34s %14.1f\n", "baseline process (reads nothing)", baselineWall * 1000);
 }
 
 // Writes the document; runs in its own process so that the driver, whose memory
@@ -351,6 +385,7 @@ int main(int argc, char** argv) {
   std::printf("  among all %d sections: %.2f us per lookup; among %d sections: %.2f us per lookup\n",
               sections, lookups.best * 1e6 / double(lookups.count), std::min(sections, kSkinSections),
               lookups.median * 1e6 / double(lookups.count));
+  PrintFirstRuns(path, sections, mb, baseline.wall);
   if (kCountsAllocations) {
     std::printf("  heap allocations per lookup: %.3f and %.3f (the returned text only)\n", lookups.read,
                 lookups.parse);
