@@ -95,12 +95,13 @@ qsizetype ProgramEnd(const QString& command, Locate locate) {
 }  // namespace
 
 CommandSplit SplitStartCommand(const QString& command, const QString& installLocation) {
-  qsizetype end = ExtensionSplit(command, ".exe", ".com");
-  if (end >= 0) {
-    end += 4;
-  } else {
-    end = ProgramEnd(command,
-                     [&](const QString& program) { return platform::NativePath(installLocation + program); });
+  // An existing program comes first, so that an argument such as "www.example.com"
+  // never decides where the program ends.
+  qsizetype end = ProgramEnd(
+      command, [&](const QString& program) { return platform::NativePath(installLocation + program); });
+  if (end < 0) {
+    end = ExtensionSplit(command, ".exe", ".com");
+    end = end < 0 ? -1 : end + 4;
   }
   return end < 0 ? CommandSplit{command, QString()} : CommandSplit{command.left(end), command.mid(end)};
 }
@@ -112,10 +113,6 @@ CommandSplit StartProgram(const DEVICE_INFO& d) {
 }
 
 CommandSplit SplitUninstallCommand(const QString& command, const QString& installLocation) {
-  const qsizetype at = ExtensionSplit(command, ".exe ", ".com ");
-  if (at >= 0) {
-    return {command.left(at + 4), command.mid(at + 5)};
-  }
   const auto locate = [&](const QString& program) {
     const QString native = platform::NativePath(program);
     if (QDir::isAbsolutePath(native)) {
@@ -123,9 +120,14 @@ CommandSplit SplitUninstallCommand(const QString& command, const QString& instal
     }
     return installLocation.isEmpty() ? QString() : platform::NativePath(installLocation + program);
   };
+  // An existing program comes first, as for start commands.
   const qsizetype end = ProgramEnd(command, locate);
-  if (end < 0) {
-    return {command, QString()};
+  if (end >= 0) {
+    return {locate(command.left(end)), command.mid(end + 1)};
   }
-  return {locate(command.left(end)), command.mid(end + 1)};
+  const qsizetype at = ExtensionSplit(command, ".exe ", ".com ");
+  if (at >= 0) {
+    return {command.left(at + 4), command.mid(at + 5)};
+  }
+  return {command, QString()};
 }

@@ -51,22 +51,21 @@ struct CommandSplit {
   bool operator==(const CommandSplit&) const = default;
 };
 
-// A start command: the program runs up to and including the first ".exe" (else
-// ".com"); the rest, leading blank kept, is its arguments. A command with neither
-// splits at the first blank before which the text names an existing regular file,
-// looked up as INSTALL_LOCATION followed directly by that text (the way StartProgram
-// joins them), the leading blank again kept; failing that, the whole command is the
-// program.
+// A start command splits at the first blank before which the text names an existing
+// regular file, looked up as INSTALL_LOCATION followed directly by that text (the way
+// StartProgram joins them); the rest, leading blank kept, is its arguments. Failing
+// that, the program runs up to and including the first ".exe" (else ".com"), the rest
+// again its arguments; failing that too, the whole command is the program.
 CommandSplit SplitStartCommand(const QString& command, const QString& installLocation = {});
 // The installed program that START runs and its arguments: the install location
 // followed directly by the program part of the start command (the catalog's text
 // carries any separator), in the platform's path form.
 CommandSplit StartProgram(const DEVICE_INFO& d);
-// An uninstall command: the program runs up to the first ".exe " (else ".com "), the
-// text after that blank is its arguments. The blank itself belongs to neither. A
-// command with neither splits at the first blank before which the text names an
+// An uninstall command splits at the first blank before which the text names an
 // existing regular file (an absolute path as it stands, a relative one below
-// INSTALL_LOCATION, which carries its separator); the program is then that file in
-// the platform's path form and the text after the blank its arguments. Failing that,
-// the whole command is the program.
+// INSTALL_LOCATION, which carries its separator); the program is then that file in the
+// platform's path form and the text after the blank its arguments. Failing that, the
+// program runs up to the first ".exe " (else ".com ") and the text after that blank is
+// its arguments, the blank itself belonging to neither; failing that too, the whole
+// command is the program.
 CommandSplit SplitUninstallCommand(const QString& command, const QString& installLocation = {});

@@ -117,8 +117,11 @@ TEST_F(ProgramSplitTest, StartCommandsSplitAfterTheShortestExistingProgram) {
       {"bin/Missing -x", "bin/Missing -x", ""},
       {" bin/App -x", " bin/App -x", ""},
       {"", "", ""},
-      {"bin/App -tray.exe y", "bin/App -tray.exe", " y"},  // the extension rule comes first
-      {"bin/App x.com", "bin/App x.com", ""},
+      {"bin/App -tray.exe y", "bin/App", " -tray.exe y"},  // the existing program comes first
+      {"bin/App x.com", "bin/App", " x.com"},
+      {"bin/App --site www.example.com", "bin/App", " --site www.example.com"},
+      {"bin/Missing --site www.example.com", "bin/Missing --site www.example.com", ""},
+      {"bin/Missing.exe -x", "bin/Missing.exe", " -x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitStartCommand(c.command, m_location), (CommandSplit{c.program, c.arguments}))
@@ -149,6 +152,9 @@ TEST_F(ProgramSplitTest, UninstallCommandsSplitAfterTheShortestExistingProgram) 
       {"bin/App /S", "", "bin/App /S", ""},  // relative, and no folder to look in
       {m_location + "bin/Missing /S", m_location, m_location + "bin/Missing /S", ""},
       {m_location + "My Tools/uninstall.exe /S", m_location, m_location + "My Tools/uninstall.exe", "/S"},
+      {"My Tools/uninstall --site www.example.com /S", m_location, m_location + "My Tools/uninstall",
+       "--site www.example.com /S"},
+      {"bin/App x.exe y", m_location, m_location + "bin/App", "x.exe y"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SplitUninstallCommand(c.command, c.location), (CommandSplit{c.program, c.arguments}))
