@@ -9,11 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "common/platform/AtomicFile.h"
+#include "common/platform/FileAccess.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/SteadyClock.h"
 
@@ -46,21 +42,8 @@ QString CutMessage(const QString& message) {
 void AppendToLogFile(const QString& line) {
   const QString folder = platform::DesktopFolder();
   QDir().mkpath(folder);
-  const QByteArray path = QFile::encodeName(folder + QLatin1String(kSetupLogFileName));
-  // O_APPEND: every write lands at the end, even with a second writer. O_NONBLOCK: a
-  // pipe in the log's place must not stop the program.
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    return;
-  }
-  struct stat status {};
-  QByteArray bytes;
-  if (::fstat(fd, &status) == 0 && status.st_size == 0) {
-    bytes = QByteArrayLiteral("\xFF\xFE");
-  }
-  bytes += QStringEncoder(QStringConverter::Utf16LE)(line);
-  platform::WriteAll(fd, bytes.constData(), bytes.size());
-  ::close(fd);
+  const QByteArray bytes = QStringEncoder(QStringConverter::Utf16LE)(line);
+  platform::AppendToFile(folder + QLatin1String(kSetupLogFileName), bytes, QByteArrayLiteral("\xFF\xFE"));
 }
 
 void WriteToStandardError(const QString& line) {

@@ -3,16 +3,13 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "common/platform/FileAccess.h"
+#include "common/platform/TextCodec.h"
 #include "xml/MarkupWords.h"
 #include "xml/NodeScanner.h"
-#include "common/platform/TextCodec.h"
 
 namespace {
 
@@ -69,51 +66,14 @@ constexpr ExtraCodePage kExtraCodePages[] = {
     {21025, "IBM1025"},
 };
 
-// The system's message for an error number, first line only.
-QString SystemMessage(int error) {
-  const QString message = QString::fromLocal8Bit(std::strerror(error));
+// The first line of a system message.
+QString FirstLine(const QString& message) {
   for (qsizetype i = 0; i < message.size(); ++i) {
     if (message[i] == u'\r' || message[i] == u'\n') {
       return message.left(i);
     }
   }
   return message;
-}
-
-// Reads the whole file; false with errno set on failure.
-bool ReadAll(int fd, QByteArray& bytes) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    return false;
-  }
-  if (info.st_size > kMaxFileSize) {
-    errno = EFBIG;
-    return false;
-  }
-  bytes.resize(qsizetype(info.st_size) + 1);
-  qsizetype used = 0;
-  for (;;) {
-    if (used == bytes.size()) {
-      if (bytes.size() > kMaxFileSize) {
-        errno = EFBIG;
-        return false;
-      }
-      bytes.resize(bytes.size() * 2);
-    }
-    const ssize_t got = read(fd, bytes.data() + used, size_t(bytes.size() - used));
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    if (got == 0) {
-      break;
-    }
-    used += got;
-  }
-  bytes.truncate(used);
-  return true;
 }
 
 // Removes zero code units of the given width in place; returns how many there were.
@@ -281,16 +241,12 @@ bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& 
     return result;
   };
 
-  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   QByteArray data;
-  if (fd < 0 || !ReadAll(fd, data)) {
-    status = SystemMessage(errno);
-    if (fd >= 0) {
-      close(fd);
-    }
+  QString reason;
+  if (!platform::ReadWholeFile(path, kMaxFileSize, &data, &reason)) {
+    status = FirstLine(reason);
     return finish(false);
   }
-  close(fd);
 
   flags &= ~quint32(kXmlUtf16LE | kXmlUtf8Mark | kXmlUtf16BE);
   QString encoding;

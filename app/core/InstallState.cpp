@@ -3,11 +3,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <unistd.h>
-
 #include "common/platform/FolderTree.h"
-#include "common/platform/RegistryStore.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
 
 namespace {
 
@@ -44,7 +42,7 @@ void CopyRegistryValue(DeviceText& field, const std::optional<QString>& value) {
   }
 }
 
-void RemoveFile(const QString& path) { unlink(QFile::encodeName(path).constData()); }
+void RemoveFile(const QString& path) { QFile::remove(path); }
 
 // The desktop file, and on this platform also the desktop entry that stands in for
 // a ".lnk" shortcut of the same base name.
