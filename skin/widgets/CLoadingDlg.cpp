@@ -28,6 +28,7 @@ CLoadingDlg::~CLoadingDlg() = default;
 void CLoadingDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   setWindowTitle(kPopupTitle);
+  setAccessibleName(m_strSkinKey);
   const QString bar = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kOver);
   if (!bar.isEmpty()) {
     LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + bar, m_bar);

@@ -51,6 +51,10 @@ int CWarnDlg::DoModal() {
 void CWarnDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   setWindowTitle(kPopupTitle);
+  // Screen readers and UI tools find the popup by its title text, or by its skin key
+  // when it has none.
+  const QString title = SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrTitle);
+  setAccessibleName(title.isEmpty() ? m_strSkinKey : title);
   CentreOnParent(*this);
   OnSkinReady();
 }

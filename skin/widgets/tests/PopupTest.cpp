@@ -123,6 +123,7 @@ TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
   EXPECT_FALSE(AreaHas(image, QRect(0, 100, 200, 60), Qt::white)) << "nothing below the texts";
   EXPECT_EQ(dialog.m_btnOk.geometry(), QRect(20, 120, 60, 30));
   EXPECT_EQ(dialog.m_btnOk.accessibleName(), QStringLiteral("BUTTON_OK"));
+  EXPECT_EQ(dialog.accessibleName(), QStringLiteral("About"));
   EXPECT_TRUE(dialog.m_btnOk.m_bPressedShift);
   EXPECT_FALSE(dialog.m_btnClose.m_bPressedShift);
 }
