@@ -1,6 +1,6 @@
 #include "app/core/CatalogRefresh.h"
 
-bool DownloadFailed(QStringView result) { return !result.isEmpty() && result != u"Success"; }
+bool DownloadFailed(bool bAttempted, QStringView result) { return bAttempted && result != u"Success"; }
 
 QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed) {
   if (bCatalogFailed) {

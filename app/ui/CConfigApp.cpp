@@ -6,11 +6,10 @@
 
 #include "app/core/DebugMode.h"
 #include "app/core/StartupOptions.h"
+#include "common/ProgramNames.h"
 #include "skin/SkinFolders.h"
 
 namespace {
-
-constexpr char kInstanceLockName[] = "Tarvik Wenlo_configure";
 
 int PrimaryScreenWidth() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -20,7 +19,7 @@ int PrimaryScreenWidth() {
 }  // namespace
 
 CConfigApp::CConfigApp(int& argc, char** argv)
-    : m_argc(argc), m_argv(argv), m_instanceLock(QString::fromLatin1(kInstanceLockName)) {}
+    : m_argc(argc), m_argv(argv), m_instanceLock(kMainLockName.toString()) {}
 
 CConfigApp::~CConfigApp() { ExitInstance(); }
 
@@ -35,10 +34,12 @@ QStringList CConfigApp::Arguments() const {
 bool CConfigApp::InitInstance() {
   // The lock comes first: a second copy ends silently and leaves the first alone
   // (the tray program is what brings the running copy forward).
-  if (!m_instanceLock.TryLock()) {
+  if (!m_instanceLock.TryLock() && m_instanceLock.HeldByAnother()) {
     m_bSecondCopy = true;
     return false;
   }
+  // A lock that could not even be tried (no runtime folder) does not keep the program
+  // from running: it then runs without the single-instance check.
 
   const StartupOptions options = ParseCommandLine(Arguments());
   SetDebugMode(options.bDebug);

@@ -5,11 +5,14 @@
 
 namespace {
 
-TEST(CatalogRefresh, OnlyAResultOtherThanSuccessCountsAsAFailure) {
-  EXPECT_FALSE(DownloadFailed(u""));  // skipped, or no connection at all
-  EXPECT_FALSE(DownloadFailed(u"Success"));
-  EXPECT_TRUE(DownloadFailed(u"success"));
-  EXPECT_TRUE(DownloadFailed(u"HTTP status 404"));
+TEST(CatalogRefresh, EveryDownloadMadeFailsUnlessItsResultIsSuccess) {
+  EXPECT_FALSE(DownloadFailed(true, u"Success"));
+  EXPECT_TRUE(DownloadFailed(true, u""));  // no connection could be made
+  EXPECT_TRUE(DownloadFailed(true, u"success"));
+  EXPECT_TRUE(DownloadFailed(true, u"Not Found"));
+  // Skipped in debug mode: whatever result is left over does not count.
+  EXPECT_FALSE(DownloadFailed(false, u""));
+  EXPECT_FALSE(DownloadFailed(false, u"Not Found"));
 }
 
 TEST(CatalogRefresh, TheMarkerNamesTheCatalogWheneverItFailed) {

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# End to end: the real main program on a private X server and session bus, with the
+# demo site served on a free loopback port, everything in a fresh sandbox.
+#
+# Environment: TARVIK_PROGRAM_FOLDER (the laid-out program folder), TARVIK_DEMO_SITE,
+# TARVIK_SOURCE_DIR.
+set -euo pipefail
+
+. "$TARVIK_SOURCE_DIR/scripts/session.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvik-main-e2e.XXXXXX")
+session_sandbox "$work"
+cleanup() {
+  session_end
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# The demo site on a port of its own, so that other runs on this machine do not meet.
+site_pid=
+start_site() {
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$TARVIK_DEMO_SITE" > "$work/site.log" 2>&1 &
+  site_pid=$!
+  _session_pids+=($site_pid)
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/site.log" | head -1)
+    [ -n "$port" ] && return 0
+    sleep 0.1
+  done
+  echo "the demo site did not start" >&2
+  exit 1
+}
+start_site
+
+# The program folder, with the catalog addresses pointed at that port.
+program=$work/program
+cp -r "$TARVIK_PROGRAM_FOLDER" "$program"
+find "$program" -name Strings.xml -print0 |
+  xargs -0 sed -i "s#http://127.0.0.1:8765/#http://127.0.0.1:$port/#g"
+export TARVIK_PROGRAM_FOLDER=$program
+
+session_x 1366x768
+session_bus
+data=$XDG_DATA_HOME/TarvikWenlo
+
+echo "== start with the site served"
+session_start_main
+session_wait_painted
+check "the catalog is downloaded into the data folder" cmp -s "$TARVIK_DEMO_SITE/DeviceInfoList.csv" "$data/DeviceInfoList.csv"
+check "the update information is downloaded" cmp -s "$TARVIK_DEMO_SITE/DownloadInfo.csv" "$data/DownloadInfo.csv"
+check "the window is published as \"Tarvik Wenlo\"" session_window_exists "Tarvik Wenlo"
+check "no failure popup" bash -c "! xdotool search --name '^Tarvik WARN_DLG\$' > /dev/null 2>&1"
+if [ -x "$program/glimmet" ]; then
+  check "the tray program runs" session_wait_window "Tarvik Wenlo Glimmet"
+  check "the tray program was started once" test "$(pgrep -c -f "^$program/glimmet")" = 1
+fi
+
+echo "== a second copy ends at once, without opening the display"
+set +e
+env -u DISPLAY QT_QPA_PLATFORM=xcb timeout 10 "$program/Tarvik Wenlo" > "$work/second.log" 2>&1
+second=$?
+set -e
+check "the second copy ended by itself with 0 (got $second)" test "$second" = 0
+check "the second copy said nothing" test ! -s "$work/second.log"
+check "the first copy still runs" kill -0 "$_session_main_pid"
+
+echo "== Close over the bus ends it"
+session_close_window "Tarvik Wenlo"
+set +e
+wait "$_session_main_pid"
+status=$?
+set -e
+check "the program ended with 0 after Close (got $status)" test "$status" = 0
+check "its title is gone" session_wait_window "Tarvik Wenlo" gone
+
+echo "== start with the site stopped"
+kill "$site_pid"
+wait "$site_pid" 2> /dev/null || true
+cp "$data/DeviceInfoList.csv" "$work/catalog-before"
+session_start_main
+check "a failure popup opens" session_wait_window "Tarvik WARN_DLG"
+session_close_window "Tarvik WARN_DLG"
+session_wait_painted
+check "the popup was the only one" bash -c "! xdotool search --name '^Tarvik WARN_DLG\$' > /dev/null 2>&1"
+check "the earlier catalog is kept" cmp -s "$work/catalog-before" "$data/DeviceInfoList.csv"
+session_close_window "Tarvik Wenlo"
+wait "$_session_main_pid" || true
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; the programs said:" >&2
+  cat "$TMPDIR/main.log" >&2 || true
+  exit 1
+fi
+echo "all checks passed"

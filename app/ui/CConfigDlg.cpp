@@ -1,0 +1,377 @@
+#include "app/ui/CConfigDlg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "app/core/AppFolders.h"
+#include "app/core/CatalogRefresh.h"
+#include "app/core/DebugMode.h"
+#include "app/core/HidDevices.h"
+#include "app/core/InstallState.h"
+#include "app/core/ProgramLaunch.h"
+#include "app/core/SettingsMenu.h"
+#include "app/core/SoftwareVersion.h"
+#include "app/ui/DlgDownload.h"
+#include "common/ProgramNames.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/bus/BusWindow.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "skin/SkinFolders.h"
+#include "skin/SkinKeys.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "skin/SkinSet.h"
+#include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/SkinFonts.h"
+#include "skin/widgets/SkinPictures.h"
+#include "skin/widgets/SkinText.h"
+
+namespace {
+
+using namespace skinkey;
+
+constexpr QStringView kPopupTitle = u"Tarvik WARN_DLG";
+constexpr QStringView kDataSubFolder = u"\\TarvikWenlo\\";
+// The message popups' picture and button section for a popup with OK only.
+constexpr QStringView kWarnOkKeys = kSectionWarnDlgOk;
+// How often and how long closing the window waits for an open popup to go.
+constexpr int kPopupCloseAttempts = 3;
+constexpr int kPopupCloseWaitMs = 10;
+// The device panel's dialog template.
+constexpr int kDevicePanelTemplate = 129;
+
+// The settings menu is one per program: the main window, the panel and the menu's own
+// choice all close it.
+QDialog* g_pSettingsMenu = nullptr;
+
+// Caption colours of the menu's enabled items (0x00BBGGRR): dark grey, red under the mouse.
+constexpr quint32 kMenuCaptionNormal = 0x333333;
+constexpr quint32 kMenuCaptionOver = 0x0000FF;
+
+QRect RectOf(QStringView section, QStringView key) {
+  const SkinRect r = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key));
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+// Paints the picture file NAME of the window's picture folder into each of TARGETS
+// with its own size at the top-left corner of RECT.
+void PaintPictureInto(const QString& path, const QRect& rect, std::initializer_list<QImage*> targets) {
+  QImage picture;
+  if (!LoadSkinPicture(path, picture)) {
+    return;
+  }
+  for (QImage* target : targets) {
+    if (target->isNull()) {
+      continue;
+    }
+    QPainter painter(target);
+    painter.drawImage(rect.topLeft(), picture);
+  }
+}
+
+// Scripts and the start-up benchmark wait for the window to be on screen: when
+// TARVIK_FIRST_PAINT_FILE names a file, the first paint writes the milliseconds since
+// the epoch into it.
+void ReportFirstPaint() {
+  const QString path = qEnvironmentVariable("TARVIK_FIRST_PAINT_FILE");
+  if (path.isEmpty()) {
+    return;
+  }
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+  }
+}
+
+}  // namespace
+
+CConfigDlg::CConfigDlg(QWidget* parent) : CBaseDlg(parent) {
+  m_strSkinKey = kSectionMain.toString();
+  m_strProgramFolder = platform::ExeFolder();
+  for (CBitmapBtn* button : {&m_btnMin, &m_btnClose, &m_btnSetting, &m_btnStore}) {
+    connect(button, &CBitmapBtn::clicked, this, [this, button] { OnCommand(button); });
+  }
+}
+
+CConfigDlg::~CConfigDlg() {
+  CloseSettingsMenu();
+  RemoveSkinFonts();
+}
+
+void CConfigDlg::LoadSkinSet() {
+  SkinSet& skin = CurrentSkinSet();
+  skin.Load(m_strProgramFolder, LanguageFolder(m_nLanguage), m_strSkinFolder);
+}
+
+void CConfigDlg::OnInitDialog() {
+  m_bInitialising = true;
+  // Other programs find the running main program by this title, from the start on.
+  setWindowTitle(kMainWindowTitle.toString());
+  m_pBusWindow = std::make_unique<platform::BusWindow>(kMainWindowTitle.toString());
+  connect(m_pBusWindow.get(), &platform::BusWindow::closeRequested, this, [this] {
+    if (m_bInitialising) {
+      // The start sequence runs on; a popup it shows goes at once, the window after it.
+      m_bCloseWhenReady = true;
+      CloseOpenPopups();
+    } else {
+      close();
+    }
+  });
+  connect(m_pBusWindow.get(), &platform::BusWindow::activateRequested, this, [this] {
+    showNormal();
+    raise();
+    activateWindow();
+  });
+
+  LoadSkinSet();
+  const QString dataFolder = EnsureAppDataFolder(kDataSubFolder.toString());
+  CBaseDlg::OnInitDialog();
+  m_icon = QIcon(m_strProgramFolder + QStringLiteral("Config.ico"));
+  setWindowIcon(m_icon);
+
+  StartTrayProgram();
+  RefreshCatalog(dataFolder);
+  ReadCatalog(dataFolder);
+  CreateDevicePanel();
+
+  // Centred on the screen's work area, as a modal dialog first shown is.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  m_bInitialising = false;
+  if (m_bCloseWhenReady) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+}
+
+// Downloads URL into PATH with an invisible download window that runs by itself; the
+// result text ("Success" when PATH is fresh). A download window lives for one download,
+// so each file gets its own and no result of an earlier one is read by mistake.
+QString CConfigDlg::DownloadFile(const QString& url, const QString& path) {
+  DlgDownload download(this);
+  download.SetUrl(url);
+  download.SetSavePath(path);
+  download.SetAutoRun(true);
+  download.DoModal();
+  return download.Result();
+}
+
+void CConfigDlg::RefreshCatalog(const QString& dataFolder) {
+  XmlTree& strings = CurrentSkinSet().Strings();
+  // In debug mode the catalog already in the data folder is used as it stands.
+  const bool bCatalogAttempted = !IsDebugMode();
+  QString catalogResult;
+  if (bCatalogAttempted) {
+    catalogResult = DownloadFile(SkinText(strings, kSectionMain, kCsvLink),
+                                 dataFolder + QLatin1String(kDeviceCatalogFile));
+  }
+  const bool bCatalogFailed = DownloadFailed(bCatalogAttempted, catalogResult);
+  const QString updateResult = DownloadFile(SkinText(strings, kSectionMain, kCsvUpdateLink),
+                                            dataFolder + QLatin1String(kUpdateInfoFile));
+  const bool bUpdateFailed = DownloadFailed(true, updateResult);
+
+  const QString marker = DownloadFailureMarker(bCatalogFailed, bUpdateFailed);
+  if (marker.isEmpty()) {
+    return;
+  }
+  m_strFailureText = DownloadFailureText(SkinText(strings, kSectionDownloadErrorDlg, kStrWarnId), marker);
+  CWarnDlg popup(this);
+  popup.SetSkinKeys(kWarnOkKeys.toString(), kWarnOkKeys.toString());
+  popup.SetTextSection(kSectionDownloadErrorDlg.toString());
+  popup.SetExtraText(m_strFailureText);
+  popup.DoModal();
+}
+
+void CConfigDlg::ReadCatalog(const QString& dataFolder) {
+  // One read of the uninstall keys serves the whole catalog.
+  const UninstallSnapshot entries = UninstallSnapshot::Load(platform::RegistryStore());
+  const InstallEnvironment install = InstallEnvironment::ForMachine(entries);
+  m_catalogReport = ReadDeviceCatalog(dataFolder + QLatin1String(kDeviceCatalogFile), &m_devices, &install);
+  const UpdateInfo update = ReadUpdateInfo(dataFolder + QLatin1String(kUpdateInfoFile));
+  m_strLatestVersion = update.strLatestVersion;
+  m_strUpdateUrl = update.strUpdateUrl;
+  EnumerateHidDevices(m_devices);
+}
+
+void CConfigDlg::CreateDevicePanel() {
+  // The device panel takes m_devices, is created as a child from template
+  // kDevicePanelTemplate at (0, 0) above the buttons, and registers for device
+  // arrival and removal. Until it exists the background's no-device text shows.
+  Q_UNUSED(kDevicePanelTemplate);
+}
+
+void CConfigDlg::LoadSkin() {
+  CBaseDlg::LoadSkin();
+  AddSkinFonts();
+  PaintButtonPictures();
+  PaintNoDeviceText();
+  CreateButtons();
+}
+
+void CConfigDlg::PaintButtonPictures() {
+  const QString folder = CurrentSkinSet().PictureFolder(m_strSkinFolder);
+  const QRect setting = RectOf(kSectionMain, kPicSetting);
+  PaintPictureInto(folder + QStringLiteral("SetNormal.jpg"), setting, {&m_normal});
+  PaintPictureInto(folder + QStringLiteral("SetOver.jpg"), setting, {&m_over, &m_down});
+  PaintPictureInto(folder + QStringLiteral("SetDisable.jpg"), setting, {&m_disable});
+  const QRect store = RectOf(kSectionMain, kPicStore);
+  PaintPictureInto(folder + QStringLiteral("StoreNormal.jpg"), store, {&m_normal});
+  PaintPictureInto(folder + QStringLiteral("StoreOver.jpg"), store, {&m_over, &m_down, &m_disable});
+}
+
+void CConfigDlg::PaintNoDeviceText() {
+  if (m_normal.isNull()) {
+    return;
+  }
+  QPainter painter(&m_normal);
+  DrawSkinText(kSectionMain, kStrNoDevice, painter,
+               kTextCentre | kTextVCentre | kTextWordBreak | kTextEndEllipsis);
+}
+
+void CConfigDlg::CreateButtons() {
+  const struct {
+    CBitmapBtn* button;
+    QStringView key;
+    int nIndent;
+  } buttons[] = {
+      {&m_btnMin, kButtonMin, 0},
+      {&m_btnClose, kButtonClose, 0},
+      {&m_btnSetting, kButtonSetting, 15},
+      {&m_btnStore, kButtonStore, 30},
+  };
+  for (const auto& b : buttons) {
+    CreateSkinButton(*b.button, kSectionMain, b.key, m_statePictures, this, true, CBitmapBtn::kAlignCentre,
+                     b.nIndent, -1);
+  }
+  m_btnSetting.update();
+  m_btnStore.update();
+}
+
+void CConfigDlg::PaintOverlay(QPainter& painter) {
+  if (m_pDevicePanel == nullptr || !m_pDevicePanel->isVisible()) {
+    return;
+  }
+  // The panel's background below the top of its list shows through where the panel's
+  // shape leaves the window's own picture.
+  const QImage& back = m_pDevicePanel->NormalPicture();
+  const QRect list = RectOf(kSectionDeviceList, kListLedMode);
+  const QRect strip(0, list.top(), back.width(), back.height() - list.top());
+  if (strip.height() > 0) {
+    painter.drawImage(strip.topLeft(), back, strip);
+  }
+}
+
+void CConfigDlg::OnCommand(CBitmapBtn* button) {
+  const bool bMenuWasOpen = CloseSettingsMenu();
+  if (button == &m_btnMin) {
+    showMinimized();
+  } else if (button == &m_btnClose) {
+    accept();
+  } else if (button == &m_btnSetting) {
+    // A second click on the settings button only closes the menu.
+    if (!bMenuWasOpen) {
+      OpenSettingsMenu();
+    }
+  } else if (button == &m_btnStore) {
+    OpenInBrowser(SkinText(CurrentSkinSet().Strings(), kSectionMain, kStrTkStore));
+  }
+}
+
+void CConfigDlg::paintEvent(QPaintEvent* event) {
+  CBaseDlg::paintEvent(event);
+  if (!m_bPainted) {
+    m_bPainted = true;
+    // After the paint has been handed to the display, not before.
+    QMetaObject::invokeMethod(this, &ReportFirstPaint, Qt::QueuedConnection);
+  }
+}
+
+void CConfigDlg::mousePressEvent(QMouseEvent* event) {
+  CloseSettingsMenu();
+  CBaseDlg::mousePressEvent(event);
+}
+
+void CConfigDlg::closeEvent(QCloseEvent* event) {
+  CloseOpenPopups();
+  CBaseDlg::closeEvent(event);
+}
+
+void CConfigDlg::CloseOpenPopups() {
+  // An open message popup runs its own modal loop inside this window's; it goes first.
+  for (int i = 0; i < kPopupCloseAttempts; ++i) {
+    if (!platform::PostWindowClose(kPopupTitle.toString())) {
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kPopupCloseWaitMs);
+  }
+}
+
+int CConfigDlg::DefWindowProc(int nMessage, quint32 /*wParam*/, quint32 lParam) {
+  if (nMessage == kMenuChoiceMessage) {
+    OnMenuChoice(lParam);
+    return 0;
+  }
+  if (nMessage == kPrivateQueryMessage) {
+    return 1;
+  }
+  return 0;
+}
+
+void CConfigDlg::OnMenuChoice(quint32 lParam) {
+  CloseSettingsMenu();
+  XmlTree& strings = CurrentSkinSet().Strings();
+  switch (ActionForMenuChoice(lParam)) {
+    case SettingsMenuAction::ShowVersion:
+      ShowVersion();
+      break;
+    case SettingsMenuAction::OpenUpdatePage:
+      OpenInBrowser(UpdatePageAddress(SkinText(strings, kSectionMain, kStrUpdate), m_strUpdateUrl));
+      break;
+    case SettingsMenuAction::OpenRegisterPage:
+      OpenInBrowser(SkinText(strings, kSectionMain, kStrRegister));
+      break;
+    case SettingsMenuAction::OpenMakerPage:
+      OpenInBrowser(SkinText(strings, kSectionMain, kStrTarvik));
+      break;
+    case SettingsMenuAction::Quit:
+      accept();
+      break;
+    case SettingsMenuAction::None:
+      break;
+  }
+}
+
+void CConfigDlg::ShowVersion() {
+  CWarnDlg popup(this);
+  popup.SetSkinKeys(kWarnOkKeys.toString(), kWarnOkKeys.toString());
+  popup.SetTextSection(kSectionInfoDlg.toString());
+  popup.SetExtraText(ReadSoftwareVersion(m_strProgramFolder));
+  popup.DoModal();
+}
+
+QDialog* CConfigDlg::SettingsMenu() { return g_pSettingsMenu; }
+
+bool CConfigDlg::CloseSettingsMenu() {
+  if (g_pSettingsMenu == nullptr) {
+    return false;
+  }
+  QDialog* menu = g_pSettingsMenu;
+  g_pSettingsMenu = nullptr;
+  menu->close();
+  delete menu;
+  return true;
+}
+
+void CConfigDlg::OpenSettingsMenu() {
+  if (CloseSettingsMenu()) {
+    return;
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+
+#include "app/core/DeviceCatalog.h"
+#include "app/core/DeviceInfo.h"
+#include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/CBitmapBtn.h"
+
+class CBtnMenu;
+class QMouseEvent;
+
+namespace platform {
+class BusWindow;
+}
+
+// The main program's window, titled "Tarvik Wenlo". Its initialisation is the
+// program's start: the skin, the tray program, the two catalog downloads with one
+// message when they failed, the catalog, the plugged-in devices and the device panel.
+// Afterwards it answers its four buttons and the settings menu.
+class CConfigDlg : public CBaseDlg {
+  Q_OBJECT
+
+ public:
+  // The private message the window answers with 1 and otherwise ignores.
+  static constexpr int kPrivateQueryMessage = 0x04FD;
+
+  explicit CConfigDlg(QWidget* parent = nullptr);
+  ~CConfigDlg() override;
+
+  // Set by start-up before the window runs.
+  void SetResolutionFolder(const QString& folder) { m_strSkinFolder = folder; }
+  void SetLanguageIndex(int nLanguage) { m_nLanguage = nLanguage; }
+  // Where the skin is read from: the running program's folder unless a test says.
+  void SetProgramFolder(const QString& folder) { m_strProgramFolder = folder; }
+
+  // The update information of the catalog, read at start.
+  const QString& LatestVersion() const { return m_strLatestVersion; }
+  const QString& UpdateUrl() const { return m_strUpdateUrl; }
+  // The catalog's devices until the device panel takes them over.
+  const DeviceList& Devices() const { return m_devices; }
+  const CatalogReport& CatalogReading() const { return m_catalogReport; }
+  // Whether the catalog downloads ran into the failure message, and its text.
+  const QString& DownloadFailureShown() const { return m_strFailureText; }
+
+  // The settings menu: opens it under the settings button, or closes it when open.
+  void OpenSettingsMenu();
+  // Closes and deletes the open settings menu of the program; false when none was open.
+  static bool CloseSettingsMenu();
+  // The open settings menu, or null.
+  static QDialog* SettingsMenu();
+
+  // The window procedure's default handling: the settings menu's choice (0x0501, the
+  // item's id in the high word of LPARAM) and the private message (answered with 1).
+  int DefWindowProc(int nMessage, quint32 wParam, quint32 lParam);
+
+  CBitmapBtn& MinButton() { return m_btnMin; }
+  CBitmapBtn& CloseButton() { return m_btnClose; }
+  CBitmapBtn& SettingButton() { return m_btnSetting; }
+  CBitmapBtn& StoreButton() { return m_btnStore; }
+
+ protected:
+  void OnInitDialog() override;
+  void LoadSkin() override;
+  void PaintOverlay(QPainter& painter) override;
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void LoadSkinSet();
+  void PaintButtonPictures();
+  void PaintNoDeviceText();
+  void CreateButtons();
+  QString DownloadFile(const QString& url, const QString& path);
+  void RefreshCatalog(const QString& dataFolder);
+  void ReadCatalog(const QString& dataFolder);
+  void CreateDevicePanel();
+  void OnCommand(CBitmapBtn* button);
+  void OnMenuChoice(quint32 lParam);
+  void ShowVersion();
+  void CloseOpenPopups();
+
+  int m_nLanguage = 255;
+  QString m_strProgramFolder;
+  QIcon m_icon;
+  std::unique_ptr<platform::BusWindow> m_pBusWindow;
+  bool m_bInitialising = false;
+  bool m_bCloseWhenReady = false;
+  bool m_bPainted = false;
+
+  // The device panel lies over the whole window once it exists; until then the
+  // no-device text of the background shows. CreateDevicePanel makes it.
+  CBaseDlg* m_pDevicePanel = nullptr;
+  DeviceList m_devices;
+  CatalogReport m_catalogReport;
+
+  QString m_strLatestVersion;
+  QString m_strUpdateUrl;
+  QString m_strFailureText;
+
+  CBitmapBtn m_btnMin;
+  CBitmapBtn m_btnClose;
+  CBitmapBtn m_btnSetting;
+  CBitmapBtn m_btnStore;
+};
