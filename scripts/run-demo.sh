@@ -1,46 +1,55 @@
 #!/usr/bin/env bash
-# Builds the suite and runs what the main program does at start, on the bundled demo
-# catalog: serves the demo site on loopback, downloads "DeviceInfoList.csv" and
-# "DownloadInfo.csv" from the addresses the default skin names into the data folder,
-# and lists the devices the panel would show. The main program's window is not built
-# yet; until it is, the wenlo tool runs these steps.
+# Builds the suite and starts the main program "Tarvik Wenlo" on the bundled demo
+# catalog: lays out the program folder (skin, fonts, the main and the tray program),
+# serves the demo site on loopback where the default skin expects it, and runs the
+# program with everything it writes below BUILD_DIR/demo-home.
 #
-#   scripts/run-demo.sh [BUILD_DIR]     (default: build/release)
+#   scripts/run-demo.sh [--build BUILD_DIR] [WORDS...]
 #
-# Everything the demo writes (data folder, registry store) stays below
-# BUILD_DIR/demo-home, never in the user's own folders.
+# WORDS are the program's own start-up words (a language such as "japan", "debug").
+# With a display (X11 or Wayland) the window opens there and the script waits until
+# it is closed. Without one the program runs on a private X server: the script saves
+# a screenshot of the window, prints its path and closes the program.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 
-build=${1:-build/release}
+build=build/release
+if [ "${1:-}" = "--build" ]; then
+  build=$2
+  shift 2
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build "$build"
-wenlo=$PWD/$build/cli/wenlo
+cmake --build "$build" --target program-folder demo-site wenlo
+build=$(cd "$build" && pwd)
+export TARVIK_PROGRAM_FOLDER=$build/program-folder
+# The demo packages' scripts call the wenlo tool.
+export PATH=$build/cli:$PATH
 
-demo_home=$PWD/$build/demo-home
-export HOME=$demo_home XDG_DATA_HOME=$demo_home/.local/share TARVIK_ROOT=$demo_home/machine
-unset http_proxy HTTP_PROXY ALL_PROXY all_proxy
-data=$XDG_DATA_HOME/TarvikWenlo
-mkdir -p "$data"
+. scripts/session.sh
+sandbox=$build/demo-home
+session_sandbox "$sandbox"
+trap session_end EXIT
 
-scripts/serve-demo.sh "$build" > /dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null || true' EXIT
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  session_demo_site "$build"
+  echo "run-demo: Tarvik Wenlo is starting on your display; it writes only below $sandbox"
+  "$TARVIK_PROGRAM_FOLDER/Tarvik Wenlo" "$@"
+  exit 0
+fi
 
-strings=$build/default-skin/program/Lang/EN/Strings.xml
-catalog_link=$("$wenlo" xml text "$strings" MAIN CSV_LINK)
-update_link=$("$wenlo" xml text "$strings" MAIN CSV_UPDATE_LINK)
-for attempt in $(seq 50); do
-  curl -s -o /dev/null "$catalog_link" && break
-  sleep 0.1
-done
-
-echo "== the catalog, downloaded as at every start"
-"$wenlo" fetch "$catalog_link" "$data/DeviceInfoList.csv"
-"$wenlo" fetch "$update_link" "$data/DownloadInfo.csv"
-echo "== latest version and update address"
-"$wenlo" update-info "$data/DownloadInfo.csv"
-echo "== the devices of the catalog (--debug lists those neither plugged in nor installed too)"
-"$wenlo" devices --debug
+session_x 1366x768
+session_bus
+session_demo_site "$build"
+session_start_main "$@"
+session_wait_painted
+shot=$sandbox/tarvik-wenlo.png
+session_shot "$shot"
+session_close_window "Tarvik Wenlo"
+session_wait_window "Tarvik Wenlo" gone
+echo "run-demo: no display; Tarvik Wenlo ran on a private X server (1366x768)."
+echo "run-demo: data folder: $XDG_DATA_HOME/TarvikWenlo"
+ls "$XDG_DATA_HOME/TarvikWenlo"
+echo "run-demo: screenshot: $shot"

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Screenshots of the real programs on a private X server, for looking at every window
+# in several languages and at each skin resolution.
+#
+#   scripts/screenshots.sh [--build BUILD_DIR] [GROUP...]
+#
+# Saves PNG files in BUILD_DIR/screenshots/ and prints their paths. Without GROUP
+# every group runs. Each window group is one function shoot_<group> below; add a new
+# group by writing its function and naming it in the list `groups`.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+build=build/release
+if [ "${1:-}" = "--build" ]; then
+  build=$2
+  shift 2
+fi
+cmake --build "$build" --target program-folder demo-site wenlo > /dev/null
+build=$(cd "$build" && pwd)
+export TARVIK_PROGRAM_FOLDER=$build/program-folder
+export PATH=$build/cli:$PATH
+out=$build/screenshots
+mkdir -p "$out"
+
+. scripts/session.sh
+
+# Screen widths and the skin resolution folder each one selects.
+declare -A resolution_of=([1366x768]=960x540 [1920x1080]=1366x768 [2560x1440]=1920x1080)
+screens=(1366x768 1920x1080 2560x1440)
+languages=(en japan thailand russian)
+
+# A fresh sandbox, X server and session bus for one group at one screen size.
+begin() {
+  local name=$1 screen=$2
+  session_sandbox "$build/screenshots-home/$name-$screen"
+  rm -rf "$XDG_DATA_HOME/TarvikWenlo"
+  session_x "$screen"
+  session_bus
+}
+
+end() {
+  session_end
+}
+
+shot() {
+  session_shot "$out/$1.png"
+  echo "$out/$1.png"
+}
+
+# The rectangle of a control of the main window (left top right bottom width height).
+main_rect() {
+  wenlo xml rect "$TARVIK_PROGRAM_FOLDER/Skins/$1/Buttons.xml" MAIN "$2"
+}
+
+main_window_id() {
+  xdotool search --onlyvisible --name '^Tarvik Wenlo$' | head -1
+}
+
+# Clicks at X Y of the main window's client area.
+click_main() {
+  xdotool mousemove --window "$(main_window_id)" "$1" "$2" click 1
+}
+
+# Waits until an X window with exactly TITLE is visible.
+wait_x_window() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "screenshots: no window \"$1\"" >&2
+  return 1
+}
+
+close_main() {
+  session_close_window "Tarvik Wenlo"
+  session_wait_window "Tarvik Wenlo" gone
+}
+
+# The main window at each resolution in each language.
+shoot_main_window() {
+  local screen language
+  for screen in "${screens[@]}"; do
+    begin main "$screen"
+    session_demo_site "$build"
+    for language in "${languages[@]}"; do
+      session_start_main "$language"
+      session_wait_painted
+      shot "main-${resolution_of[$screen]}-$language"
+      close_main
+    done
+    end
+  done
+}
+
+# The settings menu open, then the version popup chosen from it.
+shoot_settings_menu() {
+  local screen language folder setting
+  for screen in 1366x768 1920x1080; do
+    folder=${resolution_of[$screen]}
+    begin menu "$screen"
+    session_demo_site "$build"
+    for language in en japan; do
+      session_start_main "$language"
+      session_wait_painted
+      read -r -a setting <<< "$(main_rect "$folder" BUTTON_SETTING)"
+      click_main $(((setting[0] + setting[2]) / 2)) $(((setting[1] + setting[3]) / 2))
+      sleep 0.3
+      shot "menu-$folder-$language"
+      # The first item shows the version; items start one pixel below the button.
+      click_main $((setting[0] + 40)) $((setting[3] + 1 + 12))
+      wait_x_window "Tarvik WARN_DLG"
+      sleep 0.2
+      shot "version-$folder-$language"
+      session_close_window "Tarvik WARN_DLG" || true
+      close_main
+    done
+    end
+  done
+}
+
+# The download failure popup: the demo site is not served.
+shoot_download_failure() {
+  local language
+  begin failure 1366x768
+  for language in en russian thailand; do
+    session_start_main "$language"
+    wait_x_window "Tarvik WARN_DLG"
+    sleep 0.2
+    shot "download-failure-960x540-$language"
+    close_main
+  done
+  end
+}
+
+groups=(main_window settings_menu download_failure)
+if [ $# -gt 0 ]; then
+  groups=("$@")
+fi
+trap session_end EXIT
+for group in "${groups[@]}"; do
+  "shoot_$group"
+done
