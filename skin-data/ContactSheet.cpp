@@ -1,5 +1,7 @@
 #include "skin-data/ContactSheet.h"
 
+#include "skin/SkinKeys.h"
+
 #include "skin-data/GeneratedDocuments.h"
 #include "skin-data/Languages.h"
 #include "skin-data/PicturePainter.h"
@@ -122,7 +124,7 @@ void Cut(QPainter& painter, const QImage& state, const QRect& rect) {
 
 }  // namespace
 
-QFont ContactSheet::ButtonFont(const char* document, const QString& section, const SkinEntry& entry,
+QFont ContactSheet::ButtonFont(const char* document, QStringView section, const SkinEntry& entry,
                                int languageIndex, double scale) const {
   const Language& language = Languages()[languageIndex];
   const SkinDocuments documents(m_texts, m_faces, {}, {});
@@ -145,29 +147,32 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
   const SkinWindow panel = DevicePanelLayout();
   QPainter painter(&image);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  auto rectOf = [&](const SkinWindow& window, const char* key) {
-    return EntryRect(*window.Find(QLatin1String(key)), scale);
+  auto rectOf = [&](const SkinWindow& window, QStringView key) {
+    return EntryRect(*window.Find(key), scale);
   };
-  auto fontOf = [&](const SkinWindow& window, const char* key) {
-    return ButtonFont("app", window.section, *window.Find(QLatin1String(key)), languageIndex, scale);
+  auto fontOf = [&](const SkinWindow& window, QStringView key) {
+    return ButtonFont("app", window.section, *window.Find(key), languageIndex, scale);
   };
-  auto text = [&](const char* section, const char* key) {
-    return m_texts.Text("app", QLatin1String(section), QLatin1String(key), languageIndex);
+  auto text = [&](QStringView section, QStringView key) {
+    return m_texts.Text("app", section.toString(), key.toString(), languageIndex);
   };
   // The panel below the header, as the main window shows it.
   const int header = ScaleValue(kMainHeaderHeight, scale);
   painter.drawImage(QPoint(0, header),
                     panelBack.copy(0, header, panelBack.width(), panelBack.height() - header));
   // Header: the store button hovered, the settings button with its picture.
-  painter.drawImage(rectOf(main, "BUTTON_STORE").topLeft(), mainOver.copy(rectOf(main, "BUTTON_STORE")));
-  painter.drawImage(rectOf(main, "PIC_SETTING").topLeft(), QImage(folder + "SetNormal.jpg"));
-  painter.drawImage(rectOf(main, "PIC_STORE").topLeft(), QImage(folder + "StoreOver.jpg"));
-  DrawCaption(painter, rectOf(main, "BUTTON_SETTING").adjusted(15, 0, 0, 0), text("MAIN", "BUTTON_SETTING"),
-              fontOf(main, "BUTTON_SETTING"), Qt::white);
-  DrawCaption(painter, rectOf(main, "BUTTON_STORE").adjusted(30, 0, 0, 0), text("MAIN", "BUTTON_STORE"),
-              fontOf(main, "BUTTON_STORE"), Qt::white);
+  painter.drawImage(rectOf(main, skinkey::kButtonStore).topLeft(),
+                    mainOver.copy(rectOf(main, skinkey::kButtonStore)));
+  painter.drawImage(rectOf(main, skinkey::kPicSetting).topLeft(), QImage(folder + "SetNormal.jpg"));
+  painter.drawImage(rectOf(main, skinkey::kPicStore).topLeft(), QImage(folder + "StoreOver.jpg"));
+  DrawCaption(painter, rectOf(main, skinkey::kButtonSetting).adjusted(15, 0, 0, 0),
+              text(skinkey::kSectionMain, skinkey::kButtonSetting), fontOf(main, skinkey::kButtonSetting),
+              Qt::white);
+  DrawCaption(painter, rectOf(main, skinkey::kButtonStore).adjusted(30, 0, 0, 0),
+              text(skinkey::kSectionMain, skinkey::kButtonStore), fontOf(main, skinkey::kButtonStore),
+              Qt::white);
   // Rows: a selected mouse, a keyboard, an empty slot.
-  const SkinEntry* list = panel.Find("LIST_LED_MODE");
+  const SkinEntry* list = panel.Find(skinkey::kListLedMode);
   const QRect listRect = ScaleRect(list->rect, scale);
   const int rowHeight = ScaleValue(list->nItemHeight, scale);
   const QImage link(folder + "LinkOver.jpg");
@@ -190,54 +195,57 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
         QRect(tile.left() + indent - 10, tile.top() + tile.height() - 30, tile.width() - indent + 10, 30),
         names[row], ButtonFont("app", panel.section, *list, languageIndex, scale),
         row == 0 ? palette::kAccent : palette::kTextDark);
-    const QRect linkText = rectOf(panel, "STR_LINK_RECT").translated(tile.topLeft());
+    const QRect linkText = rectOf(panel, skinkey::kStrLinkRect).translated(tile.topLeft());
     const QImage& marker = row == 0 ? link : linkOff;
-    painter.drawImage(QPoint(tile.left() + rectOf(panel, "PIC_LINK_RECT").left(),
+    painter.drawImage(QPoint(tile.left() + rectOf(panel, skinkey::kPicLinkRect).left(),
                              linkText.center().y() - marker.height() / 2),
                       marker);
-    DrawCaption(painter, linkText, text("DEVICE_LIST_DLG", "STR_LINK_RECT"), fontOf(panel, "STR_LINK_RECT"),
-                row == 0 ? palette::kAccent : palette::kTextDark, Qt::AlignLeft);
+    DrawCaption(painter, linkText, text(skinkey::kSectionDeviceList, skinkey::kStrLinkRect),
+                fontOf(panel, skinkey::kStrLinkRect), row == 0 ? palette::kAccent : palette::kTextDark,
+                Qt::AlignLeft);
   }
   // The selected device, big, and its buttons while its package downloads.
-  const QRect stage = rectOf(panel, "PIC_BIG_DEV_RECT");
+  const QRect stage = rectOf(panel, skinkey::kPicBigDevRect);
   const PicturePainter devices(m_faces);
   const QImage big =
       devices.Device(false, QSize(stage.height() * 6 / 10, stage.height() * 9 / 10), palette::kAccent);
   painter.drawImage(stage.center() - QPoint(big.width() / 2, big.height() / 2), big);
-  const QRect slider = rectOf(panel, "SLIDER_PROGRESS");
+  const QRect slider = rectOf(panel, skinkey::kSliderProgress);
   Cut(painter, panelDown, QRect(slider.left(), slider.top(), slider.width() * 6 / 10, slider.height()));
-  const char* buttons[] = {"BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL",
-                           "BUTTON_FW_UPDATE"};
+  const QStringView buttons[] = {skinkey::kButtonInstall, skinkey::kButtonStart, skinkey::kButtonUpdate,
+                                 skinkey::kButtonUninstall, skinkey::kButtonFwUpdate};
   for (int n = 0; n < 5; ++n) {
     const QRect rect = rectOf(panel, buttons[n]);
     const bool disabled = n == 0;
     const bool hover = n == 2;
     const bool pressed = n == 3;
     Cut(painter, disabled ? panelDisable : hover ? panelOver : pressed ? panelDown : panelNormal, rect);
-    DrawCaption(painter, rect, text("DEVICE_LIST_DLG", buttons[n]), fontOf(panel, buttons[n]),
+    DrawCaption(painter, rect, text(skinkey::kSectionDeviceList, buttons[n]), fontOf(panel, buttons[n]),
                 disabled ? palette::kTextDisabled : palette::kTextWhite);
   }
-  DrawCaption(painter, rectOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
-              text("DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS"), fontOf(panel, "BUTTON_DOWNLOAD_PROCESS"),
-              Qt::white);
-  for (const char* key : {"BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT"}) {
+  DrawCaption(painter, rectOf(panel, skinkey::kButtonDownloadProcess),
+              text(skinkey::kSectionDeviceList, skinkey::kButtonDownloadProcess),
+              fontOf(panel, skinkey::kButtonDownloadProcess), Qt::white);
+  for (const QStringView key : {skinkey::kButtonDownloadAgain, skinkey::kButtonAbort}) {
     Cut(painter, panelNormal, rectOf(panel, key));
-    DrawCaption(painter, rectOf(panel, key), text("DEVICE_LIST_DLG", key), fontOf(panel, key), Qt::white);
+    DrawCaption(painter, rectOf(panel, key), text(skinkey::kSectionDeviceList, key), fontOf(panel, key),
+                Qt::white);
   }
   // The settings menu, open under its button.
-  const SkinEntry* menu = main.Find("LIST_SUB_MODE");
+  const SkinEntry* menu = main.Find(skinkey::kListSubMode);
   const QImage menuPicture(folder + "MenuNormal.jpg");
-  const QRect setting = rectOf(main, "BUTTON_SETTING");
+  const QRect setting = rectOf(main, skinkey::kButtonSetting);
   const QPoint anchor(std::min(setting.left(), image.width() - menuPicture.width() - 4),
                       setting.bottom() + 1);
   painter.drawImage(anchor, menuPicture);
-  const char* items[] = {"SW_VERSION", "UPDATE", "REGISTER", "VISIT", "QUIT"};
+  const QStringView items[] = {skinkey::kSwVersion, skinkey::kUpdate, skinkey::kRegister, skinkey::kVisit,
+                               skinkey::kQuit};
   const int itemHeight = ScaleValue(menu->nItemHeight, scale);
   for (int n = 0; n < 5; ++n) {
     DrawCaption(painter,
                 QRect(anchor.x() + 1 + ScaleValue(menu->nOffsetX, scale), anchor.y() + 1 + n * itemHeight,
                       menuPicture.width() - 2 - ScaleValue(menu->nOffsetX, scale), itemHeight),
-                text("FUNC_LIST", items[n]),
+                text(skinkey::kSectionFuncList, items[n]),
                 MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(menu->nSize, scale)),
                 n == 1 ? palette::kAccent : palette::kTextDark, Qt::AlignLeft);
   }
@@ -255,35 +263,35 @@ QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int la
   const QImage over(folder + "SetupMainOver.jpg");
   QPainter painter(&image);
   auto font = [&](const SkinEntry& entry) {
-    return ButtonFont("setup", "MAIN", entry, languageIndex, scale);
+    return ButtonFont("setup", skinkey::kSectionMain, entry, languageIndex, scale);
   };
   for (const SkinEntry& entry : steps[0].entries) {
     const QRect rect = ScaleRect(entry.rect, scale);
-    QString caption = m_texts.Text("setup", "MAIN", entry.key, languageIndex);
+    QString caption = m_texts.Text("setup", skinkey::kSectionMain, entry.key, languageIndex);
     QColor color = palette::kTextWhite;
-    if (entry.key.startsWith("STEP")) {
+    if (entry.key.startsWith(skinkey::kStepPrefix)) {
       const bool reached = entry.key == "STEP1";
       Cut(painter, reached ? down : disable, rect);
       color = reached ? palette::kAccent : palette::kTextDisabled;
-    } else if (entry.key == "BUTTON_NEXT") {
+    } else if (entry.key == skinkey::kButtonNext) {
       Cut(painter, over, rect);
       color = palette::kAccent;
-    } else if (entry.key == "BUTTON_QUIT") {
+    } else if (entry.key == skinkey::kButtonQuit) {
       Cut(painter, down, rect);
       color = palette::kAccent;
-    } else if (entry.key == "BUTTON_SEL") {
+    } else if (entry.key == skinkey::kButtonSel) {
       caption = QString::fromUtf8(language.szEndonym);
       DrawCaption(painter, rect.adjusted(20, 0, 0, 0), caption, font(entry), color, Qt::AlignLeft);
       continue;
-    } else if (entry.key.startsWith("TEXT_CONTENT")) {
+    } else if (entry.key.startsWith(skinkey::kTextContentPrefix)) {
       color = palette::kTextMuted;
     }
     DrawCaption(painter, rect, caption, font(entry), color,
-                entry.key == "TEXT_SEL" ? Qt::AlignLeft : Qt::AlignHCenter);
+                entry.key == skinkey::kTextSel ? Qt::AlignLeft : Qt::AlignHCenter);
   }
   // The language list, open under the selector, in the installer's item order; the
   // third item under the mouse.
-  const SkinEntry* selectorEntry = steps[0].Find("BUTTON_SEL");
+  const SkinEntry* selectorEntry = steps[0].Find(skinkey::kButtonSel);
   const QRect selector = ScaleRect(selectorEntry->rect, scale);
   const QImage list(folder + "SubMenu.jpg");
   const QPoint anchor(selector.left(), selector.bottom() - 1);
@@ -313,37 +321,39 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
   const QImage stepDown(folder + "Setup" + names[step] + "Down.jpg");
   const QImage stepOver(folder + "Setup" + names[step] + "Over.jpg");
   QPainter painter(&image);
-  auto font = [&](const QString& section, const SkinEntry& entry) {
+  auto font = [&](QStringView section, const SkinEntry& entry) {
     return ButtonFont("setup", section, entry, languageIndex, scale);
   };
   for (const SkinEntry& entry : steps[0].entries) {
     const QRect rect = EntryRect(entry, scale);
-    const QString caption = m_texts.Text("setup", "MAIN", entry.key, languageIndex);
-    if (entry.key.startsWith("STEP")) {
+    const QString caption = m_texts.Text("setup", skinkey::kSectionMain, entry.key, languageIndex);
+    if (entry.key.startsWith(skinkey::kStepPrefix)) {
       const bool reached = entry.key.mid(4).toInt() - 1 <= step;
       Cut(painter, reached ? mainDown : mainDisable, rect);
-      DrawCaption(painter, rect, caption, font("MAIN", entry),
+      DrawCaption(painter, rect, caption, font(skinkey::kSectionMain, entry),
                   reached ? palette::kAccent : palette::kTextDisabled);
-    } else if ((entry.key == "BUTTON_QUIT" && step < 3) || (entry.key == "BUTTON_NEXT" && step < 2)) {
+    } else if ((entry.key == skinkey::kButtonQuit && step < 3) ||
+               (entry.key == skinkey::kButtonNext && step < 2)) {
       Cut(painter, mainNormal, rect);
-      DrawCaption(painter, rect, caption, font("MAIN", entry), palette::kTextWhite);
+      DrawCaption(painter, rect, caption, font(skinkey::kSectionMain, entry), palette::kTextWhite);
     }
   }
   const QImage own(folder + "Setup" + names[step] + "Normal.jpg");
   for (const SkinEntry& entry : steps[step].entries) {
     const QRect rect = EntryRect(entry, scale);
     QString caption = m_texts.Text("setup", steps[step].section, entry.key, languageIndex);
-    QColor color = entry.key.startsWith("TEXT_CONTENT") ? palette::kTextMuted : palette::kTextWhite;
-    if (entry.key == "BUTTON_PROGRESS") {
+    QColor color =
+        entry.key.startsWith(skinkey::kTextContentPrefix) ? palette::kTextMuted : palette::kTextWhite;
+    if (entry.key == skinkey::kButtonProgress) {
       Cut(painter, stepDown, QRect(rect.left(), rect.top(), rect.width() * 4 / 10, rect.height()));
       continue;
     }
-    if (entry.key == "BUTTON_PATH") {
+    if (entry.key == skinkey::kButtonPath) {
       caption = QStringLiteral("/opt/Tarvik/Tarvik Wenlo");
       color = palette::kTextMuted;
     }
     // Back and Done under the mouse: their captions turn to the accent.
-    const bool hover = entry.key == "BUTTON_BACK" || entry.key == "BUTTON_DONE";
+    const bool hover = entry.key == skinkey::kButtonBack || entry.key == skinkey::kButtonDone;
     Cut(painter, hover ? stepOver : own, rect);
     DrawCaption(painter, rect, caption, font(steps[step].section, entry), hover ? palette::kAccent : color);
   }
@@ -356,17 +366,17 @@ QImage ContactSheet::PopupMockup(int languageIndex) const {
   QImage image(folder + "WarnNormal.jpg");
   const QImage over(folder + "WarnOver.jpg");
   QPainter painter(&image);
-  const SkinWindow texts = PopupTextLayout("FW_UPDATES");
+  const SkinWindow texts = PopupTextLayout(skinkey::kSectionFwUpdates);
   for (const SkinEntry& entry : texts.entries) {
-    QString text = m_texts.Text("app", "FW_UPDATES", entry.key, languageIndex);
-    if (entry.key == "STR_WARN") {
+    QString text = m_texts.Text("app", skinkey::kSectionFwUpdates, entry.key, languageIndex);
+    if (entry.key == skinkey::kStrWarn) {
       text += " (v2.04)";
     }
     DrawCaption(painter, entry.rect, text, MakeFont(m_faces.Face(entry.font, language.script), entry.nSize),
                 FromColorRef(*entry.color));
   }
-  DrawPopupButtons(painter, WarnPopupLayout(true), over, {"BUTTON_OK", "BUTTON_CANCEL"}, "BUTTON_CANCEL",
-                   "app", "WarnDlg", languageIndex);
+  DrawPopupButtons(painter, WarnPopupLayout(true), over, {skinkey::kButtonOk, skinkey::kButtonCancel},
+                   skinkey::kButtonCancel, "app", skinkey::kSectionWarnDlg, languageIndex);
   return image;
 }
 
@@ -388,28 +398,29 @@ QImage ContactSheet::UninstallMockup(int languageIndex) const {
   QPainter painter(&image);
   const SkinWindow window = UninstallLayout();
   const QStringList keys{"2", "1"};
-  const char* places[] = {"TITLE", "MAIN"};
+  const QStringView places[] = {u"TITLE", u"MAIN"};
   for (int n = 0; n < 2; ++n) {
-    const SkinEntry* entry = window.Find(QLatin1String(places[n]));
-    DrawCaption(painter, entry->rect, m_texts.Text("unins", "STRING", keys[n], languageIndex),
+    const SkinEntry* entry = window.Find(places[n]);
+    DrawCaption(painter, entry->rect, m_texts.Text("unins", u"STRING", keys[n], languageIndex),
                 MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
                 FromColorRef(*entry->color), Qt::AlignCenter, true);
   }
-  DrawPopupButtons(painter, window, over, {"YES", "NO"}, "YES", "unins", "STRING", languageIndex);
+  DrawPopupButtons(painter, window, over, {u"YES", u"NO"}, u"YES", "unins", u"STRING", languageIndex);
   return image;
 }
 
 void ContactSheet::DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
-                                    std::initializer_list<const char*> keys, const char* hovered,
-                                    const char* document, const char* section, int languageIndex) const {
-  for (const char* key : keys) {
-    const SkinEntry* entry = window.Find(QLatin1String(key));
-    const bool hover = qstrcmp(key, hovered) == 0;
+                                    std::initializer_list<QStringView> keys, QStringView hovered,
+                                    const char* document, QStringView section, int languageIndex) const {
+  for (const QStringView key : keys) {
+    const SkinEntry* entry = window.Find(key);
+    const bool hover = key == hovered;
     if (hover) {
       Cut(painter, over, entry->rect);
     }
-    DrawCaption(painter, entry->rect, m_texts.Text(document, section, key, languageIndex),
-                ButtonFont(document, QLatin1String(section), *entry, languageIndex, 1.0),
+    DrawCaption(painter, entry->rect,
+                m_texts.Text(QLatin1String(document), section.toString(), key.toString(), languageIndex),
+                ButtonFont(document, section.toString(), *entry, languageIndex, 1.0),
                 hover ? palette::kTextWhite : palette::kAccent);
   }
 }
@@ -431,13 +442,14 @@ QImage ContactSheet::Specimen(int width) const {
     const QFont body = MakeFont(m_faces.Face(FontRole::Body, language.script), 16);
     DrawCaption(painter, QRect(16, y, 220, line), QString::fromUtf8(language.szEndonym), caption,
                 palette::kAccent, Qt::AlignLeft);
-    DrawCaption(painter, QRect(240, y, 560, line),
-                m_texts.Text("setup", "MAIN", "TEXT_WELCOME", language.nIndex) + "  ·  " +
-                    m_texts.Text("app", "DEVICE_LIST_DLG", "BUTTON_INSTALL", language.nIndex),
-                caption, QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+    DrawCaption(
+        painter, QRect(240, y, 560, line),
+        m_texts.Text("setup", skinkey::kSectionMain, skinkey::kTextWelcome, language.nIndex) + "  ·  " +
+            m_texts.Text("app", skinkey::kSectionDeviceList, skinkey::kButtonInstall, language.nIndex),
+        caption, QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
     DrawCaption(painter, QRect(810, y, width - 826, line),
-                m_texts.Text("app", "NO_FILE", "STR_WARN", language.nIndex), body, QColor(0x56, 0x56, 0x56),
-                Qt::AlignLeft);
+                m_texts.Text("app", skinkey::kSectionNoFile, skinkey::kStrWarn, language.nIndex), body,
+                QColor(0x56, 0x56, 0x56), Qt::AlignLeft);
   }
   return image;
 }

@@ -40,11 +40,11 @@ class ContactSheet {
   // Draws the buttons KEYS of a popup with their texts from DOCUMENT/SECTION: the
   // HOVERED one cut from the picture OVER with a white caption, the others red.
   void DrawPopupButtons(QPainter& painter, const SkinWindow& window, const QImage& over,
-                        std::initializer_list<const char*> keys, const char* hovered, const char* document,
-                        const char* section, int languageIndex) const;
+                        std::initializer_list<QStringView> keys, QStringView hovered, const char* document,
+                        QStringView section, int languageIndex) const;
 
   // The caption font of a button as the generated buttons document gives it.
-  QFont ButtonFont(const char* document, const QString& section, const SkinEntry& entry, int languageIndex,
+  QFont ButtonFont(const char* document, QStringView section, const SkinEntry& entry, int languageIndex,
                    double scale) const;
 
   QString m_strOutDir;

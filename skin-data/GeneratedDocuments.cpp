@@ -1,5 +1,7 @@
 #include "skin-data/GeneratedDocuments.h"
 
+#include "skin/SkinKeys.h"
+
 #include <QFont>
 #include <QFontMetrics>
 
@@ -18,12 +20,12 @@ XmlSection PictureSection(const PictureSet& set) {
 QList<QPair<QString, QString>> StatePictures(const QString& prefix, bool withMask, const QString& mask) {
   QList<QPair<QString, QString>> files;
   if (withMask) {
-    files.append(qMakePair(QStringLiteral("MASK"), mask));
+    files.append(qMakePair(skinkey::kMask.toString(), mask));
   }
-  files += {{"NORMAL", prefix + "Normal.jpg"},
-            {"OVER", prefix + "Over.jpg"},
-            {"DOWN", prefix + "Down.jpg"},
-            {"DISABLE", prefix + "Disable.jpg"}};
+  files += {{skinkey::kNormal.toString(), prefix + "Normal.jpg"},
+            {skinkey::kOver.toString(), prefix + "Over.jpg"},
+            {skinkey::kDown.toString(), prefix + "Down.jpg"},
+            {skinkey::kDisable.toString(), prefix + "Disable.jpg"}};
   return files;
 }
 
@@ -33,17 +35,22 @@ SkinDocuments::SkinDocuments(const TextTable& texts, const FontFaces& faces, Ski
     : m_texts(texts), m_faces(faces), m_links(std::move(links)), m_strVersion(std::move(version)) {}
 
 QList<PictureSet> SkinDocuments::AppPictures() {
-  PictureSet panel{"DEVICE_LIST_DLG", PictureFolder::Resolution,
+  PictureSet panel{skinkey::kSectionDeviceList.toString(), PictureFolder::Resolution,
                    StatePictures("Panel", true, "PanelMask.bmp")};
-  panel.files.append(qMakePair(QStringLiteral("NORMAL2"), QStringLiteral("PanelBack.jpg")));
+  panel.files.append(qMakePair(skinkey::kNormal2.toString(), QStringLiteral("PanelBack.jpg")));
   return {
-      {"MAIN", PictureFolder::Resolution, StatePictures("Main", true, "MainMask.bmp")},
+      {skinkey::kSectionMain.toString(), PictureFolder::Resolution,
+       StatePictures("Main", true, "MainMask.bmp")},
       panel,
-      {"WarnDlg", PictureFolder::PopDlg, StatePictures("Warn", true, "WarnMask.bmp")},
-      {"WarnDlg_OK", PictureFolder::PopDlg, StatePictures("WarnOk", true, "WarnMask.bmp")},
-      {"LOAD_KEYBOARD",
+      {skinkey::kSectionWarnDlg.toString(), PictureFolder::PopDlg,
+       StatePictures("Warn", true, "WarnMask.bmp")},
+      {skinkey::kSectionWarnDlgOk.toString(), PictureFolder::PopDlg,
+       StatePictures("WarnOk", true, "WarnMask.bmp")},
+      {skinkey::kSectionLoadKeyboard.toString(),
        PictureFolder::PopDlg,
-       {{"MASK", "LoadMask.bmp"}, {"NORMAL", "LoadNormal.jpg"}, {"OVER", "LoadBar.jpg"}}},
+       {{skinkey::kMask.toString(), "LoadMask.bmp"},
+        {skinkey::kNormal.toString(), "LoadNormal.jpg"},
+        {skinkey::kOver.toString(), "LoadBar.jpg"}}},
   };
 }
 
@@ -52,7 +59,7 @@ QList<PictureSet> SkinDocuments::SetupPictures() {
   for (const SkinWindow& step : SetupStepLayouts()) {
     const QString prefix = "Setup" + step.section.left(1) + step.section.mid(1).toLower();
     QList<QPair<QString, QString>> files = StatePictures(prefix, false, {});
-    if (step.section != "MAIN") {
+    if (step.section != skinkey::kSectionMain.toString()) {
       files.removeLast();  // only the first step has a disabled look
     }
     sets.append({step.section, PictureFolder::Resolution, files});
@@ -61,7 +68,8 @@ QList<PictureSet> SkinDocuments::SetupPictures() {
 }
 
 QList<XmlSection> SkinDocuments::AppSkins() const {
-  QList<XmlSection> sections{{"INFO", {{"SW_VERSION", m_strVersion, {}}}}};
+  QList<XmlSection> sections{
+      {skinkey::kSectionInfo.toString(), {{skinkey::kSwVersion.toString(), m_strVersion, {}}}}};
   for (const PictureSet& set : AppPictures()) {
     sections.append(PictureSection(set));
   }
@@ -87,27 +95,28 @@ XmlSection SkinDocuments::TextSection(const QString& document, const QString& se
 
 QList<XmlSection> SkinDocuments::AppStrings(const Language& language) const {
   const FontFace caption = m_faces.Face(FontRole::Caption, language.script);
-  XmlSection main = TextSection("app", "MAIN", language);
-  main.entries += {{"BUTTON_MIN", {}, {}},
-                   {"BUTTON_CLOSE", {}, {}},
-                   {"CSV_LINK", m_links.strCatalog, {}},
-                   {"CSV_UPDATE_LINK", m_links.strUpdateInfo, {}},
-                   {"STR_TK_STORE", m_links.strStore, {}},
-                   {"STR_UPDATE", m_links.strUpdate, {}},
-                   {"STR_REGISTER", m_links.strRegister, {}},
-                   {"STR_TARVIK", m_links.strHome, {}}};
-  XmlSection warn = TextSection("app", "WarnDlg", language);
-  warn.entries.append({"BUTTON_CLOSE", {}, {}});
-  XmlSection warnOk = TextSection("app", "WarnDlg_OK", language);
-  warnOk.entries.append({"BUTTON_CLOSE", {}, {}});
-  XmlSection tray = TextSection("app", "GLIMMET", language);
-  tray.entries.prepend({"NAME", "Tarvik Wenlo", {}});
+  XmlSection main = TextSection("app", skinkey::kSectionMain.toString(), language);
+  main.entries += {{skinkey::kButtonMin.toString(), {}, {}},
+                   {skinkey::kButtonClose.toString(), {}, {}},
+                   {skinkey::kCsvLink.toString(), m_links.strCatalog, {}},
+                   {skinkey::kCsvUpdateLink.toString(), m_links.strUpdateInfo, {}},
+                   {skinkey::kStrTkStore.toString(), m_links.strStore, {}},
+                   {skinkey::kStrUpdate.toString(), m_links.strUpdate, {}},
+                   {skinkey::kStrRegister.toString(), m_links.strRegister, {}},
+                   {skinkey::kStrTarvik.toString(), m_links.strHome, {}}};
+  XmlSection warn = TextSection("app", skinkey::kSectionWarnDlg.toString(), language);
+  warn.entries.append({skinkey::kButtonClose.toString(), {}, {}});
+  XmlSection warnOk = TextSection("app", skinkey::kSectionWarnDlgOk.toString(), language);
+  warnOk.entries.append({skinkey::kButtonClose.toString(), {}, {}});
+  XmlSection tray = TextSection("app", skinkey::kSectionGlimmet.toString(), language);
+  tray.entries.prepend({skinkey::kName.toString(), "Tarvik Wenlo", {}});
 
   QList<XmlSection> sections{
-      {"GLOBAL", {{"FONT", caption.family, {}}, {"FONT_SIZE", "15", {}}}},
+      {skinkey::kSectionGlobal.toString(),
+       {{skinkey::kFont.toString(), caption.family, {}}, {skinkey::kFontSize.toString(), "15", {}}}},
       main,
-      TextSection("app", "FUNC_LIST", language),
-      TextSection("app", "DEVICE_LIST_DLG", language),
+      TextSection("app", skinkey::kSectionFuncList.toString(), language),
+      TextSection("app", skinkey::kSectionDeviceList.toString(), language),
       warn,
       warnOk,
   };
@@ -166,18 +175,20 @@ XmlEntry SkinDocuments::ButtonEntry(const QString& document, const QString& sect
   if (entry.font != FontRole::None) {
     const FontFace face = m_faces.Face(entry.font, language.script);
     const QString caption = m_texts.Text(document, section, entry.key, language.nIndex);
-    xml.attributes += {{"FONT", face.family},
-                       {"SIZE", QString::number(CaptionSize(entry, caption, language, scale))},
-                       {"WEIGHT", QString::number(face.nWeight)}};
+    xml.attributes +=
+        {{skinkey::kAttrFont.toString(), face.family},
+         {skinkey::kAttrSize.toString(), QString::number(CaptionSize(entry, caption, language, scale))},
+         {skinkey::kAttrWeight.toString(), QString::number(face.nWeight)}};
   }
   if (entry.color) {
-    xml.attributes.append({"COLOR", QString::number(*entry.color)});
+    xml.attributes.append({skinkey::kAttrColor.toString(), QString::number(*entry.color)});
   }
   if (entry.nItemNum > 0) {
-    xml.attributes += {{"ITEM_NUM", QString::number(entry.nItemNum)},
-                       {"ITEM_HEIGHT", QString::number(ScaleValue(entry.nItemHeight, scale))},
-                       {"OFFSETX", QString::number(EntryOffsetX(entry, scale))},
-                       {"FONT_WIDTH", "0"}};
+    xml.attributes +=
+        {{skinkey::kAttrItemNum.toString(), QString::number(entry.nItemNum)},
+         {skinkey::kAttrItemHeight.toString(), QString::number(ScaleValue(entry.nItemHeight, scale))},
+         {skinkey::kAttrOffsetX.toString(), QString::number(EntryOffsetX(entry, scale))},
+         {skinkey::kAttrFontWidth.toString(), "0"}};
   }
   return xml;
 }
@@ -194,7 +205,7 @@ XmlSection SkinDocuments::ButtonSection(const QString& document, const SkinWindo
 
 QList<XmlSection> SkinDocuments::AppButtons(const Language& language, const Resolution& resolution) const {
   XmlSection main = ButtonSection("app", MainWindowLayout(), language, resolution.dScale);
-  main.entries.append({"SCROLL_BAR_ID", QString::number(resolution.nScrollBarId), {}});
+  main.entries.append({skinkey::kScrollBarId.toString(), QString::number(resolution.nScrollBarId), {}});
   QList<XmlSection> sections{
       main,
       ButtonSection("app", DevicePanelLayout(), language, resolution.dScale),
@@ -209,17 +220,19 @@ QList<XmlSection> SkinDocuments::AppButtons(const Language& language, const Reso
 
 QList<XmlSection> SkinDocuments::SetupStrings(const Language& language) const {
   const FontFace caption = m_faces.Face(FontRole::Caption, language.script);
-  QList<XmlSection> sections{{"GLOBAL", {{"FONT", caption.family, {}}, {"FONT_SIZE", "16", {}}}}};
+  QList<XmlSection> sections{
+      {skinkey::kSectionGlobal.toString(),
+       {{skinkey::kFont.toString(), caption.family, {}}, {skinkey::kFontSize.toString(), "16", {}}}}};
   for (const SkinWindow& step : SetupStepLayouts()) {
     XmlSection section = TextSection("setup", step.section, language);
-    if (step.section == "MAIN") {
-      section.entries.append({"BUTTON_SEL", QString::fromUtf8(language.szEndonym), {}});
-    } else if (step.section == "FOLDER") {
-      section.entries.append({"BUTTON_PATH", {}, {}});
+    if (step.section == skinkey::kSectionMain.toString()) {
+      section.entries.append({skinkey::kButtonSel.toString(), QString::fromUtf8(language.szEndonym), {}});
+    } else if (step.section == skinkey::kSectionFolder.toString()) {
+      section.entries.append({skinkey::kButtonPath.toString(), {}, {}});
     }
     sections.append(section);
   }
-  XmlSection names{"LANGUAGE", {}};
+  XmlSection names{skinkey::kSectionLanguage.toString(), {}};
   for (const Language& each : Languages()) {
     names.entries.append({QLatin1String(each.szNameKey), QString::fromUtf8(each.szEndonym), {}});
   }
@@ -238,7 +251,7 @@ QList<XmlSection> SkinDocuments::SetupButtons(const Language& language, const Re
 QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
   IniSection strings{"STRING", {}};
   for (const QString& key : m_texts.Keys("unins", "STRING")) {
-    strings.values.append({key, m_texts.Text("unins", "STRING", key, language.nIndex)});
+    strings.values.append({key, m_texts.Text("unins", u"STRING", key, language.nIndex)});
   }
   IniSection positions{"BUTTONPOS", {}};
   const SkinWindow window = UninstallLayout();
@@ -246,7 +259,7 @@ QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
     const FontFace face =
         entry.font == FontRole::None ? FontFace{} : m_faces.Face(entry.font, language.script);
     // font height, left, top, width, height, face, flag
-    const QString caption = m_texts.Text("unins", "STRING", captionKey, language.nIndex);
+    const QString caption = m_texts.Text("unins", u"STRING", captionKey, language.nIndex);
     return QStringLiteral("%1,%2,%3,%4,%5,%6,FALSE")
         .arg(entry.font == FontRole::None ? entry.nSize : CaptionSize(entry, caption, language, 1.0))
         .arg(entry.rect.x())
@@ -259,7 +272,7 @@ QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
     positions.values.append({entry.key, position(entry, entry.key)});
   }
   // The OK caption replaces No's caption on the closing page, in No's place.
-  positions.values.append({"OK", position(*window.Find("NO"), "OK")});
+  positions.values.append({"OK", position(*window.Find(u"NO"), "OK")});
   return {strings, positions};
 }
 

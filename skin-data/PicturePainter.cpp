@@ -1,5 +1,7 @@
 #include "skin-data/PicturePainter.h"
 
+#include "skin/SkinKeys.h"
+
 #include "skin-data/SkinPalette.h"
 
 #include <QFont>
@@ -415,7 +417,7 @@ QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
 QImage PicturePainter::Menu(double scale) const {
   const SkinWindow menu = MenuLayout();
   const SkinWindow main = MainWindowLayout();
-  const SkinEntry* list = main.Find("LIST_SUB_MODE");
+  const SkinEntry* list = main.Find(skinkey::kListSubMode);
   const QSize size = ScaleRect(QRect(QPoint(), menu.size), scale).size();
   QImage image = Canvas(size, kWhite);
   QPainter painter(&image);
@@ -434,9 +436,9 @@ QImage PicturePainter::Menu(double scale) const {
 
 void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const {
   const SkinWindow panel = DevicePanelLayout();
-  FillRound(painter, Scaled(panel.Find("LIST_LED_MODE")->rect, scale), 10 * scale, kListBack);
+  FillRound(painter, Scaled(panel.Find(skinkey::kListLedMode)->rect, scale), 10 * scale, kListBack);
   FillRound(painter, Scaled(QRect(320, 68, 544, 420), scale), 10 * scale, kCard);
-  const QRectF stage = Scaled(panel.Find("PIC_BIG_DEV_RECT")->rect, scale);
+  const QRectF stage = Scaled(panel.Find(skinkey::kPicBigDevRect)->rect, scale);
   QRadialGradient glow(stage.center(), stage.width() / 2);
   glow.setColorAt(0, kWhite);
   glow.setColorAt(1, kCard);
@@ -467,7 +469,7 @@ QImage PicturePainter::PanelBack(double scale) const {
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
   DrawPanelBackground(painter, scale);
-  DrawLook(painter, *panel.Find("SLIDER_PROGRESS"), State::Normal, scale, false);
+  DrawLook(painter, *panel.Find(skinkey::kSliderProgress), State::Normal, scale, false);
   return image;
 }
 
@@ -587,10 +589,12 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   // The current step: an accent ring around its indicator, outside the indicator's
   // own rectangle, so that it belongs to this step's background and not to the
   // indicator, which looks the same on every step it has reached.
-  const QStringList sections{"MAIN", "FOLDER", "INSTALL", "FINISH"};
+  const QStringList sections{skinkey::kSectionMain.toString(), skinkey::kSectionFolder.toString(),
+                             skinkey::kSectionInstall.toString(), skinkey::kSectionFinish.toString()};
   const int current = int(sections.indexOf(step.section));
   if (current >= 0) {
-    const SkinEntry* indicator = SetupStepLayouts().front().Find(QStringLiteral("STEP%1").arg(current + 1));
+    const SkinEntry* indicator =
+        SetupStepLayouts().front().Find(skinkey::kStepPrefix.toString() + QString::number(current + 1));
     const QRectF ring = Scaled(indicator->rect, scale).adjusted(-4 * scale, -4 * scale, 4 * scale, 4 * scale);
     painter.save();
     painter.setPen(QPen(kAccent, 2 * scale));
@@ -601,10 +605,10 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   }
   // Pictures of the steps without controls of their own, clear of the texts.
   const QColor muted(0x3a, 0x40, 0x4a);
-  if (step.section == "INSTALL") {
+  if (step.section == skinkey::kSectionInstall) {
     DrawKeyboard(painter, Scaled(QRect(268, 214, 150, 52), scale), muted, kPanel);
     DrawMouse(painter, Scaled(QRect(428, 214, 30, 52), scale), muted, kPanel);
-  } else if (step.section == "FINISH") {
+  } else if (step.section == skinkey::kSectionFinish) {
     const QPointF centre(ScaleValue(360, scale), ScaleValue(280, scale));
     painter.setBrush(kAccent);
     painter.drawEllipse(centre, 40 * scale, 40 * scale);
@@ -653,7 +657,7 @@ QImage PicturePainter::UninstallPage(int resourceId) const {
     }
   } else {
     // The closing page keeps only the close cross; its OK button is cut from 133.
-    DrawLook(painter, *window.Find("CLOSE"), State::Normal, 1.0, false);
+    DrawLook(painter, *window.Find(u"CLOSE"), State::Normal, 1.0, false);
   }
   return image.convertToFormat(QImage::Format_RGB888);
 }

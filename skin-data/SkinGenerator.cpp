@@ -1,5 +1,7 @@
 #include "skin-data/SkinGenerator.h"
 
+#include "skin/SkinKeys.h"
+
 #include "skin-data/PicturePainter.h"
 
 #include <QBuffer>
@@ -188,9 +190,9 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
       ok = WritePicture(folder + "Main" + stateNames[n] + ".jpg", painter.MainWindow(states[n], scale)) &&
            WritePicture(folder + "Panel" + stateNames[n] + ".jpg", painter.Panel(states[n], scale));
     }
-    const QSize setting = ScaleRect(main.Find("PIC_SETTING")->rect, scale).size();
-    const QSize store = ScaleRect(main.Find("PIC_STORE")->rect, scale).size();
-    const QSize link = EntryRect(*panel.Find("PIC_LINK_RECT"), scale).size();
+    const QSize setting = ScaleRect(main.Find(skinkey::kPicSetting)->rect, scale).size();
+    const QSize store = ScaleRect(main.Find(skinkey::kPicStore)->rect, scale).size();
+    const QSize link = EntryRect(*panel.Find(skinkey::kPicLinkRect), scale).size();
     ok = ok && WritePicture(folder + "SetNormal.jpg", painter.SettingIcon(State::Normal, setting)) &&
          WritePicture(folder + "SetOver.jpg", painter.SettingIcon(State::Over, setting)) &&
          WritePicture(folder + "SetDisable.jpg", painter.SettingIcon(State::Disable, setting)) &&
@@ -242,8 +244,10 @@ bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePain
   }
   const QList<SkinWindow> steps = SetupStepLayouts();
   const QList<PictureSet> sets = SkinDocuments::SetupPictures();
-  const QMap<QString, State> stateOfKey{
-      {"NORMAL", State::Normal}, {"OVER", State::Over}, {"DOWN", State::Down}, {"DISABLE", State::Disable}};
+  const QMap<QString, State> stateOfKey{{skinkey::kNormal.toString(), State::Normal},
+                                        {skinkey::kOver.toString(), State::Over},
+                                        {skinkey::kDown.toString(), State::Down},
+                                        {skinkey::kDisable.toString(), State::Disable}};
   for (const Resolution& resolution : Resolutions()) {
     const QString folder = "setup/" + ResolutionFolder(resolution);
     for (int n = 0; n < steps.size(); ++n) {

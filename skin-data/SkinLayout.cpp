@@ -1,5 +1,7 @@
 #include "skin-data/SkinLayout.h"
 
+#include "skin/SkinKeys.h"
+
 #include <cmath>
 
 namespace skindata {
@@ -12,10 +14,10 @@ constexpr Resolution kResolutions[] = {
     {"1920x1080", 2.0, 131},
 };
 
-SkinEntry Entry(const char* key, QRect rect, Look look = Look::None, FontRole font = FontRole::None,
+SkinEntry Entry(QStringView key, QRect rect, Look look = Look::None, FontRole font = FontRole::None,
                 int size = 0, std::optional<quint32> color = std::nullopt) {
   SkinEntry entry;
-  entry.key = QLatin1String(key);
+  entry.key = key.toString();
   entry.rect = rect;
   entry.look = look;
   entry.font = font;
@@ -24,13 +26,16 @@ SkinEntry Entry(const char* key, QRect rect, Look look = Look::None, FontRole fo
   return entry;
 }
 
-SkinEntry Position(const char* key, QRect rect) { return Entry(key, rect); }
+SkinEntry Position(QStringView key, QRect rect) { return Entry(key, rect); }
+
+// A numbered key: the prefix and the number (STEP1, TEXT_CONTENT2, ...).
+QString Numbered(QStringView prefix, int number) { return prefix.toString() + QString::number(number); }
 
 }  // namespace
 
 std::span<const Resolution> Resolutions() { return kResolutions; }
 
-const SkinEntry* SkinWindow::Find(const QString& key) const {
+const SkinEntry* SkinWindow::Find(QStringView key) const {
   for (const SkinEntry& entry : entries) {
     if (entry.key == key) {
       return &entry;
@@ -82,7 +87,7 @@ QSize SubstitutePictureSize(bool bKeyboard) {
 int CaptionMargin(const QRect& button) { return std::max(4, button.height() / 4); }
 
 QSize LanguageListSize(double scale) {
-  const QRect selector = ScaleRect(SetupStepLayouts().front().Find("BUTTON_SEL")->rect, scale);
+  const QRect selector = ScaleRect(SetupStepLayouts().front().Find(skinkey::kButtonSel)->rect, scale);
   return QSize(selector.width(), kLanguageListRows * (selector.height() - 4) + 2);
 }
 
@@ -108,21 +113,21 @@ int EntryOffsetX(const SkinEntry& entry, double scale) {
 }
 
 SkinWindow MainWindowLayout() {
-  SkinWindow window{"MAIN", QSize(880, 500), true, {}};
-  SkinEntry store = Entry("BUTTON_STORE", {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14);
+  SkinWindow window{skinkey::kSectionMain.toString(), QSize(880, 500), true, {}};
+  SkinEntry store = Entry(skinkey::kButtonStore, {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14);
   store.nCaptionIndent = 30;  // the store picture
-  SkinEntry setting = Entry("BUTTON_SETTING", {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14);
+  SkinEntry setting = Entry(skinkey::kButtonSetting, {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14);
   setting.nCaptionIndent = 15;  // the settings picture
   window.entries = {
       store,
-      Position("PIC_STORE", {546, 20, 16, 16}),
+      Position(skinkey::kPicStore, {546, 20, 16, 16}),
       setting,
-      Position("PIC_SETTING", {672, 20, 16, 16}),
-      Entry("BUTTON_MIN", {800, 12, 36, 32}, Look::Minimise, FontRole::Caption, 14),
-      Entry("BUTTON_CLOSE", {838, 12, 36, 32}, Look::Close, FontRole::Caption, 14),
-      Entry("STR_NO_DEVICE", {60, 330, 760, 96}, Look::None, FontRole::Body, 16, kColorBodyGrey),
+      Position(skinkey::kPicSetting, {672, 20, 16, 16}),
+      Entry(skinkey::kButtonMin, {800, 12, 36, 32}, Look::Minimise, FontRole::Caption, 14),
+      Entry(skinkey::kButtonClose, {838, 12, 36, 32}, Look::Close, FontRole::Caption, 14),
+      Entry(skinkey::kStrNoDevice, {60, 330, 760, 96}, Look::None, FontRole::Body, 16, kColorBodyGrey),
   };
-  SkinEntry menu = Position("LIST_SUB_MODE", {0, 0, 200, 162});
+  SkinEntry menu = Position(skinkey::kListSubMode, {0, 0, 200, 162});
   menu.font = FontRole::Caption;
   menu.nSize = 15;
   menu.nItemNum = 5;
@@ -135,31 +140,31 @@ SkinWindow MainWindowLayout() {
 SkinWindow MenuLayout() { return SkinWindow{"MENU", QSize(200, 162), true, {}}; }
 
 SkinWindow DevicePanelLayout() {
-  SkinWindow window{"DEVICE_LIST_DLG", QSize(880, 500), true, {}};
-  SkinEntry list = Entry("LIST_LED_MODE", {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
+  SkinWindow window{skinkey::kSectionDeviceList.toString(), QSize(880, 500), true, {}};
+  SkinEntry list = Entry(skinkey::kListLedMode, {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
   list.nItemNum = 3;
   list.nItemHeight = kDeviceRowHeight;
   list.nOffsetX = 120;   // the device name stays right of the link marker and caption
   list.bRowBand = true;  // its caption font and indent; its place follows the window
-  SkinEntry linkPicture = Position("PIC_LINK_RECT", {16, 7, 30, 16});
+  SkinEntry linkPicture = Position(skinkey::kPicLinkRect, {16, 7, 30, 16});
   linkPicture.bRowBand = true;
-  SkinEntry linkText = Entry("STR_LINK_RECT", {52, 3, 56, 22}, Look::None, FontRole::Caption, 13);
+  SkinEntry linkText = Entry(skinkey::kStrLinkRect, {52, 3, 56, 22}, Look::None, FontRole::Caption, 13);
   linkText.bRowBand = true;
   window.entries = {
       list,
-      Position("PIC_BIG_DEV_RECT", {328, 84, 528, 232}),
-      Entry("SLIDER_PROGRESS", {328, 332, 528, 6}, Look::Track),
-      Entry("BUTTON_INSTALL", {328, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
-      Entry("BUTTON_START", {435, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
-      Entry("BUTTON_UPDATE", {542, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
-      Entry("BUTTON_UNINSTALL", {649, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
-      Entry("BUTTON_FW_UPDATE", {756, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
-      Entry("BUTTON_DOWNLOAD_AGAIN", {632, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
-      Entry("BUTTON_ABORT", {744, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
+      Position(skinkey::kPicBigDevRect, {328, 84, 528, 232}),
+      Entry(skinkey::kSliderProgress, {328, 332, 528, 6}, Look::Track),
+      Entry(skinkey::kButtonInstall, {328, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry(skinkey::kButtonStart, {435, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry(skinkey::kButtonUpdate, {542, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry(skinkey::kButtonUninstall, {649, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry(skinkey::kButtonFwUpdate, {756, 352, 100, 40}, Look::Dark, FontRole::Caption, 15),
+      Entry(skinkey::kButtonDownloadAgain, {632, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
+      Entry(skinkey::kButtonAbort, {744, 412, 104, 28}, Look::Strip, FontRole::Caption, 14),
       // The failure caption is red: it sits on the light card under the dark strip,
       // where the accent reads, not in the strip with the white progress caption.
-      Entry("BUTTON_DOWNLOAD_FAIL", {328, 448, 304, 32}, Look::None, FontRole::Caption, 15),
-      Entry("BUTTON_DOWNLOAD_PROCESS", {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
+      Entry(skinkey::kButtonDownloadFail, {328, 448, 304, 32}, Look::None, FontRole::Caption, 15),
+      Entry(skinkey::kButtonDownloadProcess, {344, 408, 272, 36}, Look::None, FontRole::Caption, 15),
       // Inside one row of the list.
       linkPicture,
       linkText,
@@ -168,30 +173,39 @@ SkinWindow DevicePanelLayout() {
 }
 
 SkinWindow WarnPopupLayout(bool bWithCancel) {
-  SkinWindow window{bWithCancel ? "WarnDlg" : "WarnDlg_OK", QSize(600, 300), false, {}};
-  window.entries.append(Entry("BUTTON_CLOSE", {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
-  SkinEntry ok =
-      Entry("BUTTON_OK", {bWithCancel ? 180 : 244, 228, 112, 44}, Look::Outline, FontRole::Caption, 17);
+  SkinWindow window{(bWithCancel ? skinkey::kSectionWarnDlg : skinkey::kSectionWarnDlgOk).toString(),
+                    QSize(600, 300),
+                    false,
+                    {}};
+  window.entries.append(Entry(skinkey::kButtonClose, {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
+  SkinEntry ok = Entry(skinkey::kButtonOk, {bWithCancel ? 180 : 244, 228, 112, 44}, Look::Outline,
+                       FontRole::Caption, 17);
   ok.bPrimary = true;
   window.entries.append(ok);
   if (bWithCancel) {
-    window.entries.append(Entry("BUTTON_CANCEL", {308, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
+    window.entries.append(
+        Entry(skinkey::kButtonCancel, {308, 228, 112, 44}, Look::Outline, FontRole::Caption, 17));
   }
   return window;
 }
 
-QStringList PopupTextSections() { return {"DownloadErrorDlg", "InfoDlg", "FW_UPDATES", "NO_FILE"}; }
+QStringList PopupTextSections() {
+  return {skinkey::kSectionDownloadErrorDlg.toString(), skinkey::kSectionInfoDlg.toString(),
+          skinkey::kSectionFwUpdates.toString(), skinkey::kSectionNoFile.toString()};
+}
 
-SkinWindow PopupTextLayout(const QString& section) {
-  SkinWindow window{section, QSize(600, 300), false, {}};
+SkinWindow PopupTextLayout(QStringView section) {
+  SkinWindow window{section.toString(), QSize(600, 300), false, {}};
   window.entries = {
-      Entry("STR_TITLE", {64, 0, 472, 64}, Look::None, FontRole::Title, 22, kColorWhite),
-      Entry("STR_WARN", {24, 96, 552, 100}, Look::None, FontRole::Body, 17, kColorBodyGrey),
+      Entry(skinkey::kStrTitle, {64, 0, 472, 64}, Look::None, FontRole::Title, 22, kColorWhite),
+      Entry(skinkey::kStrWarn, {24, 96, 552, 100}, Look::None, FontRole::Body, 17, kColorBodyGrey),
   };
   return window;
 }
 
-SkinWindow LoadingPopupLayout() { return SkinWindow{"LOAD_KEYBOARD", QSize(480, 580), false, {}}; }
+SkinWindow LoadingPopupLayout() {
+  return SkinWindow{skinkey::kSectionLoadKeyboard.toString(), QSize(480, 580), false, {}};
+}
 
 QList<SkinWindow> SetupStepLayouts() {
   const QSize size(720, 440);
@@ -199,45 +213,45 @@ QList<SkinWindow> SetupStepLayouts() {
     entry.bPrimary = true;
     return entry;
   };
-  SkinWindow main{"MAIN", size, true, {}};
-  const char* steps[] = {"STEP1", "STEP2", "STEP3", "STEP4"};
+  SkinWindow main{skinkey::kSectionMain.toString(), size, true, {}};
   for (int n = 0; n < 4; ++n) {
-    main.entries.append(Entry(steps[n], QRect(24 + n * 171, kSetupStepTop, 159, kSetupStepHeight), Look::Step,
+    main.entries.append(Entry(Numbered(skinkey::kStepPrefix, n + 1),
+                              QRect(24 + n * 171, kSetupStepTop, 159, kSetupStepHeight), Look::Step,
                               FontRole::Caption, 14));
   }
   // The selector sits high enough that its list of six languages, which opens under
   // it, ends inside the window.
   main.entries += {
-      primary(Entry("BUTTON_NEXT", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
-      Entry("BUTTON_QUIT", {24, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
-      Entry("BUTTON_SEL", {228, 226, 300, 30}, Look::Selector, FontRole::Caption, 16),
-      Entry("TEXT_WELCOME", {40, 106, 640, 40}, Look::None, FontRole::SetupTitle, 26),
-      Entry("TEXT_CONTENT1", {40, 148, 640, 24}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_CONTENT2", {40, 172, 640, 24}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_CONTENT3", {40, 196, 640, 24}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_SEL", {40, 226, 180, 30}, Look::None, FontRole::Caption, 16),
+      primary(Entry(skinkey::kButtonNext, {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
+      Entry(skinkey::kButtonQuit, {24, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry(skinkey::kButtonSel, {228, 226, 300, 30}, Look::Selector, FontRole::Caption, 16),
+      Entry(skinkey::kTextWelcome, {40, 106, 640, 40}, Look::None, FontRole::SetupTitle, 26),
+      Entry(Numbered(skinkey::kTextContentPrefix, 1), {40, 148, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry(Numbered(skinkey::kTextContentPrefix, 2), {40, 172, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry(Numbered(skinkey::kTextContentPrefix, 3), {40, 196, 640, 24}, Look::None, FontRole::Body, 15),
+      Entry(skinkey::kTextSel, {40, 226, 180, 30}, Look::None, FontRole::Caption, 16),
   };
-  SkinWindow folder{"FOLDER", size, true, {}};
+  SkinWindow folder{skinkey::kSectionFolder.toString(), size, true, {}};
   folder.entries = {
-      Entry("BUTTON_BACK", {440, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
+      Entry(skinkey::kButtonBack, {440, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
       // Browse keeps a white caption in every state: the dark button of the panels.
-      Entry("BUTTON_BROWSE", {572, 260, 108, 40}, Look::Dark, FontRole::Caption, 16),
-      Entry("BUTTON_PATH", {40, 260, 520, 40}, Look::Field, FontRole::Body, 14),
-      Entry("TEXT_DESTINATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
-      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("TEXT_CONTENT2", {40, 196, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry(skinkey::kButtonBrowse, {572, 260, 108, 40}, Look::Dark, FontRole::Caption, 16),
+      Entry(skinkey::kButtonPath, {40, 260, 520, 40}, Look::Field, FontRole::Body, 14),
+      Entry(skinkey::kTextDestination, {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry(Numbered(skinkey::kTextContentPrefix, 1), {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry(Numbered(skinkey::kTextContentPrefix, 2), {40, 196, 640, 26}, Look::None, FontRole::Body, 15),
   };
-  SkinWindow install{"INSTALL", size, true, {}};
+  SkinWindow install{skinkey::kSectionInstall.toString(), size, true, {}};
   install.entries = {
-      Entry("TEXT_INSTALLATION", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
-      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
-      Entry("BUTTON_PROGRESS", {40, 300, 640, 12}, Look::Track),
+      Entry(skinkey::kTextInstallation, {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry(Numbered(skinkey::kTextContentPrefix, 1), {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      Entry(skinkey::kButtonProgress, {40, 300, 640, 12}, Look::Track),
   };
-  SkinWindow finish{"FINISH", size, true, {}};
+  SkinWindow finish{skinkey::kSectionFinish.toString(), size, true, {}};
   finish.entries = {
-      primary(Entry("BUTTON_DONE", {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
-      Entry("TEXT_READY", {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
-      Entry("TEXT_CONTENT1", {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
+      primary(Entry(skinkey::kButtonDone, {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
+      Entry(skinkey::kTextReady, {40, 116, 640, 44}, Look::None, FontRole::SetupTitle, 26),
+      Entry(Numbered(skinkey::kTextContentPrefix, 1), {40, 168, 640, 26}, Look::None, FontRole::Body, 15),
   };
   return {main, folder, install, finish};
 }
@@ -245,16 +259,16 @@ QList<SkinWindow> SetupStepLayouts() {
 SkinWindow UninstallLayout() {
   SkinWindow window{"BUTTONPOS", QSize(800, 394), false, {}};
   auto primaryYes = [] {
-    SkinEntry yes = Entry("YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19);
+    SkinEntry yes = Entry(u"YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19);
     yes.bPrimary = true;
     return yes;
   };
   window.entries = {
-      Entry("TITLE", {40, 12, 680, 48}, Look::None, FontRole::Title, 26, kColorWhite),
-      Entry("MAIN", {60, 100, 680, 170}, Look::None, FontRole::Body, 19, 0x565656),
-      Entry("CLOSE", {750, 18, 36, 36}, Look::Close),
+      Entry(u"TITLE", {40, 12, 680, 48}, Look::None, FontRole::Title, 26, kColorWhite),
+      Entry(u"MAIN", {60, 100, 680, 170}, Look::None, FontRole::Body, 19, 0x565656),
+      Entry(u"CLOSE", {750, 18, 36, 36}, Look::Close),
       primaryYes(),
-      Entry("NO", {412, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
+      Entry(u"NO", {412, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
   };
   return window;
 }

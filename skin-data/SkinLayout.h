@@ -78,7 +78,7 @@ struct SkinWindow {
   bool bScaled = true;  // false for windows whose pictures do not follow the resolution
   QList<SkinEntry> entries;
 
-  const SkinEntry* Find(const QString& key) const;
+  const SkinEntry* Find(QStringView key) const;
 };
 
 QRect ScaleRect(const QRect& rect, double scale);
@@ -116,9 +116,9 @@ int CaptionMargin(const QRect& button);
 // The windows of the main program.
 SkinWindow MainWindowLayout();
 SkinWindow DevicePanelLayout();
-SkinWindow MenuLayout();                             // the settings menu picture; entries unused
-SkinWindow WarnPopupLayout(bool bWithCancel);        // "WarnDlg" or "WarnDlg_OK"
-SkinWindow PopupTextLayout(const QString& section);  // title and message rectangles
+SkinWindow MenuLayout();                          // the settings menu picture; entries unused
+SkinWindow WarnPopupLayout(bool bWithCancel);     // "WarnDlg" or "WarnDlg_OK"
+SkinWindow PopupTextLayout(QStringView section);  // title and message rectangles
 SkinWindow LoadingPopupLayout();
 
 // Sections of the popups' texts, each with a title and a message.

@@ -57,9 +57,9 @@ bool TextTable::Load(const QString& path, QString* error) {
   return true;
 }
 
-QString TextTable::Text(const QString& document, const QString& section, const QString& key,
+QString TextTable::Text(const QString& document, QStringView section, QStringView key,
                         int languageIndex) const {
-  const auto it = m_index.constFind(RowId(document, section, key));
+  const auto it = m_index.constFind(RowId(document, section.toString(), key.toString()));
   if (it == m_index.constEnd() || languageIndex < 0 || languageIndex >= kLanguageCount) {
     return {};
   }

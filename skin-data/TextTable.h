@@ -14,7 +14,7 @@ class TextTable {
   bool Load(const QString& path, QString* error);
 
   // The text in the language of that index; empty when the row is missing.
-  QString Text(const QString& document, const QString& section, const QString& key, int languageIndex) const;
+  QString Text(const QString& document, QStringView section, QStringView key, int languageIndex) const;
 
   // Keys of one section, in the order of the table.
   QStringList Keys(const QString& document, const QString& section) const;
