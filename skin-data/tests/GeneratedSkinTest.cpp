@@ -3,6 +3,7 @@
 
 #include "common/IniFile.h"
 #include "skin/SkinFolders.h"
+#include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "xml/XmlTree.h"
@@ -22,9 +23,13 @@
 
 #include <memory>
 
+// Skin keys in failure messages.
+std::ostream& operator<<(std::ostream& out, QStringView text) { return out << text.toString().toStdString(); }
+
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
+QString L(QStringView text) { return text.toString(); }
 
 QString Folder(const char* variable) { return qEnvironmentVariable(variable) + '/'; }
 QString ProgramSkin() { return Folder("TARVIK_SKIN_DIR") + "program/"; }
@@ -55,7 +60,7 @@ std::unique_ptr<XmlTree> Load(const QString& path) {
   return tree;
 }
 
-bool HasEntry(XmlTree& tree, const QString& section, const QString& key) {
+bool HasEntry(XmlTree& tree, QStringView section, QStringView key) {
   tree.Rewind();
   if (!tree.NextChild(section)) {
     return false;
@@ -64,7 +69,7 @@ bool HasEntry(XmlTree& tree, const QString& section, const QString& key) {
   return tree.NextChild(key);
 }
 
-QRect RectOf(XmlTree& buttons, const QString& section, const QString& key) {
+QRect RectOf(XmlTree& buttons, QStringView section, QStringView key) {
   const SkinRect r = ParseSkinRect(SkinText(buttons, section, key));
   return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
@@ -75,8 +80,8 @@ QSize PictureSize(const QString& path) { return QImageReader(path).size(); }
 enum class Need { Present, Text, Number, Address, Placeholder };
 
 struct Requirement {
-  const char* section;
-  const char* key;
+  QStringView section;
+  QStringView key;
   Need need;
 };
 
@@ -108,163 +113,189 @@ void CheckEntry(XmlTree& tree, const QString& where, const Requirement& requirem
 
 // Every text key the main program and the tray program read from Strings.xml.
 const Requirement kProgramStrings[] = {
-    {"GLOBAL", "FONT", Need::Text},
-    {"GLOBAL", "FONT_SIZE", Need::Number},
-    {"MAIN", "CSV_LINK", Need::Address},
-    {"MAIN", "CSV_UPDATE_LINK", Need::Address},
-    {"MAIN", "STR_TK_STORE", Need::Address},
-    {"MAIN", "STR_UPDATE", Need::Address},
-    {"MAIN", "STR_REGISTER", Need::Address},
-    {"MAIN", "STR_TARVIK", Need::Address},
-    {"MAIN", "STR_NO_DEVICE", Need::Text},
-    {"MAIN", "BUTTON_MIN", Need::Present},
-    {"MAIN", "BUTTON_CLOSE", Need::Present},
-    {"MAIN", "BUTTON_SETTING", Need::Text},
-    {"MAIN", "BUTTON_STORE", Need::Text},
-    {"FUNC_LIST", "SW_VERSION", Need::Text},
-    {"FUNC_LIST", "UPDATE", Need::Text},
-    {"FUNC_LIST", "REGISTER", Need::Text},
-    {"FUNC_LIST", "VISIT", Need::Text},
-    {"FUNC_LIST", "LANGUAGE", Need::Present},
-    {"FUNC_LIST", "QUIT", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_INSTALL", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_START", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_UPDATE", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_UNINSTALL", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_ABORT", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_FAIL", Need::Text},
-    {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS", Need::Text},
-    {"DEVICE_LIST_DLG", "STR_LINK_RECT", Need::Text},
-    {"WarnDlg", "BUTTON_OK", Need::Text},
-    {"WarnDlg", "BUTTON_CANCEL", Need::Text},
-    {"WarnDlg", "BUTTON_CLOSE", Need::Present},
-    {"WarnDlg_OK", "BUTTON_OK", Need::Text},
-    {"WarnDlg_OK", "BUTTON_CLOSE", Need::Present},
-    {"DownloadErrorDlg", "STR_TITLE", Need::Text},
-    {"DownloadErrorDlg", "STR_WARN", Need::Text},
-    {"DownloadErrorDlg", "STR_WARN_ID", Need::Placeholder},
-    {"InfoDlg", "STR_TITLE", Need::Text},
-    {"InfoDlg", "STR_WARN", Need::Text},
-    {"FW_UPDATES", "STR_TITLE", Need::Text},
-    {"FW_UPDATES", "STR_WARN", Need::Text},
-    {"NO_FILE", "STR_TITLE", Need::Text},
-    {"NO_FILE", "STR_WARN", Need::Text},
-    {"GLIMMET", "NAME", Need::Text},
-    {"GLIMMET", "EXIT", Need::Text},
+    {skinkey::kSectionGlobal, skinkey::kFont, Need::Text},
+    {skinkey::kSectionGlobal, skinkey::kFontSize, Need::Number},
+    {skinkey::kSectionMain, skinkey::kCsvLink, Need::Address},
+    {skinkey::kSectionMain, skinkey::kCsvUpdateLink, Need::Address},
+    {skinkey::kSectionMain, skinkey::kStrTkStore, Need::Address},
+    {skinkey::kSectionMain, skinkey::kStrUpdate, Need::Address},
+    {skinkey::kSectionMain, skinkey::kStrRegister, Need::Address},
+    {skinkey::kSectionMain, skinkey::kStrTarvik, Need::Address},
+    {skinkey::kSectionMain, skinkey::kStrNoDevice, Need::Text},
+    {skinkey::kSectionMain, skinkey::kButtonMin, Need::Present},
+    {skinkey::kSectionMain, skinkey::kButtonClose, Need::Present},
+    {skinkey::kSectionMain, skinkey::kButtonSetting, Need::Text},
+    {skinkey::kSectionMain, skinkey::kButtonStore, Need::Text},
+    {skinkey::kSectionFuncList, skinkey::kSwVersion, Need::Text},
+    {skinkey::kSectionFuncList, skinkey::kUpdate, Need::Text},
+    {skinkey::kSectionFuncList, skinkey::kRegister, Need::Text},
+    {skinkey::kSectionFuncList, skinkey::kVisit, Need::Text},
+    {skinkey::kSectionFuncList, skinkey::kLanguage, Need::Present},
+    {skinkey::kSectionFuncList, skinkey::kQuit, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonInstall, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonStart, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonUpdate, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonUninstall, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonFwUpdate, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonDownloadAgain, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonAbort, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonDownloadFail, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kButtonDownloadProcess, Need::Text},
+    {skinkey::kSectionDeviceList, skinkey::kStrLinkRect, Need::Text},
+    {skinkey::kSectionWarnDlg, skinkey::kButtonOk, Need::Text},
+    {skinkey::kSectionWarnDlg, skinkey::kButtonCancel, Need::Text},
+    {skinkey::kSectionWarnDlg, skinkey::kButtonClose, Need::Present},
+    {skinkey::kSectionWarnDlgOk, skinkey::kButtonOk, Need::Text},
+    {skinkey::kSectionWarnDlgOk, skinkey::kButtonClose, Need::Present},
+    {skinkey::kSectionDownloadErrorDlg, skinkey::kStrTitle, Need::Text},
+    {skinkey::kSectionDownloadErrorDlg, skinkey::kStrWarn, Need::Text},
+    {skinkey::kSectionDownloadErrorDlg, skinkey::kStrWarnId, Need::Placeholder},
+    {skinkey::kSectionInfoDlg, skinkey::kStrTitle, Need::Text},
+    {skinkey::kSectionInfoDlg, skinkey::kStrWarn, Need::Text},
+    {skinkey::kSectionFwUpdates, skinkey::kStrTitle, Need::Text},
+    {skinkey::kSectionFwUpdates, skinkey::kStrWarn, Need::Text},
+    {skinkey::kSectionNoFile, skinkey::kStrTitle, Need::Text},
+    {skinkey::kSectionNoFile, skinkey::kStrWarn, Need::Text},
+    {skinkey::kSectionGlimmet, skinkey::kName, Need::Text},
+    {skinkey::kSectionGlimmet, skinkey::kExit, Need::Text},
 };
 
 // Every key the installer reads from its Strings.xml.
 const Requirement kSetupStrings[] = {
-    {"GLOBAL", "FONT", Need::Text},
-    {"MAIN", "STEP1", Need::Text},
-    {"MAIN", "STEP2", Need::Text},
-    {"MAIN", "STEP3", Need::Text},
-    {"MAIN", "STEP4", Need::Text},
-    {"MAIN", "BUTTON_NEXT", Need::Text},
-    {"MAIN", "BUTTON_QUIT", Need::Text},
-    {"MAIN", "BUTTON_SEL", Need::Present},
-    {"MAIN", "TEXT_WELCOME", Need::Text},
-    {"MAIN", "TEXT_CONTENT1", Need::Text},
-    {"MAIN", "TEXT_CONTENT2", Need::Text},
-    {"MAIN", "TEXT_CONTENT3", Need::Text},
-    {"MAIN", "TEXT_SEL", Need::Text},
-    {"FOLDER", "BUTTON_BACK", Need::Text},
-    {"FOLDER", "BUTTON_BROWSE", Need::Text},
-    {"FOLDER", "BUTTON_PATH", Need::Present},
-    {"FOLDER", "TEXT_DESTINATION", Need::Text},
-    {"FOLDER", "TEXT_CONTENT1", Need::Text},
-    {"FOLDER", "TEXT_CONTENT2", Need::Text},
-    {"INSTALL", "TEXT_INSTALLATION", Need::Text},
-    {"INSTALL", "TEXT_CONTENT1", Need::Text},
-    {"FINISH", "BUTTON_DONE", Need::Text},
-    {"FINISH", "TEXT_READY", Need::Text},
-    {"FINISH", "TEXT_CONTENT1", Need::Text},
-    {"LANGUAGE", "ENGLISH", Need::Text},
-    {"LANGUAGE", "FRENCH", Need::Text},
-    {"LANGUAGE", "GERMAN", Need::Text},
-    {"LANGUAGE", "ITALIAN", Need::Text},
-    {"LANGUAGE", "JAPANESE", Need::Text},
-    {"LANGUAGE", "KOREAN", Need::Text},
-    {"LANGUAGE", "PORTUGUESE", Need::Text},
-    {"LANGUAGE", "PORTUGUESE_BRAZIL", Need::Text},
-    {"LANGUAGE", "RUSSIAN", Need::Text},
-    {"LANGUAGE", "SIMPLIFIED_CHINESE", Need::Text},
-    {"LANGUAGE", "SPANISH", Need::Text},
-    {"LANGUAGE", "TRADITIONAL_CHINESE", Need::Text},
-    {"LANGUAGE", "THAILAND", Need::Text},
-    {"LANGUAGE", "MALAYSIA", Need::Text},
-    {"LANGUAGE", "INDONESIA", Need::Text},
-    {"LANGUAGE", "VIET_NAM", Need::Text},
-    {"LANGUAGE", "SWEDISH", Need::Text},
+    {skinkey::kSectionGlobal, skinkey::kFont, Need::Text},
+    {skinkey::kSectionMain, u"STEP1", Need::Text},
+    {skinkey::kSectionMain, u"STEP2", Need::Text},
+    {skinkey::kSectionMain, u"STEP3", Need::Text},
+    {skinkey::kSectionMain, u"STEP4", Need::Text},
+    {skinkey::kSectionMain, skinkey::kButtonNext, Need::Text},
+    {skinkey::kSectionMain, skinkey::kButtonQuit, Need::Text},
+    {skinkey::kSectionMain, skinkey::kButtonSel, Need::Present},
+    {skinkey::kSectionMain, skinkey::kTextWelcome, Need::Text},
+    {skinkey::kSectionMain, u"TEXT_CONTENT1", Need::Text},
+    {skinkey::kSectionMain, u"TEXT_CONTENT2", Need::Text},
+    {skinkey::kSectionMain, u"TEXT_CONTENT3", Need::Text},
+    {skinkey::kSectionMain, skinkey::kTextSel, Need::Text},
+    {skinkey::kSectionFolder, skinkey::kButtonBack, Need::Text},
+    {skinkey::kSectionFolder, skinkey::kButtonBrowse, Need::Text},
+    {skinkey::kSectionFolder, skinkey::kButtonPath, Need::Present},
+    {skinkey::kSectionFolder, skinkey::kTextDestination, Need::Text},
+    {skinkey::kSectionFolder, u"TEXT_CONTENT1", Need::Text},
+    {skinkey::kSectionFolder, u"TEXT_CONTENT2", Need::Text},
+    {skinkey::kSectionInstall, skinkey::kTextInstallation, Need::Text},
+    {skinkey::kSectionInstall, u"TEXT_CONTENT1", Need::Text},
+    {skinkey::kSectionFinish, skinkey::kButtonDone, Need::Text},
+    {skinkey::kSectionFinish, skinkey::kTextReady, Need::Text},
+    {skinkey::kSectionFinish, u"TEXT_CONTENT1", Need::Text},
+    {skinkey::kSectionLanguage, u"ENGLISH", Need::Text},
+    {skinkey::kSectionLanguage, u"FRENCH", Need::Text},
+    {skinkey::kSectionLanguage, u"GERMAN", Need::Text},
+    {skinkey::kSectionLanguage, u"ITALIAN", Need::Text},
+    {skinkey::kSectionLanguage, u"JAPANESE", Need::Text},
+    {skinkey::kSectionLanguage, u"KOREAN", Need::Text},
+    {skinkey::kSectionLanguage, u"PORTUGUESE", Need::Text},
+    {skinkey::kSectionLanguage, u"PORTUGUESE_BRAZIL", Need::Text},
+    {skinkey::kSectionLanguage, u"RUSSIAN", Need::Text},
+    {skinkey::kSectionLanguage, u"SIMPLIFIED_CHINESE", Need::Text},
+    {skinkey::kSectionLanguage, u"SPANISH", Need::Text},
+    {skinkey::kSectionLanguage, u"TRADITIONAL_CHINESE", Need::Text},
+    {skinkey::kSectionLanguage, u"THAILAND", Need::Text},
+    {skinkey::kSectionLanguage, u"MALAYSIA", Need::Text},
+    {skinkey::kSectionLanguage, u"INDONESIA", Need::Text},
+    {skinkey::kSectionLanguage, u"VIET_NAM", Need::Text},
+    {skinkey::kSectionLanguage, u"SWEDISH", Need::Text},
 };
 
 // A window of the skin: its section in Skins.xml (whose NORMAL picture gives its
 // size) and the position entries of Buttons.xml that must lie inside it.
 struct WindowControls {
-  const char* window;        // section in Skins.xml
-  const char* section;       // section in Buttons.xml
+  QStringView window;        // section in Skins.xml
+  QStringView section;       // section in Buttons.xml
   bool popup;                // pictures in Skins/PopDlg/ rather than the resolution folder
-  QList<const char*> keys;   // position entries
-  QList<const char*> fonts;  // entries that must name a font and its size
+  QList<QStringView> keys;   // position entries
+  QList<QStringView> fonts;  // entries that must name a font and its size
 };
 
 const QList<WindowControls>& ProgramWindows() {
   static const QList<WindowControls> kWindows{
-      {"MAIN",
-       "MAIN",
+      {skinkey::kSectionMain,
+       skinkey::kSectionMain,
        false,
-       {"PIC_SETTING", "PIC_STORE", "STR_NO_DEVICE", "BUTTON_MIN", "BUTTON_CLOSE", "BUTTON_SETTING",
-        "BUTTON_STORE"},
-       {"STR_NO_DEVICE", "BUTTON_SETTING", "BUTTON_STORE", "LIST_SUB_MODE"}},
-      {"DEVICE_LIST_DLG",
-       "DEVICE_LIST_DLG",
+       {skinkey::kPicSetting, skinkey::kPicStore, skinkey::kStrNoDevice, skinkey::kButtonMin,
+        skinkey::kButtonClose, skinkey::kButtonSetting, skinkey::kButtonStore},
+       {skinkey::kStrNoDevice, skinkey::kButtonSetting, skinkey::kButtonStore, skinkey::kListSubMode}},
+      {skinkey::kSectionDeviceList,
+       skinkey::kSectionDeviceList,
        false,
-       {"SLIDER_PROGRESS", "BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL",
-        "BUTTON_FW_UPDATE", "BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT", "BUTTON_DOWNLOAD_FAIL",
-        "BUTTON_DOWNLOAD_PROCESS", "PIC_BIG_DEV_RECT", "LIST_LED_MODE"},
-       {"BUTTON_INSTALL", "BUTTON_START", "BUTTON_UPDATE", "BUTTON_UNINSTALL", "BUTTON_FW_UPDATE",
-        "BUTTON_DOWNLOAD_AGAIN", "BUTTON_ABORT", "BUTTON_DOWNLOAD_FAIL", "BUTTON_DOWNLOAD_PROCESS",
-        "LIST_LED_MODE", "STR_LINK_RECT"}},
-      {"WarnDlg",
-       "WarnDlg",
+       {skinkey::kSliderProgress, skinkey::kButtonInstall, skinkey::kButtonStart, skinkey::kButtonUpdate,
+        skinkey::kButtonUninstall, skinkey::kButtonFwUpdate, skinkey::kButtonDownloadAgain,
+        skinkey::kButtonAbort, skinkey::kButtonDownloadFail, skinkey::kButtonDownloadProcess,
+        skinkey::kPicBigDevRect, skinkey::kListLedMode},
+       {skinkey::kButtonInstall, skinkey::kButtonStart, skinkey::kButtonUpdate, skinkey::kButtonUninstall,
+        skinkey::kButtonFwUpdate, skinkey::kButtonDownloadAgain, skinkey::kButtonAbort,
+        skinkey::kButtonDownloadFail, skinkey::kButtonDownloadProcess, skinkey::kListLedMode,
+        skinkey::kStrLinkRect}},
+      {skinkey::kSectionWarnDlg,
+       skinkey::kSectionWarnDlg,
        true,
-       {"BUTTON_OK", "BUTTON_CANCEL", "BUTTON_CLOSE"},
-       {"BUTTON_OK", "BUTTON_CANCEL"}},
-      {"WarnDlg_OK", "WarnDlg_OK", true, {"BUTTON_OK", "BUTTON_CLOSE"}, {"BUTTON_OK"}},
-      {"WarnDlg", "DownloadErrorDlg", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
-      {"WarnDlg", "InfoDlg", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
-      {"WarnDlg", "FW_UPDATES", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
-      {"WarnDlg", "NO_FILE", true, {"STR_TITLE", "STR_WARN"}, {"STR_TITLE", "STR_WARN"}},
+       {skinkey::kButtonOk, skinkey::kButtonCancel, skinkey::kButtonClose},
+       {skinkey::kButtonOk, skinkey::kButtonCancel}},
+      {skinkey::kSectionWarnDlgOk,
+       skinkey::kSectionWarnDlgOk,
+       true,
+       {skinkey::kButtonOk, skinkey::kButtonClose},
+       {skinkey::kButtonOk}},
+      {skinkey::kSectionWarnDlg,
+       skinkey::kSectionDownloadErrorDlg,
+       true,
+       {skinkey::kStrTitle, skinkey::kStrWarn},
+       {skinkey::kStrTitle, skinkey::kStrWarn}},
+      {skinkey::kSectionWarnDlg,
+       skinkey::kSectionInfoDlg,
+       true,
+       {skinkey::kStrTitle, skinkey::kStrWarn},
+       {skinkey::kStrTitle, skinkey::kStrWarn}},
+      {skinkey::kSectionWarnDlg,
+       skinkey::kSectionFwUpdates,
+       true,
+       {skinkey::kStrTitle, skinkey::kStrWarn},
+       {skinkey::kStrTitle, skinkey::kStrWarn}},
+      {skinkey::kSectionWarnDlg,
+       skinkey::kSectionNoFile,
+       true,
+       {skinkey::kStrTitle, skinkey::kStrWarn},
+       {skinkey::kStrTitle, skinkey::kStrWarn}},
   };
   return kWindows;
 }
 
 const QList<WindowControls>& SetupWindows() {
   static const QList<WindowControls> kWindows{
-      {"MAIN",
-       "MAIN",
+      {skinkey::kSectionMain,
+       skinkey::kSectionMain,
        false,
-       {"STEP1", "STEP2", "STEP3", "STEP4", "BUTTON_NEXT", "BUTTON_QUIT", "BUTTON_SEL", "TEXT_WELCOME",
-        "TEXT_CONTENT1", "TEXT_CONTENT2", "TEXT_CONTENT3", "TEXT_SEL"},
-       {"STEP1", "STEP2", "STEP3", "STEP4", "BUTTON_NEXT", "BUTTON_QUIT", "BUTTON_SEL", "TEXT_WELCOME",
-        "TEXT_CONTENT1", "TEXT_CONTENT2", "TEXT_CONTENT3", "TEXT_SEL"}},
-      {"FOLDER",
-       "FOLDER",
+       {u"STEP1", u"STEP2", u"STEP3", u"STEP4", skinkey::kButtonNext, skinkey::kButtonQuit,
+        skinkey::kButtonSel, skinkey::kTextWelcome, u"TEXT_CONTENT1", u"TEXT_CONTENT2", u"TEXT_CONTENT3",
+        skinkey::kTextSel},
+       {u"STEP1", u"STEP2", u"STEP3", u"STEP4", skinkey::kButtonNext, skinkey::kButtonQuit,
+        skinkey::kButtonSel, skinkey::kTextWelcome, u"TEXT_CONTENT1", u"TEXT_CONTENT2", u"TEXT_CONTENT3",
+        skinkey::kTextSel}},
+      {skinkey::kSectionFolder,
+       skinkey::kSectionFolder,
        false,
-       {"BUTTON_BACK", "BUTTON_BROWSE", "BUTTON_PATH", "TEXT_DESTINATION", "TEXT_CONTENT1", "TEXT_CONTENT2"},
-       {"BUTTON_BACK", "BUTTON_BROWSE", "BUTTON_PATH", "TEXT_DESTINATION", "TEXT_CONTENT1", "TEXT_CONTENT2"}},
-      {"INSTALL",
-       "INSTALL",
+       {skinkey::kButtonBack, skinkey::kButtonBrowse, skinkey::kButtonPath, skinkey::kTextDestination,
+        u"TEXT_CONTENT1", u"TEXT_CONTENT2"},
+       {skinkey::kButtonBack, skinkey::kButtonBrowse, skinkey::kButtonPath, skinkey::kTextDestination,
+        u"TEXT_CONTENT1", u"TEXT_CONTENT2"}},
+      {skinkey::kSectionInstall,
+       skinkey::kSectionInstall,
        false,
-       {"TEXT_INSTALLATION", "TEXT_CONTENT1", "BUTTON_PROGRESS"},
-       {"TEXT_INSTALLATION", "TEXT_CONTENT1"}},
-      {"FINISH",
-       "FINISH",
+       {skinkey::kTextInstallation, u"TEXT_CONTENT1", skinkey::kButtonProgress},
+       {skinkey::kTextInstallation, u"TEXT_CONTENT1"}},
+      {skinkey::kSectionFinish,
+       skinkey::kSectionFinish,
        false,
-       {"BUTTON_DONE", "TEXT_READY", "TEXT_CONTENT1"},
-       {"BUTTON_DONE", "TEXT_READY", "TEXT_CONTENT1"}},
+       {skinkey::kButtonDone, skinkey::kTextReady, u"TEXT_CONTENT1"},
+       {skinkey::kButtonDone, skinkey::kTextReady, u"TEXT_CONTENT1"}},
   };
   return kWindows;
 }
@@ -294,10 +325,10 @@ void AddSkinFonts() {
   (void)kAdded;
 }
 
-QFont FontOf(XmlTree& buttons, const QString& section, const QString& key) {
-  QFont font(SkinAttribute(buttons, section, key, u"FONT"));
-  font.setPixelSize(SkinAttribute(buttons, section, key, u"SIZE").toInt());
-  const QString weight = SkinAttribute(buttons, section, key, u"WEIGHT");
+QFont FontOf(XmlTree& buttons, QStringView section, QStringView key) {
+  QFont font(SkinAttribute(buttons, section, key, skinkey::kAttrFont));
+  font.setPixelSize(SkinAttribute(buttons, section, key, skinkey::kAttrSize).toInt());
+  const QString weight = SkinAttribute(buttons, section, key, skinkey::kAttrWeight);
   font.setWeight(QFont::Weight(weight.isEmpty() ? 400 : weight.toInt()));
   return font;
 }
@@ -325,7 +356,8 @@ QString MissingGlyphs(const QString& family, const QString& text) {
 void ExpectNoOverlap(const QList<QPair<QString, QRect>>& buttons, const std::string& where) {
   for (int a = 0; a < buttons.size(); ++a) {
     for (int b = a + 1; b < buttons.size(); ++b) {
-      const QStringList shared{"BUTTON_DOWNLOAD_FAIL", "BUTTON_DOWNLOAD_PROCESS"};
+      const QStringList shared{skinkey::kButtonDownloadFail.toString(),
+                               skinkey::kButtonDownloadProcess.toString()};
       const bool sharedPlace = shared.contains(buttons[a].first) && shared.contains(buttons[b].first);
       EXPECT_TRUE(sharedPlace || !buttons[a].second.intersects(buttons[b].second))
           << where << ": " << buttons[a].first.toStdString() << " covers " << buttons[b].first.toStdString();
@@ -342,7 +374,8 @@ TEST(GeneratedSkin, ProgramStringsHoldEveryTextInEveryLanguage) {
     for (const Requirement& requirement : kProgramStrings) {
       CheckEntry(*tree, path, requirement);
     }
-    EXPECT_LE(SkinText(*tree, u"GLIMMET", u"NAME").size(), 127) << "the tray tip holds 127 characters";
+    EXPECT_LE(SkinText(*tree, skinkey::kSectionGlimmet, skinkey::kName).size(), 127)
+        << "the tray tip holds 127 characters";
   }
 }
 
@@ -361,8 +394,10 @@ TEST(GeneratedSkin, LanguagesDifferFromEnglish) {
   auto english = Load(ProgramSkin() + LanguageFolder(0) + "Strings.xml");
   for (int index = 1; index < 17; ++index) {
     auto other = Load(ProgramSkin() + LanguageFolder(index) + "Strings.xml");
-    for (const char* section : {"DownloadErrorDlg", "NO_FILE", "FW_UPDATES"}) {
-      EXPECT_NE(SkinText(*other, L(section), u"STR_WARN"), SkinText(*english, L(section), u"STR_WARN"))
+    for (const QStringView section :
+         {skinkey::kSectionDownloadErrorDlg, skinkey::kSectionNoFile, skinkey::kSectionFwUpdates}) {
+      EXPECT_NE(SkinText(*other, L(section), skinkey::kStrWarn),
+                SkinText(*english, L(section), skinkey::kStrWarn))
           << LanguageFolder(index).toStdString() << section;
     }
   }
@@ -370,29 +405,38 @@ TEST(GeneratedSkin, LanguagesDifferFromEnglish) {
 
 TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
   auto skins = Load(ProgramSkin() + "Skins.xml");
-  const QString version = SkinText(*skins, u"INFO", u"SW_VERSION");
+  const QString version = SkinText(*skins, skinkey::kSectionInfo, skinkey::kSwVersion);
   EXPECT_GT(version.toDouble(), 0.0) << "SW_VERSION is read as a number: " << version.toStdString();
   struct Window {
-    const char* section;
+    QStringView section;
     bool popup;
-    QList<const char*> pictures;
+    QList<QStringView> pictures;
   };
   const Window windows[] = {
-      {"MAIN", false, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
-      {"DEVICE_LIST_DLG", false, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE", "NORMAL2"}},
-      {"WarnDlg", true, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
-      {"WarnDlg_OK", true, {"MASK", "NORMAL", "OVER", "DOWN", "DISABLE"}},
-      {"LOAD_KEYBOARD", true, {"MASK", "NORMAL", "OVER"}},
+      {skinkey::kSectionMain,
+       false,
+       {skinkey::kMask, skinkey::kNormal, skinkey::kOver, skinkey::kDown, skinkey::kDisable}},
+      {skinkey::kSectionDeviceList,
+       false,
+       {skinkey::kMask, skinkey::kNormal, skinkey::kOver, skinkey::kDown, skinkey::kDisable,
+        skinkey::kNormal2}},
+      {skinkey::kSectionWarnDlg,
+       true,
+       {skinkey::kMask, skinkey::kNormal, skinkey::kOver, skinkey::kDown, skinkey::kDisable}},
+      {skinkey::kSectionWarnDlgOk,
+       true,
+       {skinkey::kMask, skinkey::kNormal, skinkey::kOver, skinkey::kDown, skinkey::kDisable}},
+      {skinkey::kSectionLoadKeyboard, true, {skinkey::kMask, skinkey::kNormal, skinkey::kOver}},
   };
   for (const QString& resolution : ResolutionFolders()) {
     for (const Window& window : windows) {
       const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
-      const QSize size = PictureSize(folder + SkinText(*skins, L(window.section), u"NORMAL"));
+      const QSize size = PictureSize(folder + SkinText(*skins, L(window.section), skinkey::kNormal));
       ASSERT_TRUE(size.isValid()) << window.section << " in " << folder.toStdString();
       const QSize largest = window.popup ? LargestWindow("960x540/") : LargestWindow(resolution);
       EXPECT_TRUE(size.width() <= largest.width() && size.height() <= largest.height())
           << window.section << " is too large for " << resolution.toStdString();
-      for (const char* key : window.pictures) {
+      for (const QStringView key : window.pictures) {
         const QString file = SkinText(*skins, L(window.section), L(key));
         EXPECT_EQ(PictureSize(folder + file), size)
             << window.section << "/" << key << " " << file.toStdString();
@@ -400,8 +444,8 @@ TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
     }
   }
   // The busy popup draws its bar from row 558 down.
-  const QSize loading =
-      PictureSize(ProgramSkin() + "Skins/PopDlg/" + SkinText(*skins, u"LOAD_KEYBOARD", u"OVER"));
+  const QSize loading = PictureSize(ProgramSkin() + "Skins/PopDlg/" +
+                                    SkinText(*skins, skinkey::kSectionLoadKeyboard, skinkey::kOver));
   EXPECT_GT(loading.height(), 558);
 }
 
@@ -410,10 +454,11 @@ TEST(GeneratedSkin, MasksAreBlackAndWhiteOnly) {
   // smoothing or compression would show as a stray dot.
   auto skins = Load(ProgramSkin() + "Skins.xml");
   for (const QString& resolution : ResolutionFolders()) {
-    for (const char* section : {"MAIN", "DEVICE_LIST_DLG", "WarnDlg", "LOAD_KEYBOARD"}) {
+    for (const QStringView section : {skinkey::kSectionMain, skinkey::kSectionDeviceList,
+                                      skinkey::kSectionWarnDlg, skinkey::kSectionLoadKeyboard}) {
       const bool popup = L(section).startsWith(L("W")) || L(section).startsWith(L("L"));
       const QImage mask(PictureFolder(ProgramSkin(), resolution, popup) +
-                        SkinText(*skins, L(section), u"MASK"));
+                        SkinText(*skins, L(section), skinkey::kMask));
       ASSERT_FALSE(mask.isNull()) << section;
       const QImage rgb = mask.convertToFormat(QImage::Format_RGB32);
       QSet<QRgb> colours;
@@ -436,9 +481,10 @@ TEST(GeneratedSkin, EveryPositionLiesInsideItsWindow) {
       auto buttons = Load(path);
       for (const WindowControls& window : ProgramWindows()) {
         const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
-        const QRect frame(QPoint(), PictureSize(folder + SkinText(*skins, L(window.window), u"NORMAL")));
+        const QRect frame(QPoint(),
+                          PictureSize(folder + SkinText(*skins, L(window.window), skinkey::kNormal)));
         QList<QPair<QString, QRect>> controls;
-        for (const char* key : window.keys) {
+        for (const QStringView key : window.keys) {
           const QRect rect = RectOf(*buttons, L(window.section), L(key));
           EXPECT_TRUE(!rect.isEmpty() && frame.contains(rect))
               << path.toStdString() << ": " << window.section << "/" << key << " lies outside its window";
@@ -447,16 +493,16 @@ TEST(GeneratedSkin, EveryPositionLiesInsideItsWindow) {
           }
         }
         ExpectNoOverlap(controls, path.toStdString());
-        for (const char* key : window.fonts) {
-          EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), u"FONT").isEmpty())
+        for (const QStringView key : window.fonts) {
+          EXPECT_FALSE(SkinAttribute(*buttons, L(window.section), L(key), skinkey::kAttrFont).isEmpty())
               << path.toStdString() << ": " << window.section << "/" << key << " names no font";
-          EXPECT_GT(SkinAttribute(*buttons, L(window.section), L(key), u"SIZE").toInt(), 0)
+          EXPECT_GT(SkinAttribute(*buttons, L(window.section), L(key), skinkey::kAttrSize).toInt(), 0)
               << path.toStdString() << ": " << window.section << "/" << key << " has no font size";
         }
       }
       // A variant without Cancel shows only OK.
-      EXPECT_FALSE(HasEntry(*buttons, "WarnDlg_OK", "BUTTON_CANCEL"));
-      const int strip = SkinText(*buttons, u"MAIN", u"SCROLL_BAR_ID").toInt();
+      EXPECT_FALSE(HasEntry(*buttons, skinkey::kSectionWarnDlgOk, skinkey::kButtonCancel));
+      const int strip = SkinText(*buttons, skinkey::kSectionMain, skinkey::kScrollBarId).toInt();
       EXPECT_TRUE(strip == 131 || strip == 133 || strip == 134) << path.toStdString();
     }
   }
@@ -471,23 +517,31 @@ TEST(GeneratedSkin, ListsFitTheirRowsAndPictures) {
       const std::string where = path.toStdString();
       // The device rows: ITEM_NUM rows of ITEM_HEIGHT inside the list, and the link
       // marker and its caption inside one row.
-      const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
-      const int rows = SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_NUM").toInt();
-      const int rowHeight =
-          SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
+      const QRect list = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode);
+      const int rows =
+          SkinAttribute(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrItemNum)
+              .toInt();
+      const int rowHeight = SkinAttribute(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode,
+                                          skinkey::kAttrItemHeight)
+                                .toInt();
       EXPECT_GT(rows, 0) << where;
       EXPECT_LE(rows * rowHeight, list.height()) << where;
       const QRect row(0, 0, list.width(), rowHeight);
-      const QRect linkText = RectOf(*buttons, "DEVICE_LIST_DLG", "STR_LINK_RECT");
-      const QRect linkPlace = RectOf(*buttons, "DEVICE_LIST_DLG", "PIC_LINK_RECT");
+      const QRect linkText = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kStrLinkRect);
+      const QRect linkPlace = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kPicLinkRect);
       const QSize marker = PictureSize(folder + "LinkNormal.jpg");
       EXPECT_TRUE(row.contains(linkText)) << where;
       // A row draws the device name in its bottom 30 pixels, whatever the
       // resolution; the link caption shares that band and the name's font fits it.
       EXPECT_GE(linkText.top(), rowHeight - 30) << where;
-      EXPECT_LE(QFontMetrics(FontOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE")).height(), 30) << where;
-      EXPECT_GE(SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"OFFSETX").toInt() - 10,
-                linkText.right())
+      EXPECT_LE(QFontMetrics(FontOf(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode)).height(),
+                30)
+          << where;
+      EXPECT_GE(
+          SkinAttribute(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrOffsetX)
+                  .toInt() -
+              10,
+          linkText.right())
           << "the device name starts right of the link caption: " << where;
       EXPECT_TRUE(
           row.contains(QRect(QPoint(linkPlace.left(), linkText.center().y() - marker.height() / 2), marker)))
@@ -498,23 +552,31 @@ TEST(GeneratedSkin, ListsFitTheirRowsAndPictures) {
       // The settings menu: its picture holds ITEM_NUM items of ITEM_HEIGHT and the
       // one-pixel margins.
       const QSize menu = PictureSize(folder + "MenuNormal.jpg");
-      const int items = SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"ITEM_NUM").toInt();
-      const int itemHeight = SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"ITEM_HEIGHT").toInt();
+      const int items =
+          SkinAttribute(*buttons, skinkey::kSectionMain, skinkey::kListSubMode, skinkey::kAttrItemNum)
+              .toInt();
+      const int itemHeight =
+          SkinAttribute(*buttons, skinkey::kSectionMain, skinkey::kListSubMode, skinkey::kAttrItemHeight)
+              .toInt();
       EXPECT_GE(items, 5) << "the menu shows five items: " << where;
       EXPECT_GE(menu.height(), items * itemHeight + 2) << where;
-      EXPECT_TRUE(HasEntry(*buttons, "MAIN", "LIST_SUB_MODE") &&
-                  !SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"FONT_WIDTH").isEmpty())
+      EXPECT_TRUE(
+          HasEntry(*buttons, skinkey::kSectionMain, skinkey::kListSubMode) &&
+          !SkinAttribute(*buttons, skinkey::kSectionMain, skinkey::kListSubMode, skinkey::kAttrFontWidth)
+               .isEmpty())
           << where;
       // The settings and store pictures are painted at their places' top-left
       // corners and must stay inside their buttons.
-      const QRect setting = RectOf(*buttons, "MAIN", "BUTTON_SETTING");
-      const QRect store = RectOf(*buttons, "MAIN", "BUTTON_STORE");
+      const QRect setting = RectOf(*buttons, skinkey::kSectionMain, skinkey::kButtonSetting);
+      const QRect store = RectOf(*buttons, skinkey::kSectionMain, skinkey::kButtonStore);
       for (const char* file : {"SetNormal.jpg", "SetOver.jpg", "SetDisable.jpg"}) {
-        const QRect placed(RectOf(*buttons, "MAIN", "PIC_SETTING").topLeft(), PictureSize(folder + file));
+        const QRect placed(RectOf(*buttons, skinkey::kSectionMain, skinkey::kPicSetting).topLeft(),
+                           PictureSize(folder + file));
         EXPECT_TRUE(setting.contains(placed)) << where << file;
       }
       for (const char* file : {"StoreNormal.jpg", "StoreOver.jpg"}) {
-        const QRect placed(RectOf(*buttons, "MAIN", "PIC_STORE").topLeft(), PictureSize(folder + file));
+        const QRect placed(RectOf(*buttons, skinkey::kSectionMain, skinkey::kPicStore).topLeft(),
+                           PictureSize(folder + file));
         EXPECT_TRUE(store.contains(placed)) << where << file;
       }
     }
@@ -528,17 +590,18 @@ TEST(GeneratedSkin, InstallerStepsShareOneSizeAndHoldTheirControls) {
   auto skins = Load(SetupSkin() + "Skins.xml");
   for (const QString& resolution : ResolutionFolders()) {
     const QString folder = SetupSkin() + "Skins/" + resolution;
-    const QSize size = PictureSize(folder + SkinText(*skins, u"MAIN", u"OVER"));
+    const QSize size = PictureSize(folder + SkinText(*skins, skinkey::kSectionMain, skinkey::kOver));
     const QSize largest = LargestWindow(resolution);
     ASSERT_TRUE(size.isValid()) << resolution.toStdString();
     EXPECT_TRUE(size.width() <= largest.width() && size.height() <= largest.height());
-    for (const char* section : {"MAIN", "FOLDER", "INSTALL", "FINISH"}) {
-      for (const char* key : {"NORMAL", "OVER", "DOWN"}) {
+    for (const QStringView section : {skinkey::kSectionMain, skinkey::kSectionFolder,
+                                      skinkey::kSectionInstall, skinkey::kSectionFinish}) {
+      for (const QStringView key : {skinkey::kNormal, skinkey::kOver, skinkey::kDown}) {
         EXPECT_EQ(PictureSize(folder + SkinText(*skins, L(section), L(key))), size)
             << section << "/" << key << " in " << resolution.toStdString();
       }
     }
-    EXPECT_EQ(PictureSize(folder + SkinText(*skins, u"MAIN", u"DISABLE")), size);
+    EXPECT_EQ(PictureSize(folder + SkinText(*skins, skinkey::kSectionMain, skinkey::kDisable)), size);
     for (const QString& language : LanguageFolders(false)) {
       const QString path = SetupSkin() + language + "Skins/" + resolution + "Buttons.xml";
       auto buttons = Load(path);
@@ -546,22 +609,23 @@ TEST(GeneratedSkin, InstallerStepsShareOneSizeAndHoldTheirControls) {
       QList<QPair<QString, QRect>> common;
       for (const WindowControls& window : SetupWindows()) {
         QList<QPair<QString, QRect>> shown;
-        for (const char* key : window.keys) {
+        for (const QStringView key : window.keys) {
           const QRect rect = RectOf(*buttons, L(window.section), L(key));
           EXPECT_TRUE(!rect.isEmpty() && QRect(QPoint(), size).contains(rect))
               << path.toStdString() << ": " << window.section << "/" << key;
-          const bool everyStep =
-              L(key).startsWith("STEP") || L(key) == "BUTTON_NEXT" || L(key) == "BUTTON_QUIT";
+          const bool everyStep = L(key).startsWith(skinkey::kStepPrefix) || L(key) == skinkey::kButtonNext ||
+                                 L(key) == skinkey::kButtonQuit;
           (everyStep ? common : shown).append({L(window.section) + '/' + L(key), rect});
         }
         // Done takes Next's place on the last step, where Next is hidden.
-        if (L(window.section) != "FINISH") {
+        if (L(window.section) != skinkey::kSectionFinish) {
           shown += common;
         }
         ExpectNoOverlap(shown, path.toStdString());
       }
       // The language list is as wide as the selector it opens under.
-      EXPECT_EQ(PictureSize(folder + "SubMenu.jpg").width(), RectOf(*buttons, "MAIN", "BUTTON_SEL").width())
+      EXPECT_EQ(PictureSize(folder + "SubMenu.jpg").width(),
+                RectOf(*buttons, skinkey::kSectionMain, skinkey::kButtonSel).width())
           << path.toStdString();
     }
   }
@@ -613,7 +677,7 @@ TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
   for (int index = 0; index < 17; ++index) {
     const QString language = LanguageFolder(index);
     auto strings = Load(ProgramSkin() + language + "Strings.xml");
-    const QString face = SkinText(*strings, u"GLOBAL", u"FONT");
+    const QString face = SkinText(*strings, skinkey::kSectionGlobal, skinkey::kFont);
     ASSERT_TRUE(families.contains(face))
         << language.toStdString() << " names the missing face " << face.toStdString();
     for (const Requirement& requirement : kProgramStrings) {
@@ -625,8 +689,8 @@ TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
     for (const QString& resolution : ResolutionFolders()) {
       auto buttons = Load(ProgramSkin() + language + "Skins/" + resolution + "Buttons.xml");
       for (const WindowControls& window : ProgramWindows()) {
-        for (const char* key : window.fonts) {
-          const QString named = SkinAttribute(*buttons, L(window.section), L(key), u"FONT");
+        for (const QStringView key : window.fonts) {
+          const QString named = SkinAttribute(*buttons, L(window.section), L(key), skinkey::kAttrFont);
           EXPECT_TRUE(families.contains(named))
               << language.toStdString() << key << " names " << named.toStdString();
           const QString missing = MissingGlyphs(named, SkinText(*strings, L(window.section), L(key)));
@@ -646,8 +710,8 @@ TEST(GeneratedSkin, InstallerFacesDrawTheirLanguages) {
     auto strings = Load(SetupSkin() + language + "Strings.xml");
     auto buttons = Load(SetupSkin() + language + "Skins/960x540/Buttons.xml");
     for (const WindowControls& window : SetupWindows()) {
-      for (const char* key : window.fonts) {
-        const QString face = SkinAttribute(*buttons, L(window.section), L(key), u"FONT");
+      for (const QStringView key : window.fonts) {
+        const QString face = SkinAttribute(*buttons, L(window.section), L(key), skinkey::kAttrFont);
         EXPECT_TRUE(families.contains(face))
             << language.toStdString() << key << " names " << face.toStdString();
         const QString missing = MissingGlyphs(face, SkinText(*strings, L(window.section), L(key)));
@@ -686,34 +750,34 @@ TEST(GeneratedSkin, CaptionsFitTheirControls) {
   // fault of the skin. Some controls keep room at their left edge for an icon.
   AddSkinFonts();
   struct Caption {
-    const char* section;
-    const char* key;
+    QStringView section;
+    QStringView key;
     int indent;
     const char* extra;  // what the program appends to the text
   };
   const Caption captions[] = {
-      {"MAIN", "BUTTON_SETTING", 15 + 14, ""},
-      {"MAIN", "BUTTON_STORE", 30 + 14, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_INSTALL", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_START", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_UPDATE", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_UNINSTALL", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_ABORT", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_FAIL", 8, ""},
-      {"DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_PROCESS", 8, ""},
-      {"DEVICE_LIST_DLG", "STR_LINK_RECT", 0, ""},
-      {"WarnDlg", "BUTTON_OK", 8, ""},
-      {"WarnDlg", "BUTTON_CANCEL", 8, ""},
-      {"DownloadErrorDlg", "STR_TITLE", 0, ""},
-      {"DownloadErrorDlg", "STR_WARN", 0, " Error #1 "},
-      {"InfoDlg", "STR_TITLE", 0, ""},
-      {"InfoDlg", "STR_WARN", 0, "10.10"},
-      {"FW_UPDATES", "STR_TITLE", 0, ""},
-      {"FW_UPDATES", "STR_WARN", 0, " (v1.0)"},
-      {"NO_FILE", "STR_TITLE", 0, ""},
-      {"NO_FILE", "STR_WARN", 0, ""},
+      {skinkey::kSectionMain, skinkey::kButtonSetting, 15 + 14, ""},
+      {skinkey::kSectionMain, skinkey::kButtonStore, 30 + 14, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonInstall, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonStart, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonUpdate, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonUninstall, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonFwUpdate, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonDownloadAgain, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonAbort, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonDownloadFail, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kButtonDownloadProcess, 8, ""},
+      {skinkey::kSectionDeviceList, skinkey::kStrLinkRect, 0, ""},
+      {skinkey::kSectionWarnDlg, skinkey::kButtonOk, 8, ""},
+      {skinkey::kSectionWarnDlg, skinkey::kButtonCancel, 8, ""},
+      {skinkey::kSectionDownloadErrorDlg, skinkey::kStrTitle, 0, ""},
+      {skinkey::kSectionDownloadErrorDlg, skinkey::kStrWarn, 0, " Error #1 "},
+      {skinkey::kSectionInfoDlg, skinkey::kStrTitle, 0, ""},
+      {skinkey::kSectionInfoDlg, skinkey::kStrWarn, 0, "10.10"},
+      {skinkey::kSectionFwUpdates, skinkey::kStrTitle, 0, ""},
+      {skinkey::kSectionFwUpdates, skinkey::kStrWarn, 0, " (v1.0)"},
+      {skinkey::kSectionNoFile, skinkey::kStrTitle, 0, ""},
+      {skinkey::kSectionNoFile, skinkey::kStrWarn, 0, ""},
   };
   for (int index = 0; index < 17; ++index) {
     const QString language = LanguageFolder(index);
@@ -724,8 +788,8 @@ TEST(GeneratedSkin, CaptionsFitTheirControls) {
         const QString section = L(caption.section);
         const QString key = L(caption.key);
         QString text = SkinText(*strings, section, key);
-        if (section == "DownloadErrorDlg" && key == "STR_WARN") {
-          text += SkinText(*strings, section, u"STR_WARN_ID").replace("%d", "#1 ");
+        if (section == skinkey::kSectionDownloadErrorDlg && key == skinkey::kStrWarn) {
+          text += SkinText(*strings, section, skinkey::kStrWarnId).replace("%d", "#1 ");
         } else {
           text += L(caption.extra);
         }
@@ -736,19 +800,23 @@ TEST(GeneratedSkin, CaptionsFitTheirControls) {
                                << ": \"" << text.toStdString() << "\" needs " << width << " of " << room;
       }
       // The menu's captions, beside the indent and the item column's margins.
-      const QFont menuFont = FontOf(*buttons, "MAIN", "LIST_SUB_MODE");
-      const int menuRoom = RectOf(*buttons, "MAIN", "LIST_SUB_MODE").width() - 2 -
-                           SkinAttribute(*buttons, u"MAIN", u"LIST_SUB_MODE", u"OFFSETX").toInt();
-      for (const char* item : {"SW_VERSION", "UPDATE", "REGISTER", "VISIT", "QUIT"}) {
-        const QString text = SkinText(*strings, u"FUNC_LIST", L(item));
+      const QFont menuFont = FontOf(*buttons, skinkey::kSectionMain, skinkey::kListSubMode);
+      const int menuRoom =
+          RectOf(*buttons, skinkey::kSectionMain, skinkey::kListSubMode).width() - 2 -
+          SkinAttribute(*buttons, skinkey::kSectionMain, skinkey::kListSubMode, skinkey::kAttrOffsetX)
+              .toInt();
+      for (const QStringView item :
+           {skinkey::kSwVersion, skinkey::kUpdate, skinkey::kRegister, skinkey::kVisit, skinkey::kQuit}) {
+        const QString text = SkinText(*strings, skinkey::kSectionFuncList, L(item));
         EXPECT_LE(QFontMetrics(menuFont).horizontalAdvance(text), menuRoom)
             << language.toStdString() << resolution.toStdString() << " menu item " << text.toStdString();
       }
       // The no-device text wraps at words inside its place.
-      const QRect place = RectOf(*buttons, "MAIN", "STR_NO_DEVICE");
-      const QString text = SkinText(*strings, u"MAIN", u"STR_NO_DEVICE").replace("\\r\\n", "\n");
+      const QRect place = RectOf(*buttons, skinkey::kSectionMain, skinkey::kStrNoDevice);
+      const QString text =
+          SkinText(*strings, skinkey::kSectionMain, skinkey::kStrNoDevice).replace("\\r\\n", "\n");
       const QRect used =
-          QFontMetrics(FontOf(*buttons, "MAIN", "STR_NO_DEVICE"))
+          QFontMetrics(FontOf(*buttons, skinkey::kSectionMain, skinkey::kStrNoDevice))
               .boundingRect(QRect(QPoint(), place.size()), Qt::TextWordWrap | Qt::AlignHCenter, text);
       EXPECT_LE(used.height(), place.height()) << language.toStdString() << resolution.toStdString();
     }
@@ -763,11 +831,11 @@ TEST(GeneratedSkin, InstallerCaptionsFitTheirControls) {
     for (const QString& resolution : ResolutionFolders()) {
       auto buttons = Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml");
       for (const WindowControls& window : SetupWindows()) {
-        for (const char* key : window.fonts) {
+        for (const QStringView key : window.fonts) {
           const QString section = L(window.section);
           QString text = SkinText(*strings, section, L(key));
           int room = RectOf(*buttons, section, L(key)).width() - 8;
-          if (L(key) == L("BUTTON_SEL")) {
+          if (L(key) == L(skinkey::kButtonSel)) {
             room -= 20 + 28;  // the inset and the chevron
           }
           const int width = QFontMetrics(FontOf(*buttons, section, L(key))).horizontalAdvance(text);
@@ -807,7 +875,7 @@ TEST(GeneratedSkin, ProgramFolderAndInstallerPackageAreLaidOut) {
   EXPECT_EQ(installed, laidOut);
   // The product version the installer records comes from the packaged Skins.xml.
   auto skins = Load(package + "Setup/File/Skins.xml");
-  EXPECT_FALSE(SkinText(*skins, u"INFO", u"SW_VERSION").isEmpty());
+  EXPECT_FALSE(SkinText(*skins, skinkey::kSectionInfo, skinkey::kSwVersion).isEmpty());
 }
 
 namespace {
@@ -876,12 +944,17 @@ TEST(GeneratedSkin, DeviceRowsGrowWithTheWindow) {
   for (const QString& resolution : ResolutionFolders()) {
     auto document = buttons(resolution);
     const std::string where = resolution.toStdString();
-    const int name = SkinAttribute(*document, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"SIZE").toInt();
-    const int linkCaption = SkinAttribute(*document, u"DEVICE_LIST_DLG", u"STR_LINK_RECT", u"SIZE").toInt();
+    const int name =
+        SkinAttribute(*document, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrSize)
+            .toInt();
+    const int linkCaption =
+        SkinAttribute(*document, skinkey::kSectionDeviceList, skinkey::kStrLinkRect, skinkey::kAttrSize)
+            .toInt();
     const QSize marker = PictureSize(ProgramSkin() + "Skins/" + resolution + "LinkNormal.jpg");
-    const QRect list = RectOf(*document, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+    const QRect list = RectOf(*document, skinkey::kSectionDeviceList, skinkey::kListLedMode);
     const int rowHeight =
-        SkinAttribute(*document, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
+        SkinAttribute(*document, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrItemHeight)
+            .toInt();
     const QSize row(list.width(), rowHeight);
     const QSize mouse = DrawnPictureSize(PictureSize(ProgramSkin() + "Skins/mouse.png"), row);
     const QSize keyboard = DrawnPictureSize(PictureSize(ProgramSkin() + "Skins/Keyboard.png"), row);
@@ -907,15 +980,18 @@ TEST(GeneratedSkin, LinkToggleKeepsClearOfTheSelectedTile) {
   for (const QString& resolution : ResolutionFolders()) {
     auto buttons = Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
     const QString folder = ProgramSkin() + "Skins/" + resolution;
-    const QImage selected(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"DOWN"));
+    const QImage selected(folder + SkinText(*skins, skinkey::kSectionDeviceList, skinkey::kDown));
     ASSERT_FALSE(selected.isNull());
-    const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
-    const int rows = SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_NUM").toInt();
+    const QRect list = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode);
+    const int rows =
+        SkinAttribute(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrItemNum)
+            .toInt();
     const int rowHeight =
-        SkinAttribute(*buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt();
-    const QRect linkText = RectOf(*buttons, "DEVICE_LIST_DLG", "STR_LINK_RECT");
+        SkinAttribute(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode, skinkey::kAttrItemHeight)
+            .toInt();
+    const QRect linkText = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kStrLinkRect);
     const QSize marker = PictureSize(folder + "LinkNormal.jpg");
-    const QRect toggle(QPoint(RectOf(*buttons, "DEVICE_LIST_DLG", "PIC_LINK_RECT").left(),
+    const QRect toggle(QPoint(RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kPicLinkRect).left(),
                               linkText.center().y() - marker.height() / 2),
                        marker);
     for (int row = 0; row < rows; ++row) {
@@ -935,10 +1011,10 @@ TEST(GeneratedSkin, AnUnusedRowSlotLooksLikeTheList) {
   for (const QString& resolution : ResolutionFolders()) {
     auto buttons = Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
     const QString folder = ProgramSkin() + "Skins/" + resolution;
-    const QImage normal(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"NORMAL"));
-    const QImage back(folder + SkinText(*skins, u"DEVICE_LIST_DLG", u"NORMAL2"));
+    const QImage normal(folder + SkinText(*skins, skinkey::kSectionDeviceList, skinkey::kNormal));
+    const QImage back(folder + SkinText(*skins, skinkey::kSectionDeviceList, skinkey::kNormal2));
     ASSERT_EQ(normal.size(), back.size());
-    const QRect list = RectOf(*buttons, "DEVICE_LIST_DLG", "LIST_LED_MODE");
+    const QRect list = RectOf(*buttons, skinkey::kSectionDeviceList, skinkey::kListLedMode);
     EXPECT_LE(LargestDifference(normal, back, list.adjusted(12, 12, -12, -12)), 12)
         << resolution.toStdString();
   }
@@ -951,11 +1027,11 @@ TEST(GeneratedSkin, LanguageListFitsTheInstallerWindow) {
   auto skins = Load(SetupSkin() + "Skins.xml");
   for (const QString& resolution : ResolutionFolders()) {
     const QString folder = SetupSkin() + "Skins/" + resolution;
-    const QSize window = PictureSize(folder + SkinText(*skins, u"MAIN", u"OVER"));
+    const QSize window = PictureSize(folder + SkinText(*skins, skinkey::kSectionMain, skinkey::kOver));
     const QImage list(folder + "SubMenu.jpg");
     for (const QString& language : LanguageFolders(false)) {
       auto buttons = Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml");
-      const QRect selector = RectOf(*buttons, "MAIN", "BUTTON_SEL");
+      const QRect selector = RectOf(*buttons, skinkey::kSectionMain, skinkey::kButtonSel);
       const int top = selector.top() + selector.height() - 2;
       const int height = 6 * (selector.height() - 4) + 2;
       EXPECT_LE(top + height, window.height()) << (language + resolution).toStdString();
@@ -973,15 +1049,17 @@ TEST(GeneratedSkin, EachInstallerStepRingsItsOwnIndicator) {
   // The indicators look alike on every step they have reached; the background of
   // each step marks the current one with the accent just outside its indicator.
   auto skins = Load(SetupSkin() + "Skins.xml");
-  const char* sections[] = {"MAIN", "FOLDER", "INSTALL", "FINISH"};
+  const QStringView sections[] = {skinkey::kSectionMain, skinkey::kSectionFolder, skinkey::kSectionInstall,
+                                  skinkey::kSectionFinish};
   for (const QString& resolution : ResolutionFolders()) {
     auto buttons = Load(SetupSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
     for (int step = 0; step < 4; ++step) {
       const QImage background(SetupSkin() + "Skins/" + resolution +
-                              SkinText(*skins, L(sections[step]), u"NORMAL"));
+                              SkinText(*skins, L(sections[step]), skinkey::kNormal));
       ASSERT_FALSE(background.isNull());
       for (int indicator = 0; indicator < 4; ++indicator) {
-        const QRect rect = RectOf(*buttons, "MAIN", QStringLiteral("STEP%1").arg(indicator + 1));
+        const QRect rect =
+            RectOf(*buttons, skinkey::kSectionMain, QStringLiteral("STEP%1").arg(indicator + 1));
         const int reach = std::max(6, rect.height() / 4);
         const QRect above(rect.left(), rect.top() - reach, rect.width(), reach);
         const bool ringed = CountReddish(background, above) > rect.width() / 2;
@@ -997,18 +1075,22 @@ TEST(GeneratedSkin, ButtonsShowHoverAndPressAlikeInEveryProgram) {
   // window's pictures, the installer included.
   struct Button {
     const char* skinFolder;  // program or setup skin
-    const char* section;
-    const char* key;
+    QStringView section;
+    QStringView key;
     const char* normal;
     const char* over;
     const char* down;
   };
   const Button buttons[] = {
-      {"program", "DEVICE_LIST_DLG", "BUTTON_START", "PanelNormal.jpg", "PanelOver.jpg", "PanelDown.jpg"},
-      {"program", "MAIN", "BUTTON_SETTING", "MainNormal.jpg", "MainOver.jpg", "MainDown.jpg"},
-      {"setup", "MAIN", "BUTTON_NEXT", "SetupMainNormal.jpg", "SetupMainOver.jpg", "SetupMainDown.jpg"},
-      {"setup", "MAIN", "BUTTON_QUIT", "SetupMainNormal.jpg", "SetupMainOver.jpg", "SetupMainDown.jpg"},
-      {"setup", "FOLDER", "BUTTON_BACK", "SetupFolderNormal.jpg", "SetupFolderOver.jpg",
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonStart, "PanelNormal.jpg", "PanelOver.jpg",
+       "PanelDown.jpg"},
+      {"program", skinkey::kSectionMain, skinkey::kButtonSetting, "MainNormal.jpg", "MainOver.jpg",
+       "MainDown.jpg"},
+      {"setup", skinkey::kSectionMain, skinkey::kButtonNext, "SetupMainNormal.jpg", "SetupMainOver.jpg",
+       "SetupMainDown.jpg"},
+      {"setup", skinkey::kSectionMain, skinkey::kButtonQuit, "SetupMainNormal.jpg", "SetupMainOver.jpg",
+       "SetupMainDown.jpg"},
+      {"setup", skinkey::kSectionFolder, skinkey::kButtonBack, "SetupFolderNormal.jpg", "SetupFolderOver.jpg",
        "SetupFolderDown.jpg"},
   };
   for (const QString& resolution : ResolutionFolders()) {
@@ -1020,14 +1102,15 @@ TEST(GeneratedSkin, ButtonsShowHoverAndPressAlikeInEveryProgram) {
       const QImage normal(folder + button.normal);
       const QImage over(folder + button.over);
       const QImage down(folder + button.down);
-      const std::string where = resolution.toStdString() + " " + button.key;
+      const std::string where = resolution.toStdString() + " " + button.key.toString().toStdString();
       EXPECT_GT(MeanDifference(normal, over, rect), 8) << where << ": hover";
       EXPECT_GT(MeanDifference(over, down, rect), 4) << where << ": pressed";
     }
   }
   // The popups' buttons (one size at every resolution).
   const QString popups = ProgramSkin() + "Skins/PopDlg/";
-  const QRect ok = RectOf(*Load(ProgramSkin() + "Lang/EN/Skins/960x540/Buttons.xml"), "WarnDlg", "BUTTON_OK");
+  const QRect ok = RectOf(*Load(ProgramSkin() + "Lang/EN/Skins/960x540/Buttons.xml"),
+                          skinkey::kSectionWarnDlg, skinkey::kButtonOk);
   EXPECT_GT(MeanDifference(QImage(popups + "WarnNormal.jpg"), QImage(popups + "WarnOver.jpg"), ok), 8);
   EXPECT_GT(MeanDifference(QImage(popups + "WarnOver.jpg"), QImage(popups + "WarnDown.jpg"), ok), 4);
 }
@@ -1038,31 +1121,31 @@ TEST(GeneratedSkin, ButtonCaptionsKeepAMarginInEveryLanguage) {
   AddSkinFonts();
   struct Caption {
     const char* skinFolder;
-    const char* section;
-    const char* key;
+    QStringView section;
+    QStringView key;
     int indent;  // pixels at 960x540 the program keeps left of the caption
   };
   const Caption captions[] = {
-      {"program", "MAIN", "BUTTON_SETTING", 15},
-      {"program", "MAIN", "BUTTON_STORE", 30},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_INSTALL", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_START", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_UPDATE", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_UNINSTALL", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_FW_UPDATE", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_DOWNLOAD_AGAIN", 0},
-      {"program", "DEVICE_LIST_DLG", "BUTTON_ABORT", 0},
-      {"program", "WarnDlg", "BUTTON_OK", 0},
-      {"program", "WarnDlg", "BUTTON_CANCEL", 0},
-      {"setup", "MAIN", "STEP1", 0},
-      {"setup", "MAIN", "STEP2", 0},
-      {"setup", "MAIN", "STEP3", 0},
-      {"setup", "MAIN", "STEP4", 0},
-      {"setup", "MAIN", "BUTTON_NEXT", 0},
-      {"setup", "MAIN", "BUTTON_QUIT", 0},
-      {"setup", "FOLDER", "BUTTON_BACK", 0},
-      {"setup", "FOLDER", "BUTTON_BROWSE", 0},
-      {"setup", "FINISH", "BUTTON_DONE", 0},
+      {"program", skinkey::kSectionMain, skinkey::kButtonSetting, 15},
+      {"program", skinkey::kSectionMain, skinkey::kButtonStore, 30},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonInstall, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonStart, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonUpdate, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonUninstall, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonFwUpdate, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonDownloadAgain, 0},
+      {"program", skinkey::kSectionDeviceList, skinkey::kButtonAbort, 0},
+      {"program", skinkey::kSectionWarnDlg, skinkey::kButtonOk, 0},
+      {"program", skinkey::kSectionWarnDlg, skinkey::kButtonCancel, 0},
+      {"setup", skinkey::kSectionMain, u"STEP1", 0},
+      {"setup", skinkey::kSectionMain, u"STEP2", 0},
+      {"setup", skinkey::kSectionMain, u"STEP3", 0},
+      {"setup", skinkey::kSectionMain, u"STEP4", 0},
+      {"setup", skinkey::kSectionMain, skinkey::kButtonNext, 0},
+      {"setup", skinkey::kSectionMain, skinkey::kButtonQuit, 0},
+      {"setup", skinkey::kSectionFolder, skinkey::kButtonBack, 0},
+      {"setup", skinkey::kSectionFolder, skinkey::kButtonBrowse, 0},
+      {"setup", skinkey::kSectionFinish, skinkey::kButtonDone, 0},
   };
   auto english = [](const QString& skin) { return Load(skin + "Lang/EN/Skins/960x540/Buttons.xml"); };
   const std::shared_ptr<XmlTree> base[] = {english(ProgramSkin()), english(SetupSkin())};

@@ -38,10 +38,10 @@ class TextTableTest : public IsolatedTest {
 TEST_F(TextTableTest, KeepsCellsExactlyAndFindsThemByLanguage) {
   QStringList cells = Translated(" Error %d", "Fehler %d ");
   const TextTable table = Load("# comment\n" + Row("STR_WARN_ID", cells));
-  EXPECT_EQ(table.Text("app", "MAIN", "STR_WARN_ID", 0), " Error %d");
-  EXPECT_EQ(table.Text("app", "MAIN", "STR_WARN_ID", 16), "Fehler %d 16");
-  EXPECT_EQ(table.Text("app", "MAIN", "STR_WARN_ID", 17), "");
-  EXPECT_EQ(table.Text("app", "MAIN", "MISSING", 0), "");
+  EXPECT_EQ(table.Text("app", u"MAIN", u"STR_WARN_ID", 0), " Error %d");
+  EXPECT_EQ(table.Text("app", u"MAIN", u"STR_WARN_ID", 16), "Fehler %d 16");
+  EXPECT_EQ(table.Text("app", u"MAIN", u"STR_WARN_ID", 17), "");
+  EXPECT_EQ(table.Text("app", u"MAIN", u"MISSING", 0), "");
   EXPECT_EQ(table.Keys("app", "MAIN"), QStringList{"STR_WARN_ID"});
   EXPECT_TRUE(table.Problems().isEmpty()) << table.Problems().join('\n').toStdString();
 }
