@@ -16,6 +16,7 @@
 
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
+#include "common/platform/SteadyClock.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
@@ -442,6 +443,29 @@ TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) 
     }
     EXPECT_EQ(FolderEntries(m_env.Path("out")), QStringList{"file.bin"}) << c.target;
   }
+}
+
+// A clock that stands still: the whole download takes no time at all.
+class StoppedClock : public platform::Clock {
+ public:
+  qint64 SteadyMs() override { return 5000000; }
+};
+
+TEST_F(DownloadDriverTest, StatisticsReadTheProgramClockAndCountNoTimeAsAHundredMs) {
+  m_server.SetReply("/file", {200, {}, kBody});
+  StoppedClock clock;
+  platform::SetClockForTesting(&clock);
+  DownloadDriver driver;
+  driver.SetUrl(m_server.Url("/file"));
+  driver.SetSavePath(m_env.Path("file.bin"));
+  driver.SetAutoRun(true);
+  const bool closed = RunUntilClosed(driver);
+  platform::SetClockForTesting(nullptr);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(driver.Result(), QString("Success"));
+  EXPECT_EQ(driver.Display().strElapsed, QString("0 Second"));
+  // 70,013 bytes in 100 ms: 700,130 bytes a second, 684 KB rounded up.
+  EXPECT_EQ(driver.Display().strSpeed, QString("684 KB / S"));
 }
 
 // Downloads ARGS[0] to ARGS[1] with a file size limit below the body's size; exits 0 when the
