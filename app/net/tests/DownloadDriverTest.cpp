@@ -400,7 +400,10 @@ TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) 
   m_server.SetReply("/http09", Raw("just some bytes\r\n"));
   m_server.SetReply("/garbage", Raw("HTTP/1.1 two hundred\r\nContent-Length: 1\r\n\r\nx"));
   m_server.SetReply("/drip-body", Dripping(QByteArray(400, 'd')));
-  m_server.SetReply("/drip-head", Raw("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx", 10));
+  // A head of some 500 bytes at 10 ms each: far longer than the window.
+  m_server.SetReply(
+      "/drip-head",
+      Raw("HTTP/1.1 200 OK\r\nX-Pad: " + QByteArray(480, 'p') + "\r\nContent-Length: 1\r\n\r\nx", 10));
   m_server.SetReply("/endless", Endless());
   const struct {
     const char* target;

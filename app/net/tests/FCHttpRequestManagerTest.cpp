@@ -298,7 +298,7 @@ TEST_F(HttpKitTest, ADrippingServerEndsByTheMinimumSpeedBeforeOrAfterTheHead) {
   body.dripEveryMs = 10;  // far faster than the stall timeout, far slower than the minimum
   m_server.SetReply("/body", body);
   HttpReply head;
-  head.raw = "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nx";
+  head.raw = "HTTP/1.1 200 OK\r\nX-Pad: " + QByteArray(480, 'p') + "\r\nContent-Length: 1\r\n\r\nx";
   head.dripEveryMs = 10;
   m_server.SetReply("/head", head);
   HttpRequestInfo info = Request("/body");
