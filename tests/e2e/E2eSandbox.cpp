@@ -1,0 +1,122 @@
+#include "tests/e2e/E2eSandbox.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kEndMs = 10000;
+// The process group a started program leads (its pid), kept after it has ended.
+constexpr char kGroupProperty[] = "tarvikProcessGroup";
+
+}  // namespace
+
+E2eSandbox::E2eSandbox() { QDir().mkpath(ProgramFolder()); }
+
+E2eSandbox::~E2eSandbox() {
+  for (QProcess* program : m_programs) {
+    End(*program);
+    delete program;
+  }
+  if (m_xServer && m_xServer->state() != QProcess::NotRunning) {
+    ::kill(static_cast<pid_t>(m_xServer->processId()), SIGTERM);
+    m_xServer->waitForFinished(kEndMs);
+  }
+}
+
+bool E2eSandbox::Start(const QString& screen) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ||
+      !QDBusConnection::sessionBus().isConnected()) {
+    m_error = QStringLiteral("no private session bus: run the test under dbus-run-session");
+    return false;
+  }
+  return StartDisplay(screen);
+}
+
+bool E2eSandbox::StartDisplay(const QString& screen) {
+  // Xvfb picks a free display itself and writes its number to the descriptor given
+  // with -displayfd (here its standard output) once it accepts clients.
+  m_xServer = std::make_unique<QProcess>();
+  m_xServer->setProcessChannelMode(QProcess::SeparateChannels);
+  m_xServer->setStandardErrorFile(Root() + QStringLiteral("xvfb.log"));
+  m_xServer->start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  if (!m_xServer->waitForStarted(kStartMs)) {
+    m_error = QStringLiteral("cannot start Xvfb: %1 (scripts/install-deps.sh installs it)")
+                  .arg(m_xServer->errorString());
+    return false;
+  }
+  while (!m_xServer->canReadLine()) {
+    if (!m_xServer->waitForReadyRead(kStartMs)) {
+      m_error = QStringLiteral("Xvfb gave no display number; see %1xvfb.log").arg(Root());
+      return false;
+    }
+  }
+  bool ok = false;
+  const int number = m_xServer->readLine().trimmed().toInt(&ok);
+  if (!ok) {
+    m_error = QStringLiteral("Xvfb gave no display number; see %1xvfb.log").arg(Root());
+    return false;
+  }
+  m_display = QStringLiteral(":%1").arg(number);
+  return true;
+}
+
+bool E2eSandbox::InstallProgram(const QString& file, const QString& name) {
+  const QString target = ProgramFolder() + name;
+  QFile::remove(target);
+  return QFile::copy(file, target) &&
+         QFile::setPermissions(target, QFileInfo(file).permissions() | QFile::ExeOwner | QFile::ReadOwner);
+}
+
+bool E2eSandbox::WriteProgramFile(const QString& relative, const QByteArray& text) {
+  return WriteTestFile(ProgramFolder() + relative, text);
+}
+
+QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& args) {
+  // The test's own environment is already the sandbox's (TestEnvironment); the
+  // programs get the display and Qt's X11 platform on top.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), m_display);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  auto* process = new QProcess;
+  process->setProcessEnvironment(environment);
+  process->setWorkingDirectory(Root());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  // Each program leads a process group of its own, so that ending the group also ends
+  // the programs it started.
+  process->setChildProcessModifier([] { ::setpgid(0, 0); });
+  process->start(program, args);
+  if (process->waitForStarted(kStartMs)) {
+    process->setProperty(kGroupProperty, process->processId());
+  }
+  m_programs.append(process);
+  return process;
+}
+
+void E2eSandbox::End(QProcess& process) {
+  const qint64 pid = process.property(kGroupProperty).toLongLong();
+  if (pid <= 0) {
+    return;
+  }
+  // The whole group: the program and whatever it started (the tray program starts the
+  // main program), also when the program itself has ended already.
+  const auto group = static_cast<pid_t>(-pid);
+  ::kill(group, SIGTERM);
+  if (process.state() != QProcess::NotRunning && !process.waitForFinished(kEndMs)) {
+    ::kill(group, SIGKILL);
+    process.waitForFinished(kEndMs);
+  }
+  // Members that were not our children and ignored the request.
+  ::kill(group, SIGKILL);
+}
