@@ -12,8 +12,8 @@ packages=(
   libgtest-dev libgmock-dev libumockdev-dev umockdev
   dbus xvfb xauth xdotool x11-utils imagemagick python3 unzip zip curl openssl
   fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab fonts-wqy-microhei
-  # end-to-end tests and screenshots: driving and looking at real windows on Xvfb
-  xdotool x11-apps x11-utils imagemagick desktop-file-utils
+  # end-to-end tests and screenshots: window dumps (xwd), desktop entry checks
+  x11-apps desktop-file-utils
   # benchmarks
   libbenchmark-dev libxml2-dev
 )
