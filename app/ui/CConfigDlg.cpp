@@ -28,6 +28,8 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CWarnDlg.h"
 #include "skin/widgets/SkinFonts.h"
 #include "skin/widgets/SkinPictures.h"
@@ -49,7 +51,7 @@ constexpr int kDevicePanelTemplate = 129;
 
 // The settings menu is one per program: the main window, the panel and the menu's own
 // choice all close it.
-QDialog* g_pSettingsMenu = nullptr;
+CBtnMenu* g_pSettingsMenu = nullptr;
 
 // Caption colours of the menu's enabled items (0x00BBGGRR): dark grey, red under the mouse.
 constexpr quint32 kMenuCaptionNormal = 0x333333;
@@ -357,13 +359,13 @@ void CConfigDlg::ShowVersion() {
   popup.DoModal();
 }
 
-QDialog* CConfigDlg::SettingsMenu() { return g_pSettingsMenu; }
+CBtnMenu* CConfigDlg::SettingsMenu() { return g_pSettingsMenu; }
 
 bool CConfigDlg::CloseSettingsMenu() {
   if (g_pSettingsMenu == nullptr) {
     return false;
   }
-  QDialog* menu = g_pSettingsMenu;
+  CBtnMenu* menu = g_pSettingsMenu;
   g_pSettingsMenu = nullptr;
   menu->close();
   delete menu;
@@ -373,5 +375,60 @@ bool CConfigDlg::CloseSettingsMenu() {
 void CConfigDlg::OpenSettingsMenu() {
   if (CloseSettingsMenu()) {
     return;
+  }
+  XmlTree& buttons = CurrentSkinSet().Buttons();
+  XmlTree& strings = CurrentSkinSet().Strings();
+  const auto attribute = [&](QStringView name) {
+    return SkinAttribute(buttons, kSectionMain, kListSubMode, name);
+  };
+  const auto number = [&](QStringView name, int fallback) {
+    bool ok = false;
+    const int value = attribute(name).toInt(&ok);
+    return ok ? value : fallback;
+  };
+  const int nVisible = number(kAttrItemNum, -1);
+  const int nItemHeight = number(kAttrItemHeight, -1);
+
+  CBtnMenu::Pictures pictures;
+  if (!LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + QStringLiteral("MenuNormal.jpg"),
+                       pictures.normal)) {
+    // Without its picture the menu is a plain light list of the items it shows.
+    const int rows = nVisible > 0 ? nVisible : int(kSettingsMenuItems.size());
+    pictures.normal = QImage(m_btnSetting.width(), rows * qMax(nItemHeight, 24) + 2, QImage::Format_RGB32);
+    pictures.normal.fill(Qt::white);
+  }
+  pictures.over = pictures.normal;
+  pictures.down = pictures.normal;
+  pictures.disable = pictures.normal;
+
+  auto* menu = new CBtnMenu(this);
+  g_pSettingsMenu = menu;
+  menu->SetListPictures(std::move(pictures));
+  // Right under the settings button, at its left edge.
+  menu->SetAnchor(m_btnSetting.mapToGlobal(QPoint(0, m_btnSetting.height())));
+  menu->SetOffsets(1, 1);
+  menu->SetVisibleCount(nVisible);
+  if (const QString strip = SkinText(buttons, kSectionMain, kScrollBarId); !strip.isEmpty()) {
+    menu->SetScrollBarResource(strip.toInt());
+  }
+  menu->SetCaptionAlignment(CBitmapBtn::kAlignLeft);
+  menu->SetCaptionIndent(number(kAttrOffsetX, 0));
+  menu->SetItemHeight(nItemHeight);
+  menu->SetCaptionFont(attribute(kAttrFont), number(kAttrSize, -1), number(kAttrFontWidth, -1));
+  menu->SetColors(kMenuCaptionNormal, kMenuCaptionOver);
+  for (const SettingsMenuItem& item : kSettingsMenuItems) {
+    menu->AddMenuItem(SkinText(strings, kSectionFuncList, item.strCaptionKey), item.nId);
+  }
+  // The list posts its messages: they arrive after the click has been handled.
+  connect(menu, &CBtnMenu::messagePosted, this, [this](quint32 nMessage, quint32 wParam, quint32 lParam) {
+    DefWindowProc(int(nMessage), wParam, lParam);
+  });
+  menu->Create();
+
+  if (IsUpdateItemDisabled(m_strLatestVersion, ReadSoftwareVersion(m_strProgramFolder),
+                           menu->VisibleCount())) {
+    if (CBitmapListBtn* update = menu->SlotButton(kUpdateItemSlot); update != nullptr) {
+      update->setEnabled(false);
+    }
   }
 }

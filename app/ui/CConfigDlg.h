@@ -51,7 +51,7 @@ class CConfigDlg : public CBaseDlg {
   // Closes and deletes the open settings menu of the program; false when none was open.
   static bool CloseSettingsMenu();
   // The open settings menu, or null.
-  static QDialog* SettingsMenu();
+  static CBtnMenu* SettingsMenu();
 
   // The window procedure's default handling: the settings menu's choice (0x0501, the
   // item's id in the high word of LPARAM) and the private message (answered with 1).

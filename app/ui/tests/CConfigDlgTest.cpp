@@ -12,6 +12,8 @@
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
@@ -239,6 +241,44 @@ TEST_F(ConfigDlg, TheBackgroundCarriesTheButtonPicturesAndTheNoDeviceText) {
     }
   }
   EXPECT_GT(changed, 50);
+}
+
+TEST_F(ConfigDlg, TheSettingsButtonOpensAndClosesTheMenuAndTheBackgroundClosesIt) {
+  Serve(kCatalog, 200, kUpdateInfo, 200);
+  auto dlg = Start();
+  dlg->SettingButton().click();
+  CBtnMenu* menu = CConfigDlg::SettingsMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 5u);
+  EXPECT_EQ(menu->Items()[4].nCommandId, kMenuIdQuit);
+  // Version 1.2 in the catalog is newer than the program's 1.0: UPDATE can be chosen.
+  ASSERT_NE(menu->SlotButton(kUpdateItemSlot), nullptr);
+  EXPECT_TRUE(menu->SlotButton(kUpdateItemSlot)->isEnabled());
+  dlg->SettingButton().click();
+  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a second click closes the menu";
+
+  dlg->SettingButton().click();
+  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  QTest::mouseClick(dlg.get(), Qt::LeftButton, {}, QPoint(300, 250));
+  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a click on the background closes it";
+
+  dlg->SettingButton().click();
+  dlg->DefWindowProc(kMenuChoiceMessage, 0, 0x7777u << 16);
+  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "any choice closes it, known or not";
+}
+
+TEST_F(ConfigDlg, UpdateIsGreyedWhenTheCatalogNamesNoNewerVersion) {
+  Serve(kCatalog, 200, "1.0,http://127.0.0.1:1/update\r\n", 200);
+  auto dlg = Start();
+  dlg->OpenSettingsMenu();
+  CBtnMenu* menu = CConfigDlg::SettingsMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->SlotButton(kUpdateItemSlot), nullptr);
+  EXPECT_FALSE(menu->SlotButton(kUpdateItemSlot)->isEnabled());
+  EXPECT_TRUE(menu->SlotButton(0)->isEnabled());
+  // The menu opens right under the settings button.
+  EXPECT_EQ(menu->Anchor(), dlg->SettingButton().mapToGlobal(QPoint(0, dlg->SettingButton().height())));
+  CConfigDlg::CloseSettingsMenu();
 }
 
 }  // namespace
