@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and starts the main program "Tarvik Wenlo" on the bundled demo
 # catalog: lays out the program folder (skin, fonts, the main and the tray program),
-# serves the demo site on loopback where the default skin expects it, and runs the
+# serves a copy of the demo site on a free loopback port (the copied program folder names
+# it, so that several runs on one machine never meet), and runs the
 # program with everything it writes below BUILD_DIR/demo-home.
 #
 #   scripts/run-demo.sh [--build BUILD_DIR] [WORDS...]
@@ -34,7 +35,7 @@ session_sandbox "$sandbox"
 trap session_end EXIT
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  session_demo_site "$build"
+  session_private_site "$build"
   echo "run-demo: Tarvik Wenlo is starting on your display; it writes only below $sandbox"
   "$TARVIK_PROGRAM_FOLDER/Tarvik Wenlo" "$@"
   exit 0
@@ -42,7 +43,7 @@ fi
 
 session_x 1366x768
 session_bus
-session_demo_site "$build"
+session_private_site "$build"
 session_start_main "$@"
 session_wait_painted
 shot=$sandbox/tarvik-wenlo.png

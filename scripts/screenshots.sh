@@ -33,6 +33,7 @@ languages=(en japan thailand russian)
 # A fresh sandbox, X server and session bus for one group at one screen size.
 begin() {
   local name=$1 screen=$2
+  export TARVIK_PROGRAM_FOLDER=$build/program-folder
   session_sandbox "$build/screenshots-home/$name-$screen"
   rm -rf "$XDG_DATA_HOME/TarvikWenlo"
   session_x "$screen"
@@ -82,7 +83,7 @@ shoot_main_window() {
   local screen language
   for screen in "${screens[@]}"; do
     begin main "$screen"
-    session_demo_site "$build"
+    session_private_site "$build"
     for language in "${languages[@]}"; do
       session_start_main "$language"
       session_wait_painted
@@ -99,7 +100,7 @@ shoot_settings_menu() {
   for screen in 1366x768 1920x1080; do
     folder=${resolution_of[$screen]}
     begin menu "$screen"
-    session_demo_site "$build"
+    session_private_site "$build"
     for language in en japan; do
       session_start_main "$language"
       session_wait_painted
@@ -123,6 +124,8 @@ shoot_settings_menu() {
 shoot_download_failure() {
   local language
   begin failure 1366x768
+  session_private_site "$build"
+  session_stop_demo_site
   for language in en russian thailand; do
     session_start_main "$language"
     wait_x_window "Tarvik WARN_DLG"

@@ -8,6 +8,8 @@
 #   session_x WIDTHxHEIGHT          starts Xvfb, exports DISPLAY
 #   session_bus                     starts a private session bus
 #   session_demo_site BUILD         serves BUILD/demo-site where the skin expects it
+#   session_private_site BUILD      serves a copy of the demo site on a free port and
+#                                   points a copy of the program folder at it
 #   session_start_main ARGS...      starts the main program of $TARVIK_PROGRAM_FOLDER
 #   session_wait_painted            waits until the main window has painted once
 #   session_window_exists TITLE     true while a window with that title exists
@@ -76,6 +78,34 @@ session_demo_site() {
   done
   echo "session: the demo site does not answer at $address" >&2
   return 1
+}
+
+# Several runs on one machine must not meet on the skin's fixed port: the site and
+# the program folder are copied into the sandbox with that address replaced by a free
+# port of this session.
+session_private_site() {
+  local build=$1 address root port=
+  address=$(session_site_address "$build")
+  root=$(dirname "$TMPDIR")
+  rm -rf "$root/site" "$root/program"
+  cp -r "$build/demo-site" "$root/site"
+  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$root/site" > "$TMPDIR/site.log" 2>&1 &
+  _session_site_pid=$!
+  _session_pids+=($_session_site_pid)
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$TMPDIR/site.log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "session: the private demo site did not start" >&2
+    return 1
+  fi
+  SESSION_SITE_ADDRESS=http://127.0.0.1:$port/
+  grep -rlF "$address" "$root/site" | xargs -r sed -i "s#$address#$SESSION_SITE_ADDRESS#g"
+  cp -r "$TARVIK_PROGRAM_FOLDER" "$root/program"
+  find "$root/program" -name Strings.xml -print0 | xargs -0 sed -i "s#$address#$SESSION_SITE_ADDRESS#g"
+  export TARVIK_PROGRAM_FOLDER=$root/program
 }
 
 session_stop_demo_site() {

@@ -137,17 +137,18 @@ void CConfigDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   m_icon = QIcon(m_strProgramFolder + QStringLiteral("Config.ico"));
   setWindowIcon(m_icon);
+  // Centred on the screen's work area, as a modal dialog first shown is; placed now, so
+  // that a popup of the start sequence is centred where the window will be.
+  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
 
   StartTrayProgram();
   RefreshCatalog(dataFolder);
   ReadCatalog(dataFolder);
   CreateDevicePanel();
 
-  // Centred on the screen's work area, as a modal dialog first shown is.
-  if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
   m_bInitialising = false;
   if (m_bCloseWhenReady) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -13,5 +13,5 @@ session_sandbox "$build/bench-startup-home"
 trap session_end EXIT
 session_x 1366x768
 session_bus
-session_demo_site "$build"
+session_private_site "$build"
 "$build/bench/startup/startup_bench" "$build/program-folder/Tarvik Wenlo" "$build/bench/startup/bare_window" "$rounds"

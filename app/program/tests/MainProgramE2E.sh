@@ -27,28 +27,11 @@ check() {
   fi
 }
 
-# The demo site on a port of its own, so that other runs on this machine do not meet.
-site_pid=
-start_site() {
-  python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$TARVIK_DEMO_SITE" > "$work/site.log" 2>&1 &
-  site_pid=$!
-  _session_pids+=($site_pid)
-  for _ in $(seq 100); do
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/site.log" | head -1)
-    [ -n "$port" ] && return 0
-    sleep 0.1
-  done
-  echo "the demo site did not start" >&2
-  exit 1
-}
-start_site
-
-# The program folder, with the catalog addresses pointed at that port.
-program=$work/program
-cp -r "$TARVIK_PROGRAM_FOLDER" "$program"
-find "$program" -name Strings.xml -print0 |
-  xargs -0 sed -i "s#http://127.0.0.1:8765/#http://127.0.0.1:$port/#g"
-export TARVIK_PROGRAM_FOLDER=$program
+# The demo site on a port of its own, so that other runs on this machine do not meet;
+# the program folder's copy names that port.
+build=$(dirname "$TARVIK_DEMO_SITE")
+session_private_site "$build"
+program=$TARVIK_PROGRAM_FOLDER
 
 session_x 1366x768
 session_bus
@@ -57,8 +40,8 @@ data=$XDG_DATA_HOME/TarvikWenlo
 echo "== start with the site served"
 session_start_main
 session_wait_painted
-check "the catalog is downloaded into the data folder" cmp -s "$TARVIK_DEMO_SITE/DeviceInfoList.csv" "$data/DeviceInfoList.csv"
-check "the update information is downloaded" cmp -s "$TARVIK_DEMO_SITE/DownloadInfo.csv" "$data/DownloadInfo.csv"
+check "the catalog is downloaded into the data folder" cmp -s "$work/site/DeviceInfoList.csv" "$data/DeviceInfoList.csv"
+check "the update information is downloaded" cmp -s "$work/site/DownloadInfo.csv" "$data/DownloadInfo.csv"
 check "the window is published as \"Tarvik Wenlo\"" session_window_exists "Tarvik Wenlo"
 check "no failure popup" bash -c "! xdotool search --name '^Tarvik WARN_DLG\$' > /dev/null 2>&1"
 if [ -x "$program/glimmet" ]; then
@@ -85,8 +68,7 @@ check "the program ended with 0 after Close (got $status)" test "$status" = 0
 check "its title is gone" session_wait_window "Tarvik Wenlo" gone
 
 echo "== start with the site stopped"
-kill "$site_pid"
-wait "$site_pid" 2> /dev/null || true
+session_stop_demo_site
 cp "$data/DeviceInfoList.csv" "$work/catalog-before"
 session_start_main
 check "a failure popup opens" session_wait_window "Tarvik WARN_DLG"
