@@ -79,6 +79,17 @@ check "the earlier catalog is kept" cmp -s "$work/catalog-before" "$data/DeviceI
 session_close_window "Tarvik Wenlo"
 wait "$_session_main_pid" || true
 
+echo "== closing the main program while its failure popup is open"
+session_start_main
+session_wait_window "Tarvik WARN_DLG"
+session_close_window "Tarvik Wenlo"
+set +e
+timeout 30 tail --pid="$_session_main_pid" -f /dev/null
+ended=$?
+set -e
+check "the program ended (the popup went first)" test "$ended" = 0
+check "no popup is left" session_wait_window "Tarvik WARN_DLG" gone
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; the programs said:" >&2
   cat "$TMPDIR/main.log" >&2 || true
