@@ -599,8 +599,9 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
     painter.save();
     painter.setPen(QPen(kAccent, 2 * scale));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring.adjusted(scale, scale, -scale, -scale), ring.height() / 2,
-                            ring.height() / 2);
+    // A corner radius small enough that the ring stays outside the indicator's
+    // rectangle at its corners too.
+    painter.drawRoundedRect(ring.adjusted(scale, scale, -scale, -scale), 6 * scale, 6 * scale);
     painter.restore();
   }
   // Pictures of the steps without controls of their own, clear of the texts.

@@ -1065,6 +1065,17 @@ TEST(GeneratedSkin, EachInstallerStepRingsItsOwnIndicator) {
         const bool ringed = CountReddish(background, above) > rect.width() / 2;
         EXPECT_EQ(ringed, indicator == step)
             << resolution.toStdString() << " step " << sections[step] << " indicator " << indicator + 1;
+        // The indicators cut their pictures from the first step's pictures: no part
+        // of that step's ring may fall inside an indicator, not even at its corners.
+        if (step == 0) {
+          const int corner = rect.height() / 4;
+          for (const QPoint at : {rect.topLeft(), rect.topRight() - QPoint(corner - 1, 0),
+                                  rect.bottomLeft() - QPoint(0, corner - 1),
+                                  rect.bottomRight() - QPoint(corner - 1, corner - 1)}) {
+            EXPECT_EQ(CountReddish(background, QRect(at, QSize(corner, corner))), 0)
+                << resolution.toStdString() << " indicator " << indicator + 1;
+          }
+        }
       }
     }
   }
