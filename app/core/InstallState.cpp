@@ -1,11 +1,11 @@
 #include "app/core/InstallState.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
+#include "common/platform/Shortcut.h"
 
 namespace {
 
@@ -42,19 +42,13 @@ void CopyRegistryValue(DeviceText& field, const std::optional<QString>& value) {
   }
 }
 
-void RemoveFile(const QString& path) { QFile::remove(path); }
-
-// The desktop file, and on this platform also the desktop entry that stands in for
-// a ".lnk" shortcut of the same base name.
+// The desktop file; a ".lnk" name also takes the desktop entry that stands in for it.
 void RemoveDesktopLink(const QString& desktop, const QString& link) {
   const QString path = platform::ConfinedPath(desktop, link);
   if (path.isEmpty() || !platform::ParentStaysInside(path, desktop)) {
     return;
   }
-  RemoveFile(path);
-  if (path.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive)) {
-    RemoveFile(path.chopped(4) + QLatin1String(".desktop"));
-  }
+  platform::RemoveShortcut(path);
 }
 
 void RemoveStartMenuFolder(const QString& programs, const QString& folder) {
