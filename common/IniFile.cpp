@@ -94,12 +94,22 @@ bool CIniFile::WriteString(const QString& section, const QString& key, const QSt
 }
 
 IniWriteResult CIniFile::Write(const QString& section, const QString& key, const QString& value) {
-  if (!IniDocument::IsValidSection(section) || !IniDocument::IsValidKey(key)) {
-    return Failure(IniWriteResult::Code::InvalidName,
-                   QStringLiteral("invalid section or key name \"[%1] %2\"").arg(section, key));
+  return WriteEntries({{section, key, value}});
+}
+
+IniWriteResult CIniFile::WriteEntries(const QList<IniEntry>& entries) {
+  for (const IniEntry& entry : entries) {
+    if (!IniDocument::IsValidSection(entry.strSection) || !IniDocument::IsValidKey(entry.strKey)) {
+      return Failure(
+          IniWriteResult::Code::InvalidName,
+          QStringLiteral("invalid section or key name \"[%1] %2\"").arg(entry.strSection, entry.strKey));
+    }
+    if (!IniDocument::IsValidValue(entry.strValue)) {
+      return Failure(IniWriteResult::Code::InvalidValue, QStringLiteral("a value must be one line of text"));
+    }
   }
-  if (!IniDocument::IsValidValue(value)) {
-    return Failure(IniWriteResult::Code::InvalidValue, QStringLiteral("a value must be one line of text"));
+  if (entries.isEmpty()) {
+    return {};
   }
   // Read-modify-write under a lock, so that two processes writing one file (the
   // installer and the uninstaller, two installers) do not drop each other's keys.
@@ -126,6 +136,8 @@ IniWriteResult CIniFile::Write(const QString& section, const QString& key, const
                      QStringLiteral("%1 is not valid UTF-8 or UTF-16 text; left unchanged").arg(m_strPath));
     }
   }
-  document.SetValue(section, key, value);
+  for (const IniEntry& entry : entries) {
+    document.SetValue(entry.strSection, entry.strKey, entry.strValue);
+  }
   return ReplaceFile(m_strPath, document.ToBytes());
 }

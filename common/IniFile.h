@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -10,6 +11,13 @@ struct IniWriteResult {
   Code code = Code::Ok;
   QString message;
   bool Ok() const { return code == Code::Ok; }
+};
+
+// One value to write.
+struct IniEntry {
+  QString strSection;
+  QString strKey;
+  QString strValue;
 };
 
 // One INI file, read and written one value at a time with the semantics of the
@@ -48,6 +56,9 @@ class CIniFile {
   std::optional<QString> Find(const QString& section, const QString& key) const;
   // WriteString with the reason of a failure.
   IniWriteResult Write(const QString& section, const QString& key, const QString& value);
+  // Writes every entry, in order, with one rewrite of the file: all of them or none.
+  // For callers that record many values at once (one value per copied file).
+  IniWriteResult WriteEntries(const QList<IniEntry>& entries);
 
  private:
   QString m_strPath;

@@ -378,3 +378,20 @@ TEST_F(IniFileTest, InstallerRecordsReadBackInOrder) {
   }
   EXPECT_EQ(ini.ReadString("Path", "29", ""), "/opt/Tarvik Wenlo/dir 290/");
 }
+
+TEST_F(IniFileTest, ABatchOfEntriesIsWrittenWholeOrNotAtAll) {
+  ASSERT_TRUE(WriteTestFile(Path(), Utf16("[STRING]\r\n1=Remove?\r\n", false)));
+  CIniFile ini(Path());
+  ASSERT_TRUE(
+      ini.WriteEntries({{"File", "0", "/opt/a"}, {"Path", "0", "/opt/d/"}, {"file", "1", "/opt/b"}}).Ok());
+  EXPECT_EQ(
+      ReadTestFile(Path()),
+      Utf16("[STRING]\r\n1=Remove?\r\n[File]\r\n0=/opt/a\r\n1=/opt/b\r\n[Path]\r\n0=/opt/d/\r\n", false));
+
+  const QByteArray before = ReadTestFile(Path());
+  const IniWriteResult refused = ini.WriteEntries({{"File", "2", "/opt/c"}, {"File", "3", "two\nlines"}});
+  EXPECT_EQ(refused.code, IniWriteResult::Code::InvalidValue);
+  EXPECT_EQ(ReadTestFile(Path()), before);
+  EXPECT_TRUE(ini.WriteEntries({}).Ok());
+  EXPECT_EQ(ReadTestFile(Path()), before);
+}
