@@ -20,6 +20,11 @@ bool CreateFolderTree(const QString& path);
 // them. True when the folder itself was removed.
 bool DeleteFolderTree(const QString& path);
 
+// True when DeleteFolderTree refuses PATH because it is, or holds, one of the folders
+// named there (also once links on the way are resolved). For callers that remove empty
+// parent folders one by one and must stop before such a folder.
+bool IsProtectedFolder(const QString& path);
+
 // BASE (ending in "/") + RELATIVE, with "\" read as "/" and "." parts dropped; empty
 // when RELATIVE is absolute, has a ".." part, or names BASE itself.
 QString ConfinedPath(const QString& base, const QString& relative);

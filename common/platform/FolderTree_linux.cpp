@@ -21,17 +21,9 @@ QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QDir(path).a
 // The folders that a tree removal must never take away, in plain and resolved form.
 QStringList ProtectedFolders() {
   const QString candidates[] = {
-      QStringLiteral("/"),
-      QDir::homePath(),
-      AppDataFolder(),
-      DesktopFolder(),
-      TempFolder(),
-      ProgramFilesFolder(),
-      CommonProgramsFolder(),
-      CommonDesktopFolder(),
-      SystemFolder(),
-      RegistryFolder(),
-      RuntimeFolder(),
+      QStringLiteral("/"), QDir::homePath(),     AppDataFolder(),        DesktopFolder(),
+      TempFolder(),        ProgramFilesFolder(), CommonProgramsFolder(), CommonDesktopFolder(),
+      SystemFolder(),      RegistryFolder(),     RuntimeFolder(),
   };
   QStringList folders;
   for (const QString& candidate : candidates) {
@@ -143,6 +135,19 @@ bool DeleteFolderTree(const QString& path) {
     close(fd);
   }
   return rmdir(encoded.constData()) == 0;
+}
+
+bool IsProtectedFolder(const QString& path) {
+  const QString native = NativePath(path);
+  if (native.isEmpty()) {
+    return true;
+  }
+  const QStringList protectedFolders = ProtectedFolders();
+  if (IsProtectedForm(CleanAbsolute(native), protectedFolders)) {
+    return true;
+  }
+  const QString resolved = QFileInfo(native).canonicalFilePath();
+  return !resolved.isEmpty() && IsProtectedForm(resolved, protectedFolders);
 }
 
 QString ConfinedPath(const QString& base, const QString& relative) {

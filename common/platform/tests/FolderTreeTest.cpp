@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "common/platform/FolderTree.h"
-#include "tests/support/QtPrinters.h"
 #include "common/platform/KnownFolders.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace platform {
@@ -69,11 +69,14 @@ TEST_F(FolderTreeTest, RefusesTheRootTheHomeAndThePlatformFolders) {
   for (const QString& path : refused) {
     QDir().mkpath(path.isEmpty() ? m_env.Root() : path);
     EXPECT_FALSE(DeleteFolderTree(path)) << path.toStdString();
+    EXPECT_TRUE(IsProtectedFolder(path)) << path.toStdString();
     if (!path.isEmpty()) {
       EXPECT_TRUE(QFileInfo(path).isDir()) << path.toStdString();
     }
   }
   EXPECT_TRUE(QFileInfo::exists(m_env.Path("home/keep.txt")));
+  EXPECT_FALSE(IsProtectedFolder(ProgramFilesFolder() + "Tarvik"));
+  EXPECT_FALSE(IsProtectedFolder(CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/"));
 
   // A link that leads to a refused folder is itself removable; the folder stays.
   ASSERT_TRUE(QFile::link(home, m_env.Path("tmp/home-link")));
