@@ -141,6 +141,26 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
   return entry.value;
 }
 
+QList<std::pair<QString, QString>> IniDocument::SectionEntries(const QString& section) const {
+  const QStringView wantedSection = TrimBlanks(section);
+  QList<std::pair<QString, QString>> entries;
+  bool inSection = false;
+  for (const Line& line : m_lines) {
+    const QStringView trimmed = TrimBlanks(line.text);
+    const std::optional<QStringView> name = SectionName(trimmed);
+    if (name.has_value()) {
+      inSection = SameName(*name, wantedSection);
+      continue;
+    }
+    const qsizetype equals = trimmed.indexOf('=');
+    if (inSection && !trimmed.startsWith(';') && equals >= 0) {
+      entries.append({TrimBlanks(trimmed.first(equals)).toString(),
+                      Unquote(TrimBlanks(trimmed.sliced(equals + 1))).toString()});
+    }
+  }
+  return entries;
+}
+
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& rawValue) {
   const QString value = Stored(rawValue);
   qsizetype insertAt = -1;

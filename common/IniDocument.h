@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The text of one INI file, line by line, as the private-profile functions see it:
 // "[section]" lines open a section, "key=value" lines inside a section are entries,
@@ -25,6 +26,9 @@ class IniDocument {
 
   // The entry's value with blanks and one pair of surrounding quotes removed.
   std::optional<QString> Value(const QString& section, const QString& key) const;
+  // Every entry of the sections named SECTION as (key, value), in file order; where a
+  // key appears twice, Value gives the first.
+  QList<std::pair<QString, QString>> SectionEntries(const QString& section) const;
   // Sets the entry, adding the section and the key as needed; a value with surrounding
   // blanks or quotes is stored in quotes so that it reads back unchanged. The caller
   // checks the names and the value (IsValidSection, IsValidKey, IsValidValue).

@@ -80,6 +80,18 @@ std::optional<QString> CIniFile::Find(const QString& section, const QString& key
   return IniDocument::FromBytes(file.readAll()).Value(section, key);
 }
 
+QList<std::pair<QString, QString>> CIniFile::ReadSection(const QString& section) const {
+  QFile file(m_strPath);
+  if (!QFileInfo(m_strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  QList<std::pair<QString, QString>> entries = IniDocument::FromBytes(file.readAll()).SectionEntries(section);
+  for (auto& entry : entries) {
+    entry.second = CutValue(entry.second);
+  }
+  return entries;
+}
+
 QString CIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
   return CutValue(Find(section, key).value_or(defaultValue));
 }

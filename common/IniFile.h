@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The outcome of an INI write, with a message for people when it failed.
 struct IniWriteResult {
@@ -49,6 +50,10 @@ class CIniFile {
   // The leading decimal integer of the value (blanks and a sign allowed before the
   // digits; 0 when there are none), or DEFAULTVALUE when the key is missing.
   int ReadInt(const QString& section, const QString& key, int defaultValue) const;
+  // Every entry of SECTION as (key, value) in file order, values cut as ReadString cuts
+  // them; empty when the file or the section is missing. One read of the file, for
+  // callers that read many keys of one section.
+  QList<std::pair<QString, QString>> ReadSection(const QString& section) const;
   // Writes the value; true when it is in the file.
   bool WriteString(const QString& section, const QString& key, const QString& value);
 

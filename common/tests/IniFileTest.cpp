@@ -395,3 +395,17 @@ TEST_F(IniFileTest, ABatchOfEntriesIsWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(ini.WriteEntries({}).Ok());
   EXPECT_EQ(ReadTestFile(Path()), before);
 }
+
+TEST_F(IniFileTest, ASectionReadsWholeAsTheSingleReadsSeeIt) {
+  ASSERT_TRUE(WriteTestFile(Path(), kUninstallList));
+  CIniFile ini(Path());
+  const auto entries = ini.ReadSection("FILE");
+  // Both blocks named File, in file order; the first "0" is the one ReadString gives.
+  const QList<std::pair<QString, QString>> expected = {
+      {"NUM", "3"}, {"0", "/opt/Tarvik/a=b.txt"}, {"0", "/opt/duplicate"}, {"1", "/opt/second block"}};
+  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(ini.ReadString("File", "0", ""), entries.at(1).second);
+  EXPECT_EQ(ini.ReadSection("STRING").at(1), std::make_pair(QString("Quoted"), QString("  spaced value  ")));
+  EXPECT_TRUE(ini.ReadSection("Missing").isEmpty());
+  EXPECT_TRUE(CIniFile(Path("absent.dat")).ReadSection("File").isEmpty());
+}
