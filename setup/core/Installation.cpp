@@ -1,0 +1,291 @@
+#include "setup/core/Installation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/SetupLog.h"
+#include "common/platform/AtomicFile.h"
+#include "common/platform/FolderTree.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/Shortcut.h"
+#include "setup/core/ProductNames.h"
+#include "setup/core/ProductWindows.h"
+#include "skin/SkinLookup.h"
+#include "xml/XmlTree.h"
+
+namespace {
+
+using platform::RegRoot;
+
+// How long the installer lets the running product close before it copies.
+constexpr int kCloseWaitMs = 100;
+// "EstimatedSize" in kilobytes.
+constexpr quint32 kEstimatedSizeKb = 33308;
+
+const QDir::Filters kEverything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// The entries of FOLDER in the order the file system lists them.
+QFileInfoList Entries(const QString& folder) { return QDir(folder).entryInfoList(kEverything, QDir::Unsorted); }
+
+// Regular files below FOLDER, as the copy walks them: links are neither copied nor
+// followed.
+int CountFiles(const QString& folder) {
+  int count = 0;
+  for (const QFileInfo& entry : Entries(folder)) {
+    if (entry.isSymLink()) {
+      continue;
+    }
+    if (entry.isDir()) {
+      count += CountFiles(entry.filePath() + '/');
+    } else if (entry.isFile()) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The product version recorded at install: INFO/SW_VERSION of the package's Skins.xml.
+QString PackageVersion(const QString& packageFiles) {
+  XmlTree skins;
+  skins.ReadTextFile(packageFiles + "Skins.xml");
+  return SkinText(skins, u"INFO", u"SW_VERSION");
+}
+
+// Something that is not a folder (a file, or a link to anywhere) in the place of a
+// folder the package needs goes; a real folder stays with what it holds.
+void ClearFolderPlace(const QString& folder) {
+  const QString place = folder.endsWith('/') ? folder.chopped(1) : folder;
+  const QFileInfo info(place);
+  if (info.isSymLink() || (info.exists() && !info.isDir())) {
+    QFile::remove(place);
+  }
+}
+
+}  // namespace
+
+QString InstallDateText(const QDate& date) {
+  return QStringLiteral("%1%2%3")
+      .arg(date.year())
+      .arg(date.month(), 2, 10, QLatin1Char('0'))
+      .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString DefaultDestination() { return platform::ProgramFilesFolder() + QLatin1String(kStartMenuFolder); }
+
+Installation::Installation(InstallSettings settings, platform::RegistryStore& store)
+    : m_settings(std::move(settings)),
+      m_store(store),
+      m_list(platform::SystemFolder() + QLatin1String(kUninstallListFile)) {}
+
+QString Installation::PackageFiles() const {
+  return m_settings.strInstallerFolder + QLatin1String(kPackageFilesFolder);
+}
+
+int Installation::FilesToCopy() const {
+  return CountFiles(PackageFiles()) + CountFiles(PackageFiles() + m_settings.strLanguageFolder);
+}
+
+void Installation::RunPhase1() {
+  CloseProductWindows(kCloseWaitMs);
+
+  // The list starts as the package's list of the chosen language, with the
+  // uninstaller's texts, and takes the records in the system folder, so that the
+  // package itself is never written to (it may be read-only, or installed again).
+  const QString packageList = m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) +
+                              m_settings.strLanguageFolder + QLatin1String(kUninstallListFile);
+  platform::CreateFolderTree(platform::SystemFolder());
+  QFile source(packageList);
+  if (source.open(QIODevice::ReadOnly)) {
+    const platform::FileWriteResult written =
+        platform::ReplaceFileAtomically(m_list.Path(), source.readAll(), platform::ReplaceOptions{});
+    if (!written.Ok()) {
+      Fail(QStringLiteral("cannot write %1: %2").arg(m_list.Path(), written.strReason));
+    }
+  } else {
+    Fail(QStringLiteral("the package has no uninstall list %1").arg(packageList));
+    QFile::remove(m_list.Path());
+  }
+
+  const QString destination = m_settings.strDestination + '/';
+  if (!QFileInfo(PackageFiles()).isDir()) {
+    Fail(QStringLiteral("the package folder %1 is missing").arg(PackageFiles()));
+  }
+  CopyTree(PackageFiles(), destination);
+}
+
+void Installation::RunPhase2() {
+  const QString destination = m_settings.strDestination + '/';
+  if (QFileInfo(PackageFiles() + m_settings.strLanguageFolder).isDir()) {
+    CopyTree(PackageFiles() + m_settings.strLanguageFolder, destination);
+  } else if (m_settings.bDebug) {
+    WriteSetupLog("FindFirstFile Error:%x", -1);
+  }
+
+  Register();
+  const QString program = destination + QLatin1String(kMainProgramFile);
+  const QString startMenu = platform::CommonProgramsFolder() + QLatin1String(kStartMenuFolder) + '/';
+  platform::CreateFolderTree(startMenu);
+  AddShortcut(startMenu + QLatin1String(kProgramShortcut), program, QStringLiteral("Tarvik Wenlo"));
+
+  const QString key = QLatin1String(kProductUninstallKey);
+  const QString uninstaller = platform::SystemFolder() + QLatin1String(kUninstallerFile);
+  platform::RegResult registered =
+      m_store.SetString(RegRoot::LocalMachine, key, QStringLiteral("UninstallString"), uninstaller);
+  platform::RegValue readBack;
+  if (registered.Ok()) {
+    registered = m_store.QueryValue(RegRoot::LocalMachine, key, QStringLiteral("UninstallString"), &readBack);
+  }
+  m_strUninstaller = registered.Ok() ? readBack.strData : uninstaller;
+  if (!registered.Ok()) {
+    Fail(QStringLiteral("cannot register the uninstaller: %1").arg(registered.strError));
+  }
+  AddShortcut(startMenu + QLatin1String(kUninstallShortcut), m_strUninstaller,
+              QStringLiteral("Tarvik Wenlo uninstall"));
+  AddShortcut(platform::CommonDesktopFolder() + QLatin1String(kProgramShortcut), program,
+              QStringLiteral("Tarvik Wenlo"));
+
+  if (!m_list.WriteCounts()) {
+    Fail(QStringLiteral("cannot write the uninstall list: %1").arg(m_list.LastError()));
+  }
+  platform::CreateFolderTree(QFileInfo(m_strUninstaller).absolutePath() + '/');
+  const QString packageUninstaller =
+      m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) + QLatin1String(kUninstallerFile);
+  if (!CopyOneFile(packageUninstaller, m_strUninstaller)) {
+    Fail(QStringLiteral("cannot copy %1 to %2").arg(packageUninstaller, m_strUninstaller));
+  }
+  QDir::setCurrent(m_settings.strDestination);
+  if (m_settings.bDebug) {
+    CheckRecords();
+  }
+}
+
+void Installation::CopyTree(const QString& sourceFolder, const QString& destinationFolder) {
+  const QFileInfoList entries = Entries(sourceFolder);
+  if (m_settings.bDebug) {
+    WriteSetupLog("CopyFile All , FindFirstFile : %s , %x", qUtf8Printable(sourceFolder + "*.*"),
+                  entries.isEmpty() ? 0u : uint(entries.first().permissions()));
+  }
+  ClearFolderPlace(destinationFolder);
+  if (!platform::CreateFolderTree(destinationFolder)) {
+    Fail(QStringLiteral("cannot create the folder %1").arg(destinationFolder));
+  }
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const QFileInfo& entry = entries.at(i);
+    if (m_settings.bDebug && i > 0) {
+      WriteSetupLog("FindNextFile");
+    }
+    if (entry.isSymLink()) {
+      if (m_settings.bDebug) {
+        WriteSetupLog("Skipped link:%s", qUtf8Printable(entry.filePath()));
+      }
+      continue;
+    }
+    if (entry.isDir()) {
+      const QString target = destinationFolder + entry.fileName() + '/';
+      ClearFolderPlace(target);
+      platform::CreateFolderTree(target);
+      m_list.AddFolder(target);
+      const QString subFolder = sourceFolder + entry.fileName() + '/';
+      if (m_settings.bDebug) {
+        WriteSetupLog("CopyFileALL Into :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d", qUtf8Printable(subFolder + "*.*"),
+                      qUtf8Printable(target), uint(entry.permissions()), m_list.PathCounter());
+      }
+      CopyTree(subFolder, target);
+    } else if (entry.isFile()) {
+      const QString target = destinationFolder + entry.fileName();
+      if (!CopyOneFile(entry.filePath(), target)) {
+        Fail(QStringLiteral("cannot copy %1 to %2").arg(entry.filePath(), target));
+      }
+      if (m_settings.bDebug) {
+        WriteSetupLog(i == 0 ? "CopyFile 1 , CopyFile :\r\n Src:%s ,\r\n Dest:%s,\r\n %x, %d"
+                             : "CopyFile 2 , CopyFile :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
+                      qUtf8Printable(entry.filePath()), qUtf8Printable(target), uint(entry.permissions()),
+                      m_list.FileCounter());
+      }
+      m_list.AddFile(target);
+      if (m_progress) {
+        m_progress(m_list.FileCounter());
+      }
+    }
+  }
+  // One rewrite of the list per folder: the records of a large package cost little.
+  if (!m_list.Flush()) {
+    Fail(QStringLiteral("cannot write the uninstall list: %1").arg(m_list.LastError()));
+  }
+}
+
+// Copies with overwriting. The old file (or a link in its place) is removed first, so
+// that nothing is written through a link; the copy keeps the source's permissions,
+// execute bits included.
+bool Installation::CopyOneFile(const QString& source, const QString& target) {
+  const QFileInfo old(target);
+  if (old.isSymLink() || old.exists()) {
+    if (old.isDir() && !old.isSymLink()) {
+      return false;
+    }
+    if (!QFile::remove(target)) {
+      return false;
+    }
+  }
+  return QFile::copy(source, target);
+}
+
+void Installation::AddShortcut(const QString& shortcutFile, const QString& target, const QString& description) {
+  if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
+    Fail(QStringLiteral("cannot create the shortcut %1").arg(platform::ShortcutFile(shortcutFile)));
+  }
+  m_list.AddFile(platform::ShortcutFile(shortcutFile));
+}
+
+void Installation::Register() {
+  const QString key = QLatin1String(kProductUninstallKey);
+  const QString destination = m_settings.strDestination;
+  platform::RegBatch batch;
+  batch.CreateKey(key);
+  batch.SetString(key, QStringLiteral("DisplayIcon"), destination + QStringLiteral("/Config.ico"));
+  batch.SetString(key, QStringLiteral("DisplayName"), QStringLiteral("Tarvik Wenlo Settings software"));
+  batch.SetString(key, QStringLiteral("Publisher"), QStringLiteral("Tarvik"));
+  batch.SetString(key, QStringLiteral("DisplayVersion"), PackageVersion(PackageFiles()));
+  batch.SetDword(key, QStringLiteral("EstimatedSize"), kEstimatedSizeKb);
+  batch.SetString(key, QStringLiteral("APP Path"), destination + '/');
+  batch.SetString(key, QStringLiteral("ICON Group"), QStringLiteral("Tarvik Wenlo"));
+  batch.SetString(key, QStringLiteral("StartMenu Folder"), QLatin1String(kStartMenuFolder));
+  batch.SetString(key, QStringLiteral("InstallDate"), InstallDateText(QDate::currentDate()));
+  batch.SetString(key, QStringLiteral("InstallLocation"), destination + '/');
+  batch.SetDword(key, QStringLiteral("NoModify"), 1);
+  batch.SetDword(key, QStringLiteral("NoRepair"), 1);
+  const platform::RegResult result = m_store.Apply(RegRoot::LocalMachine, batch);
+  if (!result.Ok()) {
+    Fail(QStringLiteral("cannot register the product: %1").arg(result.strError));
+  }
+}
+
+void Installation::CheckRecords() {
+  const UninstallList::Records records = UninstallList::Read(m_list.Path());
+  for (const QString& path : records.files) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+      WriteSetupLog("Lost:%s", qUtf8Printable(path));
+    }
+  }
+  WriteSetupLog("Install Path:%s,\r\nInstall FileNum:%d", qUtf8Printable(m_settings.strDestination),
+                int(records.files.size()) - 3);
+}
+
+void Installation::Fail(const QString& what) {
+  m_failures.append(what);
+  if (m_settings.bDebug) {
+    WriteSetupLog("Failed:%s", qUtf8Printable(what));
+  }
+}
+
+platform::LaunchResult StartInstalledProgram(const QString& destination, bool debug) {
+  platform::LaunchRequest request;
+  request.strProgram = destination + '/' + QLatin1String(kMainProgramFile);
+  request.arguments = debug ? QStringList{QStringLiteral("true"), QStringLiteral("debug")}
+                            : QStringList{QStringLiteral("true")};
+  request.strWorkingFolder = destination;
+  return platform::CurrentLauncher().Start(request);
+}

@@ -1,0 +1,44 @@
+#include "setup/core/ProductWindows.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "common/platform/bus/WindowDirectory.h"
+#include "setup/core/ProductNames.h"
+
+namespace {
+
+// How often the directory is asked again while waiting.
+constexpr int kPollMs = 10;
+
+}  // namespace
+
+bool ProductWindowsExist() {
+  return platform::WindowExists(QLatin1String(kMainWindowTitle)) ||
+         platform::WindowExists(QLatin1String(kTrayWindowTitle));
+}
+
+bool CloseProductWindows(int maxWaitMs) {
+  platform::PostWindowClose(QLatin1String(kMainWindowTitle));
+  platform::PostWindowClose(QLatin1String(kTrayWindowTitle));
+  if (!ProductWindowsExist()) {
+    return true;
+  }
+  if (QCoreApplication::instance() == nullptr || maxWaitMs <= 0) {
+    return false;
+  }
+  const QDeadlineTimer deadline(maxWaitMs);
+  QEventLoop loop;
+  QTimer poll;
+  poll.setInterval(kPollMs);
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (!ProductWindowsExist() || deadline.hasExpired()) {
+      loop.quit();
+    }
+  });
+  poll.start();
+  loop.exec();
+  return !ProductWindowsExist();
+}
