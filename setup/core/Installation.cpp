@@ -6,6 +6,7 @@
 
 #include "common/SetupLog.h"
 #include "common/platform/AtomicFile.h"
+#include "common/platform/FileCopy.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -27,7 +28,9 @@ constexpr quint32 kEstimatedSizeKb = 33308;
 const QDir::Filters kEverything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // The entries of FOLDER in the order the file system lists them.
-QFileInfoList Entries(const QString& folder) { return QDir(folder).entryInfoList(kEverything, QDir::Unsorted); }
+QFileInfoList Entries(const QString& folder) {
+  return QDir(folder).entryInfoList(kEverything, QDir::Unsorted);
+}
 
 // Regular files below FOLDER, as the copy walks them: links are neither copied nor
 // followed.
@@ -49,7 +52,10 @@ int CountFiles(const QString& folder) {
 // The product version recorded at install: INFO/SW_VERSION of the package's Skins.xml.
 QString PackageVersion(const QString& packageFiles) {
   XmlTree skins;
-  skins.ReadTextFile(packageFiles + "Skins.xml");
+  if (!skins.ReadTextFile(packageFiles + "Skins.xml")) {
+    return {};
+  }
+  skins.ParseText();
   return SkinText(skins, u"INFO", u"SW_VERSION");
 }
 
@@ -150,8 +156,8 @@ void Installation::RunPhase2() {
     Fail(QStringLiteral("cannot write the uninstall list: %1").arg(m_list.LastError()));
   }
   platform::CreateFolderTree(QFileInfo(m_strUninstaller).absolutePath() + '/');
-  const QString packageUninstaller =
-      m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) + QLatin1String(kUninstallerFile);
+  const QString packageUninstaller = m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) +
+                                     QLatin1String(kUninstallerFile);
   if (!CopyOneFile(packageUninstaller, m_strUninstaller)) {
     Fail(QStringLiteral("cannot copy %1 to %2").arg(packageUninstaller, m_strUninstaller));
   }
@@ -189,8 +195,9 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
       m_list.AddFolder(target);
       const QString subFolder = sourceFolder + entry.fileName() + '/';
       if (m_settings.bDebug) {
-        WriteSetupLog("CopyFileALL Into :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d", qUtf8Printable(subFolder + "*.*"),
-                      qUtf8Printable(target), uint(entry.permissions()), m_list.PathCounter());
+        WriteSetupLog("CopyFileALL Into :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
+                      qUtf8Printable(subFolder + "*.*"), qUtf8Printable(target), uint(entry.permissions()),
+                      m_list.PathCounter());
       }
       CopyTree(subFolder, target);
     } else if (entry.isFile()) {
@@ -216,23 +223,14 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
   }
 }
 
-// Copies with overwriting. The old file (or a link in its place) is removed first, so
-// that nothing is written through a link; the copy keeps the source's permissions,
-// execute bits included.
+// Copies with overwriting, never through a link, keeping the source's mode (execute
+// bits included).
 bool Installation::CopyOneFile(const QString& source, const QString& target) {
-  const QFileInfo old(target);
-  if (old.isSymLink() || old.exists()) {
-    if (old.isDir() && !old.isSymLink()) {
-      return false;
-    }
-    if (!QFile::remove(target)) {
-      return false;
-    }
-  }
-  return QFile::copy(source, target);
+  return platform::CopyFileReplacing(source, target).bOk;
 }
 
-void Installation::AddShortcut(const QString& shortcutFile, const QString& target, const QString& description) {
+void Installation::AddShortcut(const QString& shortcutFile, const QString& target,
+                               const QString& description) {
   if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
     Fail(QStringLiteral("cannot create the shortcut %1").arg(platform::ShortcutFile(shortcutFile)));
   }

@@ -6,7 +6,8 @@
 
 // The product's uninstall key below HKEY_LOCAL_MACHINE.
 inline constexpr char kProductUninstallKey[] =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{6F2C9B14-3D8E-4A71-B5C0-92E7D4A18F36}_TARVIK_WENLO";
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{6F2C9B14-3D8E-4A71-B5C0-92E7D4A18F36}_TARVIK_"
+    "WENLO";
 // The machine's autostart key and the product's value in it.
 inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run";
 inline constexpr char kRunValueName[] = "Tarvik Wenlo";

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+
+#include "common/IniFile.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/bus/BusWindow.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "setup/core/Installation.h"
+#include "setup/core/ProductNames.h"
+#include "setup/core/UninstallList.h"
+#include "tests/support/InstallSandbox.h"
+#include "tests/support/QtPrinters.h"
+
+namespace {
+
+using platform::RegRoot;
+using platform::RegValue;
+
+// The entry passes desktop-file-validate without a word.
+bool ValidDesktopEntry(const QString& path) {
+  QProcess validator;
+  validator.start(QStringLiteral("desktop-file-validate"), {path});
+  return validator.waitForFinished(30000) && validator.exitCode() == 0 &&
+         validator.readAllStandardOutput().trimmed().isEmpty();
+}
+
+QString ExecOf(const QString& entry) {
+  for (const QString& line : QString::fromUtf8(ReadTestFile(entry)).split('\n')) {
+    if (line.startsWith("Exec=")) {
+      return line.mid(5);
+    }
+  }
+  return {};
+}
+
+class InstallationTest : public ::testing::Test {
+ protected:
+  InstallSettings Settings(bool debug = false) {
+    return {m_sandbox.InstallerFolder(), "Lang/EN/", DefaultDestination(), debug};
+  }
+  // Both phases, as the wizard runs them.
+  void Install(Installation& installation) {
+    installation.RunPhase1();
+    installation.RunPhase2();
+  }
+
+  InstallSandbox m_sandbox;
+  platform::RegistryStore m_store;
+  QString m_destination = DefaultDestination() + '/';
+  QString m_package = m_sandbox.InstallerFolder() + "Setup/File/";
+};
+
+TEST_F(InstallationTest, CopiesEveryFileWithItsModeAndRecordsItInTheUninstallList) {
+  m_sandbox.AddBulkFiles(140, 3, 10);  // more files than the old fixed progress range
+  Installation installation(Settings(), m_store);
+  QList<int> progress;
+  installation.SetProgressHandler([&](int copied) { progress.append(copied); });
+  const int total = installation.FilesToCopy();
+  const int packageFiles = int(m_sandbox.PackageFiles().size());
+  ASSERT_EQ(total, packageFiles + int(m_sandbox.LanguageFiles().size()));
+  Install(installation);
+  EXPECT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+
+  // Every file, with its bytes and permissions; the language's files over the root.
+  for (const QString& relative : m_sandbox.PackageFiles()) {
+    SCOPED_TRACE(relative.toStdString());
+    const QString source =
+        m_package + (m_sandbox.LanguageFiles().contains(relative) ? "Lang/EN/" : "") + relative;
+    EXPECT_EQ(ReadTestFile(m_destination + relative), ReadTestFile(source));
+    EXPECT_EQ(QFileInfo(m_destination + relative).permissions(),
+              QFileInfo(m_package + relative).permissions());
+  }
+  EXPECT_EQ(ReadTestFile(m_destination + "readme.txt"), "English readme");
+  EXPECT_TRUE(QFileInfo(m_destination + "Tarvik Wenlo").isExecutable());
+  EXPECT_FALSE(QFileInfo::exists(m_destination + "secret-link"));
+
+  // True progress: one step per file, ending exactly at the total.
+  ASSERT_EQ(progress.size(), total);
+  for (int i = 0; i < total; ++i) {
+    ASSERT_EQ(progress.at(i), i + 1);
+  }
+
+  // The list: the package's texts, then the records with their counts.
+  const QString list = platform::SystemFolder() + "uninsTarvik Wenlo.dat";
+  EXPECT_EQ(installation.UninstallListPath(), list);
+  const CIniFile ini(list);
+  EXPECT_EQ(ini.ReadString("STRING", "2", ""), "Uninstall Tarvik Wenlo");
+  EXPECT_TRUE(ReadTestFile(list).startsWith("\xFF\xFE"));
+  const int fileCount = ini.ReadInt("File", "NUM", -1);
+  ASSERT_EQ(fileCount, total + 3);
+  QStringList files;
+  for (int i = 0; i < fileCount; ++i) {
+    files.append(ini.ReadString("File", QString::number(i), ""));
+  }
+  EXPECT_EQ(ini.ReadString("File", QString::number(fileCount), "none"), "none");
+  QStringList expectedFiles;
+  for (const QString& relative : m_sandbox.PackageFiles()) {
+    expectedFiles.append(m_destination + relative);
+  }
+  for (const QString& relative : m_sandbox.LanguageFiles()) {
+    expectedFiles.append(m_destination + relative);  // recorded twice: common and language file
+  }
+  QStringList copiedFiles = files.mid(0, total);
+  copiedFiles.sort();
+  expectedFiles.sort();
+  EXPECT_EQ(copiedFiles, expectedFiles);
+  // The language files come after every common file.
+  EXPECT_EQ(QSet<QString>(files.begin() + packageFiles, files.begin() + total),
+            QSet<QString>({m_destination + "Strings.xml", m_destination + "readme.txt"}));
+  const QString menu = platform::CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/";
+  EXPECT_EQ(files.mid(total),
+            QStringList({menu + "Tarvik Wenlo.desktop", menu + "Uninstall Tarvik Wenlo.desktop",
+                         platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop"}));
+
+  QStringList folders;
+  const int folderCount = ini.ReadInt("Path", "NUM", -1);
+  for (int i = 0; i < folderCount; ++i) {
+    folders.append(ini.ReadString("Path", QString::number(i), ""));
+  }
+  QStringList expectedFolders = {"Skins/",        "Skins/1366x768/", "Skins/960x540/", "Lang/",
+                                 "Lang/EN/",      "Lang/French/",    "data/",          "data/folder0/",
+                                 "data/folder1/", "data/folder2/"};
+  for (QString& folder : expectedFolders) {
+    folder.prepend(m_destination);
+  }
+  QStringList sortedFolders = folders;
+  sortedFolders.sort();
+  expectedFolders.sort();
+  EXPECT_EQ(sortedFolders, expectedFolders);
+  for (const QString& folder : folders) {  // a parent before its sub-folders
+    const QString parent = folder.left(folder.lastIndexOf('/', -2) + 1);
+    if (parent != m_destination) {
+      EXPECT_LT(folders.indexOf(parent), folders.indexOf(folder)) << folder.toStdString();
+    }
+  }
+  EXPECT_EQ(installation.FileCounter(), fileCount);
+  EXPECT_EQ(installation.PathCounter(), folderCount);
+  const UninstallList::Records records = UninstallList::Read(list);
+  EXPECT_EQ(records.files, files);
+  EXPECT_EQ(records.folders, folders);
+
+  // The package itself is left as it came.
+  EXPECT_EQ(ReadTestFile(m_sandbox.InstallerFolder() + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat"),
+            PackageUninstallList());
+}
+
+TEST_F(InstallationTest, RegistersTheProductWithItsValuesInOrder) {
+  Installation installation(Settings(), m_store);
+  Install(installation);
+  const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";
+  QList<RegValue> values;
+  ASSERT_TRUE(m_store.ListValues(RegRoot::LocalMachine, kProductUninstallKey, &values).Ok());
+  const QString destination = DefaultDestination();
+  const struct {
+    const char* name;
+    RegValue::Type type;
+    QString text;
+    quint32 number;
+  } expected[] = {
+      {"DisplayIcon", RegValue::Type::String, destination + "/Config.ico", 0},
+      {"DisplayName", RegValue::Type::String, "Tarvik Wenlo Settings software", 0},
+      {"Publisher", RegValue::Type::String, "Tarvik", 0},
+      {"DisplayVersion", RegValue::Type::String, "1.0.7", 0},
+      {"EstimatedSize", RegValue::Type::Dword, {}, 33308},
+      {"APP Path", RegValue::Type::String, destination + "/", 0},
+      {"ICON Group", RegValue::Type::String, "Tarvik Wenlo", 0},
+      {"StartMenu Folder", RegValue::Type::String, "Tarvik/Tarvik Wenlo", 0},
+      {"InstallDate", RegValue::Type::String, InstallDateText(QDate::currentDate()), 0},
+      {"InstallLocation", RegValue::Type::String, destination + "/", 0},
+      {"NoModify", RegValue::Type::Dword, {}, 1},
+      {"NoRepair", RegValue::Type::Dword, {}, 1},
+      {"UninstallString", RegValue::Type::String, uninstaller, 0},
+  };
+  ASSERT_EQ(values.size(), qsizetype(std::size(expected)));
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(values[i].strName, expected[i].name);
+    EXPECT_EQ(values[i].type, expected[i].type);
+    if (expected[i].type == RegValue::Type::String) {
+      EXPECT_EQ(values[i].strData, expected[i].text);
+    } else {
+      EXPECT_EQ(values[i].nData, expected[i].number);
+    }
+  }
+  EXPECT_EQ(installation.UninstallerPath(), uninstaller);
+  EXPECT_EQ(InstallDateText(QDate(2026, 3, 7)), "20260307");
+  EXPECT_EQ(InstallDateText(QDate(2027, 11, 23)), "20271123");
+}
+
+TEST_F(InstallationTest, CreatesThreeValidShortcutsAndPutsTheUninstallerIntoTheSystemFolder) {
+  Installation installation(Settings(), m_store);
+  Install(installation);
+  const QString menu = platform::CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/";
+  const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";
+  const struct {
+    QString entry;
+    QString exec;
+  } shortcuts[] = {
+      {menu + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\""},
+      {menu + "Uninstall Tarvik Wenlo.desktop", '"' + uninstaller + '"'},
+      {platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\""},
+  };
+  for (const auto& shortcut : shortcuts) {
+    SCOPED_TRACE(shortcut.entry.toStdString());
+    EXPECT_TRUE(ValidDesktopEntry(shortcut.entry));
+    EXPECT_EQ(ExecOf(shortcut.entry), shortcut.exec);  // the sandbox paths hold no character to escape
+  }
+  EXPECT_EQ(ReadTestFile(uninstaller), "#uninstaller");
+  EXPECT_TRUE(QFileInfo(uninstaller).isExecutable());
+  EXPECT_EQ(CIniFile(platform::SystemFolder() + "uninsTarvik Wenlo.dat").ReadString("STRING", "YES", ""),
+            "Yes");
+}
+
+TEST_F(InstallationTest, TheDebugCheckNamesEveryRecordThatIsMissing) {
+  Installation installation(Settings(true), m_store);
+  installation.RunPhase1();
+  ASSERT_TRUE(QFile::remove(m_destination + "glimmet"));
+  installation.RunPhase2();
+  QStringDecoder decode(QStringConverter::Utf16LE);
+  const QString log = decode(ReadTestFile(platform::DesktopFolder() + "Tarvik Wenlo Setup.log").mid(2));
+  EXPECT_EQ(log.count("Lost:"), 1);
+  EXPECT_TRUE(log.contains("Lost:" + m_destination + "glimmet\r\n"));
+  const int installed = int(m_sandbox.PackageFiles().size() + m_sandbox.LanguageFiles().size());
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Install Path:%1,\r\nInstall FileNum:%2\r\n").arg(DefaultDestination()).arg(installed)));
+  EXPECT_TRUE(log.contains("CopyFileALL Into :\r\n src:" + m_package + "Skins/*.*"));
+}
+
+TEST_F(InstallationTest, ARunningProductIsAskedToCloseBeforeCopying) {
+  auto* main = new platform::BusWindow("Tarvik Wenlo");
+  auto* tray = new platform::BusWindow("Tarvik Wenlo Glimmet");
+  for (platform::BusWindow* window : {main, tray}) {
+    QObject::connect(window, &platform::BusWindow::closeRequested, window, &QObject::deleteLater);
+  }
+  Installation installation(Settings(), m_store);
+  installation.RunPhase1();
+  EXPECT_FALSE(platform::WindowExists("Tarvik Wenlo"));
+  EXPECT_FALSE(platform::WindowExists("Tarvik Wenlo Glimmet"));
+}
+
+TEST_F(InstallationTest, LinksAndFilesInTheWayAreReplacedNotWrittenThrough) {
+  const QString outside = m_sandbox.Environment().Path("outside/");
+  ASSERT_TRUE(WriteTestFile(outside + "victim.txt", "keep"));
+  ASSERT_TRUE(QDir().mkpath(m_destination));
+  ASSERT_TRUE(QFile::link(outside + "victim.txt", m_destination + "readme.txt"));
+  ASSERT_TRUE(QFile::link(outside, m_destination + "Skins"));
+  ASSERT_TRUE(WriteTestFile(m_destination + "Lang", "a file where a folder belongs"));
+
+  Installation installation(Settings(), m_store);
+  Install(installation);
+  EXPECT_EQ(ReadTestFile(outside + "victim.txt"), "keep");
+  EXPECT_FALSE(QFileInfo::exists(outside + "1366x768"));
+  EXPECT_FALSE(QFileInfo(m_destination + "readme.txt").isSymLink());
+  EXPECT_EQ(ReadTestFile(m_destination + "readme.txt"), "English readme");
+  EXPECT_TRUE(QFileInfo(m_destination + "Skins/1366x768/Buttons.xml").isFile());
+  EXPECT_TRUE(QFileInfo(m_destination + "Lang/EN/Strings.xml").isFile());
+  EXPECT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+}
+
+TEST_F(InstallationTest, WhatFailedIsReportedNotHidden) {
+  // A folder where a file of the package belongs cannot be replaced by the file.
+  ASSERT_TRUE(QDir().mkpath(m_destination + "glimmet/user data"));
+  QDir(m_sandbox.InstallerFolder() + "Setup/unist").removeRecursively();
+  Installation installation(Settings(), m_store);
+  Install(installation);
+  const QString failures = installation.Failures().join('\n');
+  EXPECT_TRUE(failures.contains(m_destination + "glimmet")) << failures.toStdString();
+  EXPECT_TRUE(failures.contains("uninstall list")) << failures.toStdString();
+  EXPECT_TRUE(failures.contains("uninsTarvik Wenlo")) << failures.toStdString();
+  EXPECT_TRUE(QFileInfo(m_destination + "glimmet/user data").isDir());
+  // The records are complete all the same.
+  EXPECT_EQ(CIniFile(installation.UninstallListPath()).ReadInt("File", "NUM", 0),
+            installation.FilesToCopy() + 3);
+}
+
+}  // namespace
