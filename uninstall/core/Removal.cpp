@@ -93,7 +93,8 @@ void RemoveEmptyChain(const QString& base, const QString& relative) {
   }
 }
 
-std::optional<QString> StringValue(const platform::RegistryStore& store, const QString& key, const QString& name) {
+std::optional<QString> StringValue(const platform::RegistryStore& store, const QString& key,
+                                   const QString& name) {
   platform::RegValue value;
   if (!store.QueryValue(RegRoot::LocalMachine, key, name, &value).Ok() ||
       value.type != platform::RegValue::Type::String) {
@@ -131,10 +132,12 @@ RemovalResult Removal::Run() {
 
   CloseProductWindows(m_settings.nCloseWaitMs);
 
-  const UninstallList::Records records = UninstallList::Read(UninstallListPathFor(m_settings.strUninstallerPath));
+  const UninstallList::Records records =
+      UninstallList::Read(UninstallListPathFor(m_settings.strUninstallerPath));
   RemoveFiles(records.files, &result);
 
-  if (const std::optional<QString> startMenu = StringValue(m_store, key, QStringLiteral("StartMenu Folder"))) {
+  if (const std::optional<QString> startMenu =
+          StringValue(m_store, key, QStringLiteral("StartMenu Folder"))) {
     RemoveEmptyChain(platform::CommonProgramsFolder(), *startMenu);
   }
   const QString appData = platform::AppDataFolder();

@@ -14,16 +14,16 @@ class RegistryStore;
 QString UninstallListPathFor(const QString& uninstallerPath);
 
 struct RemovalSettings {
-  QString strUninstallerPath;   // the running uninstaller's own file
-  int nCloseWaitMs = 3000;      // the longest wait for the product's windows to close
+  QString strUninstallerPath;  // the running uninstaller's own file
+  int nCloseWaitMs = 3000;     // the longest wait for the product's windows to close
 };
 
 struct RemovalResult {
   // False when the product's registry key could be neither opened nor created:
   // nothing was removed.
   bool bRan = false;
-  int nFilesRemoved = 0;        // recorded files and shortcuts removed by this run
-  QStringList remainingFiles;   // recorded files still there after both passes
+  int nFilesRemoved = 0;       // recorded files and shortcuts removed by this run
+  QStringList remainingFiles;  // recorded files still there after both passes
   // The uninstaller and its list were removed from the system folder.
   bool bRemovedItself = false;
 };
