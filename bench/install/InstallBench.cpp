@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     Removal uninstaller({platform::SystemFolder() + "uninsTarvik Wenlo", 0}, store);
     const RemovalResult removed = uninstaller.Run();
     removal.push_back(double(timer.nsecsElapsed()) / 1e9);
-    ok = ok && removed.bRan && removed.remainingFiles.isEmpty() && !QFileInfo::exists(DefaultDestination());
+    ok = ok && removed.ran && removed.remainingFiles.isEmpty() && !QFileInfo::exists(DefaultDestination());
 
     ProcessRun rm = Measure({"rm", "-rf", QFile::encodeName(copied)});
     remove.push_back(rm.seconds);

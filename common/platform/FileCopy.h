@@ -6,8 +6,8 @@
 namespace platform {
 
 struct FileCopyResult {
-  bool bOk = false;
-  QString strError;  // the system's reason, naming the file, when not copied
+  bool ok = false;
+  QString message;  // the system's reason, naming the file, when not copied
 };
 
 // Copies the regular file SOURCE to TARGET, replacing a file or a link at TARGET (a

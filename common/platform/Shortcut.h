@@ -9,10 +9,10 @@
 namespace platform {
 
 struct ShortcutRequest {
-  QString strShortcutFile;  // the shortcut as the programs name it ("X.lnk" or "X.desktop")
-  QString strTarget;        // the program the shortcut starts, an absolute path
-  QString strDescription;   // shown as the entry's comment
-  QString strIconFile;      // a picture file; a program file gives no icon of its own
+  QString shortcutFile;  // the shortcut as the programs name it ("X.lnk" or "X.desktop")
+  QString target;        // the program the shortcut starts, an absolute path
+  QString description;   // shown as the entry's comment
+  QString iconFile;      // a picture file; a program file gives no icon of its own
 };
 
 // The file that stands for the shortcut PATH here: a ".lnk" name takes ".desktop" in
@@ -23,7 +23,7 @@ QString ShortcutFile(const QString& path);
 // cannot be written as a desktop entry (not absolute, a line break or a "=" in it).
 QByteArray DesktopEntryText(const ShortcutRequest& request);
 
-// Writes the desktop entry at ShortcutFile(strShortcutFile), replacing an older file
+// Writes the desktop entry at ShortcutFile(shortcutFile), replacing an older file
 // atomically (a link at that place is replaced, never written through). Its folder must
 // exist. The entry is executable, as file managers want of a launcher they may start.
 // True when the entry is on disk.

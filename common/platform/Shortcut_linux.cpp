@@ -85,24 +85,24 @@ QString ShortcutFile(const QString& path) {
 }
 
 QByteArray DesktopEntryText(const ShortcutRequest& request) {
-  const QString name = QFileInfo(ShortcutFile(request.strShortcutFile)).fileName();
+  const QString name = QFileInfo(ShortcutFile(request.shortcutFile)).fileName();
   const QString displayName =
       name.endsWith(kEntryExtension, Qt::CaseInsensitive) ? name.chopped(kEntryExtension.size()) : name;
   // The program's path may not hold "=" (the specification of the Exec key).
-  if (!QDir::isAbsolutePath(request.strTarget) || request.strTarget.contains('=') || displayName.isEmpty() ||
-      !Writable(request.strTarget) || !Writable(displayName) || !Writable(request.strDescription) ||
-      !Writable(request.strIconFile)) {
+  if (!QDir::isAbsolutePath(request.target) || request.target.contains('=') || displayName.isEmpty() ||
+      !Writable(request.target) || !Writable(displayName) || !Writable(request.description) ||
+      !Writable(request.iconFile)) {
     return {};
   }
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
   text += QStringLiteral("Name=") + EscapedValue(displayName) + '\n';
   // Desktops show the comment as a tooltip; one that only repeats the name says nothing.
-  if (!request.strDescription.isEmpty() && request.strDescription != displayName) {
-    text += QStringLiteral("Comment=") + EscapedValue(request.strDescription) + '\n';
+  if (!request.description.isEmpty() && request.description != displayName) {
+    text += QStringLiteral("Comment=") + EscapedValue(request.description) + '\n';
   }
-  text += QStringLiteral("Exec=") + ExecArgument(request.strTarget) + '\n';
-  if (IsPicture(request.strIconFile) && QDir::isAbsolutePath(request.strIconFile)) {
-    text += QStringLiteral("Icon=") + EscapedValue(request.strIconFile) + '\n';
+  text += QStringLiteral("Exec=") + ExecArgument(request.target) + '\n';
+  if (IsPicture(request.iconFile) && QDir::isAbsolutePath(request.iconFile)) {
+    text += QStringLiteral("Icon=") + EscapedValue(request.iconFile) + '\n';
   }
   text += QStringLiteral("Terminal=false\n");
   return text.toUtf8();
@@ -115,7 +115,7 @@ bool CreateShortcut(const ShortcutRequest& request) {
   }
   ReplaceOptions options;
   options.newFileMode = 0755;
-  return ReplaceFileAtomically(ShortcutFile(request.strShortcutFile), text, options).Ok();
+  return ReplaceFileAtomically(ShortcutFile(request.shortcutFile), text, options).Ok();
 }
 
 bool RemoveShortcut(const QString& path) {

@@ -33,7 +33,7 @@ ExistingInstallation HandOverToRegisteredUninstaller(const platform::RegistrySto
   const platform::LaunchResult result = platform::CurrentLauncher().Start(request);
   if (!result.bStarted) {
     if (debug) {
-      WriteSetupLog("Uninstall not started:%s", qUtf8Printable(result.strError));
+      WriteSetupLog("Uninstall not started:%s", qUtf8Printable(result.message));
     }
     return ExistingInstallation::UninstallerMissing;
   }

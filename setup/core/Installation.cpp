@@ -86,11 +86,11 @@ Installation::Installation(InstallSettings settings, platform::RegistryStore& st
       m_list(platform::SystemFolder() + QLatin1String(kUninstallListFile)) {}
 
 QString Installation::PackageFiles() const {
-  return m_settings.strInstallerFolder + QLatin1String(kPackageFilesFolder);
+  return m_settings.installerFolder + QLatin1String(kPackageFilesFolder);
 }
 
 int Installation::FilesToCopy() const {
-  return CountFiles(PackageFiles()) + CountFiles(PackageFiles() + m_settings.strLanguageFolder);
+  return CountFiles(PackageFiles()) + CountFiles(PackageFiles() + m_settings.languageFolder);
 }
 
 void Installation::RunPhase1() {
@@ -99,22 +99,22 @@ void Installation::RunPhase1() {
   // The list starts as the package's list of the chosen language, with the
   // uninstaller's texts, and takes the records in the system folder, so that the
   // package itself is never written to (it may be read-only, or installed again).
-  const QString packageList = m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) +
-                              m_settings.strLanguageFolder + QLatin1String(kUninstallListFile);
+  const QString packageList = m_settings.installerFolder + QLatin1String(kPackageUninstallFolder) +
+                              m_settings.languageFolder + QLatin1String(kUninstallListFile);
   platform::CreateFolderTree(platform::SystemFolder());
   QFile source(packageList);
   if (source.open(QIODevice::ReadOnly)) {
     const platform::FileWriteResult written =
         platform::ReplaceFileAtomically(m_list.Path(), source.readAll(), platform::ReplaceOptions{});
     if (!written.Ok()) {
-      Fail(QStringLiteral("cannot write %1: %2").arg(m_list.Path(), written.strReason));
+      Fail(QStringLiteral("cannot write %1: %2").arg(m_list.Path(), written.message));
     }
   } else {
     Fail(QStringLiteral("the package has no uninstall list %1").arg(packageList));
     QFile::remove(m_list.Path());
   }
 
-  const QString destination = m_settings.strDestination + '/';
+  const QString destination = m_settings.destination + '/';
   if (!QFileInfo(PackageFiles()).isDir()) {
     Fail(QStringLiteral("the package folder %1 is missing").arg(PackageFiles()));
   }
@@ -122,15 +122,15 @@ void Installation::RunPhase1() {
 }
 
 void Installation::RunPhase2() {
-  const QString destination = m_settings.strDestination + '/';
-  if (QFileInfo(PackageFiles() + m_settings.strLanguageFolder).isDir()) {
-    CopyTree(PackageFiles() + m_settings.strLanguageFolder, destination);
-  } else if (m_settings.bDebug) {
+  const QString destination = m_settings.destination + '/';
+  if (QFileInfo(PackageFiles() + m_settings.languageFolder).isDir()) {
+    CopyTree(PackageFiles() + m_settings.languageFolder, destination);
+  } else if (m_settings.debug) {
     WriteSetupLog("FindFirstFile Error:%x", -1);
   }
 
   Register();
-  const QString program = destination + QLatin1String(kMainProgramFile);
+  const QString program = destination + kMainProgramFile.toString();
   const QString startMenu = platform::CommonProgramsFolder() + QLatin1String(kStartMenuFolder) + '/';
   platform::CreateFolderTree(startMenu);
   AddShortcut(startMenu + QLatin1String(kProgramShortcut), program, QStringLiteral("Tarvik Wenlo"));
@@ -143,11 +143,11 @@ void Installation::RunPhase2() {
   if (registered.Ok()) {
     registered = m_store.QueryValue(RegRoot::LocalMachine, key, QStringLiteral("UninstallString"), &readBack);
   }
-  m_strUninstaller = registered.Ok() ? readBack.strData : uninstaller;
+  m_uninstaller = registered.Ok() ? readBack.strData : uninstaller;
   if (!registered.Ok()) {
-    Fail(QStringLiteral("cannot register the uninstaller: %1").arg(registered.strError));
+    Fail(QStringLiteral("cannot register the uninstaller: %1").arg(registered.message));
   }
-  AddShortcut(startMenu + QLatin1String(kUninstallShortcut), m_strUninstaller,
+  AddShortcut(startMenu + QLatin1String(kUninstallShortcut), m_uninstaller,
               QStringLiteral("Tarvik Wenlo uninstall"));
   AddShortcut(platform::CommonDesktopFolder() + QLatin1String(kProgramShortcut), program,
               QStringLiteral("Tarvik Wenlo"));
@@ -155,21 +155,21 @@ void Installation::RunPhase2() {
   if (!m_list.WriteCounts()) {
     Fail(QStringLiteral("cannot write the uninstall list: %1").arg(m_list.LastError()));
   }
-  platform::CreateFolderTree(QFileInfo(m_strUninstaller).absolutePath() + '/');
-  const QString packageUninstaller = m_settings.strInstallerFolder + QLatin1String(kPackageUninstallFolder) +
-                                     QLatin1String(kUninstallerFile);
-  if (!CopyOneFile(packageUninstaller, m_strUninstaller)) {
-    Fail(QStringLiteral("cannot copy %1 to %2").arg(packageUninstaller, m_strUninstaller));
+  platform::CreateFolderTree(QFileInfo(m_uninstaller).absolutePath() + '/');
+  const QString packageUninstaller =
+      m_settings.installerFolder + QLatin1String(kPackageUninstallFolder) + QLatin1String(kUninstallerFile);
+  if (!CopyOneFile(packageUninstaller, m_uninstaller)) {
+    Fail(QStringLiteral("cannot copy %1 to %2").arg(packageUninstaller, m_uninstaller));
   }
-  QDir::setCurrent(m_settings.strDestination);
-  if (m_settings.bDebug) {
+  QDir::setCurrent(m_settings.destination);
+  if (m_settings.debug) {
     CheckRecords();
   }
 }
 
 void Installation::CopyTree(const QString& sourceFolder, const QString& destinationFolder) {
   const QFileInfoList entries = Entries(sourceFolder);
-  if (m_settings.bDebug) {
+  if (m_settings.debug) {
     WriteSetupLog("CopyFile All , FindFirstFile : %s , %x", qUtf8Printable(sourceFolder + "*.*"),
                   entries.isEmpty() ? 0u : uint(entries.first().permissions()));
   }
@@ -179,11 +179,11 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
   }
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const QFileInfo& entry = entries.at(i);
-    if (m_settings.bDebug && i > 0) {
+    if (m_settings.debug && i > 0) {
       WriteSetupLog("FindNextFile");
     }
     if (entry.isSymLink()) {
-      if (m_settings.bDebug) {
+      if (m_settings.debug) {
         WriteSetupLog("Skipped link:%s", qUtf8Printable(entry.filePath()));
       }
       continue;
@@ -194,7 +194,7 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
       platform::CreateFolderTree(target);
       m_list.AddFolder(target);
       const QString subFolder = sourceFolder + entry.fileName() + '/';
-      if (m_settings.bDebug) {
+      if (m_settings.debug) {
         WriteSetupLog("CopyFileALL Into :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
                       qUtf8Printable(subFolder + "*.*"), qUtf8Printable(target), uint(entry.permissions()),
                       m_list.PathCounter());
@@ -205,7 +205,7 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
       if (!CopyOneFile(entry.filePath(), target)) {
         Fail(QStringLiteral("cannot copy %1 to %2").arg(entry.filePath(), target));
       }
-      if (m_settings.bDebug) {
+      if (m_settings.debug) {
         WriteSetupLog(i == 0 ? "CopyFile 1 , CopyFile :\r\n Src:%s ,\r\n Dest:%s,\r\n %x, %d"
                              : "CopyFile 2 , CopyFile :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
                       qUtf8Printable(entry.filePath()), qUtf8Printable(target), uint(entry.permissions()),
@@ -226,7 +226,7 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
 // Copies with overwriting, never through a link, keeping the source's mode (execute
 // bits included).
 bool Installation::CopyOneFile(const QString& source, const QString& target) {
-  return platform::CopyFileReplacing(source, target).bOk;
+  return platform::CopyFileReplacing(source, target).ok;
 }
 
 void Installation::AddShortcut(const QString& shortcutFile, const QString& target,
@@ -239,7 +239,7 @@ void Installation::AddShortcut(const QString& shortcutFile, const QString& targe
 
 void Installation::Register() {
   const QString key = QLatin1String(kProductUninstallKey);
-  const QString destination = m_settings.strDestination;
+  const QString destination = m_settings.destination;
   platform::RegBatch batch;
   batch.CreateKey(key);
   batch.SetString(key, QStringLiteral("DisplayIcon"), destination + QStringLiteral("/Config.ico"));
@@ -256,7 +256,7 @@ void Installation::Register() {
   batch.SetDword(key, QStringLiteral("NoRepair"), 1);
   const platform::RegResult result = m_store.Apply(RegRoot::LocalMachine, batch);
   if (!result.Ok()) {
-    Fail(QStringLiteral("cannot register the product: %1").arg(result.strError));
+    Fail(QStringLiteral("cannot register the product: %1").arg(result.message));
   }
 }
 
@@ -268,20 +268,20 @@ void Installation::CheckRecords() {
       WriteSetupLog("Lost:%s", qUtf8Printable(path));
     }
   }
-  WriteSetupLog("Install Path:%s,\r\nInstall FileNum:%d", qUtf8Printable(m_settings.strDestination),
+  WriteSetupLog("Install Path:%s,\r\nInstall FileNum:%d", qUtf8Printable(m_settings.destination),
                 int(records.files.size()) - 3);
 }
 
 void Installation::Fail(const QString& what) {
   m_failures.append(what);
-  if (m_settings.bDebug) {
+  if (m_settings.debug) {
     WriteSetupLog("Failed:%s", qUtf8Printable(what));
   }
 }
 
 platform::LaunchResult StartInstalledProgram(const QString& destination, bool debug) {
   platform::LaunchRequest request;
-  request.strProgram = destination + '/' + QLatin1String(kMainProgramFile);
+  request.strProgram = destination + '/' + kMainProgramFile.toString();
   request.arguments = debug ? QStringList{QStringLiteral("true"), QStringLiteral("debug")}
                             : QStringList{QStringLiteral("true")};
   request.strWorkingFolder = destination;

@@ -15,10 +15,10 @@ class RegistryStore;
 
 // What the wizard hands to the installation.
 struct InstallSettings {
-  QString strInstallerFolder;  // the folder of the installer program, ending in "/"
-  QString strLanguageFolder;   // the chosen language's folder, such as "Lang/EN/"
-  QString strDestination;      // the destination folder, without a trailing "/"
-  bool bDebug = false;         // writes the installer's trace (common/SetupLog.h)
+  QString installerFolder;  // the folder of the installer program, ending in "/"
+  QString languageFolder;   // the chosen language's folder, such as "Lang/EN/"
+  QString destination;      // the destination folder, without a trailing "/"
+  bool debug = false;       // writes the installer's trace (common/SetupLog.h)
 };
 
 // "InstallDate": the year in full, month and day with two digits ("20260307").
@@ -63,7 +63,7 @@ class Installation {
   // The uninstall list being written: the system folder's "uninsTarvik Wenlo.dat".
   QString UninstallListPath() const { return m_list.Path(); }
   // The uninstaller's place as registered ("UninstallString").
-  QString UninstallerPath() const { return m_strUninstaller; }
+  QString UninstallerPath() const { return m_uninstaller; }
   // One line per step that failed (a file not copied, the registry, a shortcut, ...).
   const QStringList& Failures() const { return m_failures; }
 
@@ -80,7 +80,7 @@ class Installation {
   platform::RegistryStore& m_store;
   UninstallList m_list;
   ProgressHandler m_progress;
-  QString m_strUninstaller;
+  QString m_uninstaller;
   QStringList m_failures;
 };
 

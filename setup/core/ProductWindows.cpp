@@ -16,13 +16,13 @@ constexpr int kPollMs = 10;
 }  // namespace
 
 bool ProductWindowsExist() {
-  return platform::WindowExists(QLatin1String(kMainWindowTitle)) ||
-         platform::WindowExists(QLatin1String(kTrayWindowTitle));
+  return platform::WindowExists(kMainWindowTitle.toString()) ||
+         platform::WindowExists(kTrayWindowTitle.toString());
 }
 
 bool CloseProductWindows(int maxWaitMs) {
-  platform::PostWindowClose(QLatin1String(kMainWindowTitle));
-  platform::PostWindowClose(QLatin1String(kTrayWindowTitle));
+  platform::PostWindowClose(kMainWindowTitle.toString());
+  platform::PostWindowClose(kTrayWindowTitle.toString());
   if (!ProductWindowsExist()) {
     return true;
   }

@@ -48,17 +48,17 @@ QStringList NumberedValues(const CIniFile& file, const QString& section) {
 }  // namespace
 
 void UninstallList::AddFile(const QString& path) {
-  m_pending.append({kFileSection, QString::number(m_nFile++), path});
+  m_pending.append({kFileSection, QString::number(m_fileCounter++), path});
 }
 
 void UninstallList::AddFolder(const QString& folder) {
-  m_pending.append({kPathSection, QString::number(m_nPath++), folder});
+  m_pending.append({kPathSection, QString::number(m_pathCounter++), folder});
 }
 
 bool UninstallList::Flush() {
   const IniWriteResult result = m_file.WriteEntries(m_pending);
   if (!result.Ok()) {
-    m_strError = result.message;
+    m_lastError = result.message;
     return false;
   }
   m_pending.clear();
@@ -66,8 +66,8 @@ bool UninstallList::Flush() {
 }
 
 bool UninstallList::WriteCounts() {
-  m_pending.append({kFileSection, kCountKey, QString::number(m_nFile)});
-  m_pending.append({kPathSection, kCountKey, QString::number(m_nPath)});
+  m_pending.append({kFileSection, kCountKey, QString::number(m_fileCounter)});
+  m_pending.append({kPathSection, kCountKey, QString::number(m_pathCounter)});
   return Flush();
 }
 

@@ -23,8 +23,8 @@ class UninstallList {
 
   const QString& Path() const { return m_file.Path(); }
   // The next "File" and "Path" numbers: how many records of each were added.
-  int FileCounter() const { return m_nFile; }
-  int PathCounter() const { return m_nPath; }
+  int FileCounter() const { return m_fileCounter; }
+  int PathCounter() const { return m_pathCounter; }
 
   // Records go to the file at the next Flush, in the order they were added.
   void AddFile(const QString& path);
@@ -35,7 +35,7 @@ class UninstallList {
   // Flushes and writes "File"/"NUM" and "Path"/"NUM".
   bool WriteCounts();
   // The reason of the last failed write.
-  const QString& LastError() const { return m_strError; }
+  const QString& LastError() const { return m_lastError; }
 
   // The records of the list at PATH, from one read of the file. A missing file or
   // count reads as no records.
@@ -44,7 +44,7 @@ class UninstallList {
  private:
   CIniFile m_file;
   QList<IniEntry> m_pending;
-  int m_nFile = 0;
-  int m_nPath = 0;
-  QString m_strError;
+  int m_fileCounter = 0;
+  int m_pathCounter = 0;
+  QString m_lastError;
 };

@@ -128,12 +128,12 @@ RemovalResult Removal::Run() {
   if (!opened.Ok() && opened.status != platform::RegStatus::NotFound) {
     return result;
   }
-  result.bRan = true;
+  result.ran = true;
 
-  CloseProductWindows(m_settings.nCloseWaitMs);
+  CloseProductWindows(m_settings.closeWaitMs);
 
   const UninstallList::Records records =
-      UninstallList::Read(UninstallListPathFor(m_settings.strUninstallerPath));
+      UninstallList::Read(UninstallListPathFor(m_settings.uninstallerPath));
   RemoveFiles(records.files, &result);
 
   if (const std::optional<QString> startMenu =
@@ -142,7 +142,7 @@ RemovalResult Removal::Run() {
   }
   const QString appData = platform::AppDataFolder();
   if (!appData.isEmpty()) {
-    platform::DeleteFolderTree(appData + QLatin1String(kDataFolderName) + '/');
+    platform::DeleteFolderTree(appData + kDataFolderName.toString() + '/');
   }
   if (const std::optional<QString> location = StringValue(m_store, key, QStringLiteral("InstallLocation"))) {
     RemoveFolders(records.folders);
@@ -162,7 +162,7 @@ void Removal::RemoveFiles(const QStringList& files, RemovalResult* result) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const QString& path : files) {
       if (!path.isEmpty() && RemoveRecordedFile(path) == Outcome::Removed) {
-        ++result->nFilesRemoved;
+        ++result->filesRemoved;
         if (m_removed) {
           m_removed(path);
         }
@@ -191,7 +191,7 @@ void Removal::RemoveFolders(const QStringList& folders) {
 // an installer package it was started from) and only when nothing recorded is left,
 // so that a run that could not finish can be repeated.
 void Removal::RemoveItself(RemovalResult* result) {
-  const QString uninstaller = m_settings.strUninstallerPath;
+  const QString uninstaller = m_settings.uninstallerPath;
   if (!result->remainingFiles.isEmpty() || uninstaller.isEmpty() ||
       !SameFolder(QFileInfo(uninstaller).absolutePath(), platform::SystemFolder())) {
     return;
@@ -199,5 +199,5 @@ void Removal::RemoveItself(RemovalResult* result) {
   const QString list = UninstallListPathFor(uninstaller);
   QFile::remove(list);
   QFile::remove(uninstaller);
-  result->bRemovedItself = !IsThere(QFileInfo(list)) && !IsThere(QFileInfo(uninstaller));
+  result->removedItself = !IsThere(QFileInfo(list)) && !IsThere(QFileInfo(uninstaller));
 }

@@ -14,23 +14,23 @@ class RegistryStore;
 QString UninstallListPathFor(const QString& uninstallerPath);
 
 struct RemovalSettings {
-  QString strUninstallerPath;  // the running uninstaller's own file
-  int nCloseWaitMs = 3000;     // the longest wait for the product's windows to close
+  QString uninstallerPath;  // the running uninstaller's own file
+  int closeWaitMs = 3000;   // the longest wait for the product's windows to close
 };
 
 struct RemovalResult {
   // False when the product's registry key could be neither opened nor created:
   // nothing was removed.
-  bool bRan = false;
-  int nFilesRemoved = 0;       // recorded files and shortcuts removed by this run
+  bool ran = false;
+  int filesRemoved = 0;        // recorded files and shortcuts removed by this run
   QStringList remainingFiles;  // recorded files still there after both passes
   // The uninstaller and its list were removed from the system folder.
-  bool bRemovedItself = false;
+  bool removedItself = false;
 };
 
 // Removes the installed product, undoing what the installer did, in this order: opens
 // (or creates) the product's registry key; asks "Tarvik Wenlo" and "Tarvik Wenlo
-// Glimmet" to close and waits until both are gone (at most nCloseWaitMs); deletes the
+// Glimmet" to close and waits until both are gone (at most closeWaitMs); deletes the
 // recorded files in two passes; removes the start-menu folder chain while empty;
 // deletes the main program's data folder tree; removes the recorded folders deepest
 // first and the destination folder chain while empty; deletes the registry key and

@@ -46,7 +46,7 @@ TEST_F(FileCopyTest, CopiesBytesAndPermissionBitsButNoSetIdBits) {
     const QString target = m_env.Path(QStringLiteral("to/%1").arg(c.name));
     ASSERT_TRUE(WriteTestFile(target, "old"));
     const FileCopyResult result = CopyFileReplacing(source, target);
-    ASSERT_TRUE(result.bOk) << result.strError.toStdString();
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(ReadTestFile(target), bytes);
     EXPECT_EQ(ModeOf(target), c.copied);
   }
@@ -59,14 +59,14 @@ TEST_F(FileCopyTest, ALinkAtTheTargetIsReplacedAndAFolderStays) {
   QDir().mkpath(m_env.Path("to/folder/inner"));
   ASSERT_TRUE(QFile::link(outside, m_env.Path("to/link")));
 
-  EXPECT_TRUE(CopyFileReplacing(source, m_env.Path("to/link")).bOk);
+  EXPECT_TRUE(CopyFileReplacing(source, m_env.Path("to/link")).ok);
   EXPECT_FALSE(QFileInfo(m_env.Path("to/link")).isSymLink());
   EXPECT_EQ(ReadTestFile(m_env.Path("to/link")), "new");
   EXPECT_EQ(ReadTestFile(outside), "keep");
 
   const FileCopyResult refused = CopyFileReplacing(source, m_env.Path("to/folder"));
-  EXPECT_FALSE(refused.bOk);
-  EXPECT_TRUE(refused.strError.contains("to/folder")) << refused.strError.toStdString();
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.message.contains("to/folder")) << refused.message.toStdString();
   EXPECT_TRUE(QFileInfo(m_env.Path("to/folder/inner")).isDir());
   EXPECT_EQ(Entries(m_env.Path("to")), QStringList({"folder", "link"}));  // no temporary file left
 }
@@ -75,10 +75,10 @@ TEST_F(FileCopyTest, OnlyRegularFilesAreCopied) {
   const QString outside = Make("outside.txt", "secret", 0644);
   ASSERT_TRUE(QFile::link(outside, m_env.Path("from-link")));
   QDir().mkpath(m_env.Path("to"));
-  EXPECT_FALSE(CopyFileReplacing(m_env.Path("from-link"), m_env.Path("to/a")).bOk);
-  EXPECT_FALSE(CopyFileReplacing(m_env.Path("to"), m_env.Path("to/b")).bOk);
-  EXPECT_FALSE(CopyFileReplacing(m_env.Path("missing"), m_env.Path("to/c")).bOk);
-  EXPECT_FALSE(CopyFileReplacing(outside, m_env.Path("no-folder/d")).bOk);
+  EXPECT_FALSE(CopyFileReplacing(m_env.Path("from-link"), m_env.Path("to/a")).ok);
+  EXPECT_FALSE(CopyFileReplacing(m_env.Path("to"), m_env.Path("to/b")).ok);
+  EXPECT_FALSE(CopyFileReplacing(m_env.Path("missing"), m_env.Path("to/c")).ok);
+  EXPECT_FALSE(CopyFileReplacing(outside, m_env.Path("no-folder/d")).ok);
   EXPECT_TRUE(Entries(m_env.Path("to")).isEmpty());
 }
 

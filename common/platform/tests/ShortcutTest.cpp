@@ -113,7 +113,7 @@ TEST_F(ShortcutTest, RefusesWhatADesktopEntryCannotHoldAndWritesNothing) {
       {m_folder + ".lnk", "/opt/program", "", ""},
   };
   for (const ShortcutRequest& request : requests) {
-    SCOPED_TRACE(request.strTarget.toStdString());
+    SCOPED_TRACE(request.target.toStdString());
     EXPECT_FALSE(CreateShortcut(request));
   }
   EXPECT_TRUE(QDir(m_folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));

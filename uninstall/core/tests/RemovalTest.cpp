@@ -98,16 +98,16 @@ TEST_F(RemovalTest, LeavesTheMachineAsItWasBeforeTheInstallationAndASecondRunCha
   ASSERT_TRUE(m_store.DeleteValue(RegRoot::LocalMachine, kRunKey, "Other").Ok());
 
   const RemovalResult result = RunRemoval(m_store);
-  EXPECT_TRUE(result.bRan);
+  EXPECT_TRUE(result.ran);
   // A language file that replaced a common file was recorded twice and goes once.
-  EXPECT_EQ(result.nFilesRemoved, QSet<QString>(m_records.files.begin(), m_records.files.end()).size());
+  EXPECT_EQ(result.filesRemoved, QSet<QString>(m_records.files.begin(), m_records.files.end()).size());
   EXPECT_TRUE(result.remainingFiles.isEmpty());
-  EXPECT_TRUE(result.bRemovedItself);
+  EXPECT_TRUE(result.removedItself);
   ExpectAsBefore();
 
   const RemovalResult second = RunRemoval(m_store);
-  EXPECT_TRUE(second.bRan);
-  EXPECT_EQ(second.nFilesRemoved, 0);
+  EXPECT_TRUE(second.ran);
+  EXPECT_EQ(second.filesRemoved, 0);
   ExpectAsBefore();
 }
 
@@ -133,7 +133,7 @@ TEST_F(RemovalTest, ReadOnlyFilesGoMissingOnesAreSkippedAndLinksAreRemovedNotFol
     EXPECT_EQ(after.value(path), outsideBefore.value(path));
   }
   EXPECT_FALSE(QFileInfo::exists(m_destination));
-  EXPECT_TRUE(result.bRemovedItself);
+  EXPECT_TRUE(result.removedItself);
 }
 
 TEST_F(RemovalTest, WhatTheUserAddedStaysAndSoDoesASharedParentFolder) {
@@ -180,7 +180,7 @@ TEST_F(RemovalTest, ARemovalKilledHalfWayFinishesWhenStartedAgain) {
 
   const RemovalResult again = RunRemoval(m_store);
   EXPECT_TRUE(again.remainingFiles.isEmpty());
-  EXPECT_TRUE(again.bRemovedItself);
+  EXPECT_TRUE(again.removedItself);
   ExpectAsBefore();
 }
 
@@ -192,7 +192,7 @@ TEST_F(RemovalTest, WaitsForTheProductsWindowsToCloseAndNoLonger) {
   platform::BusWindow tray("Tarvik Wenlo Glimmet");
   Removal removal({Uninstaller(), 50}, m_store);
   const RemovalResult result = removal.Run();
-  EXPECT_TRUE(result.bRan);
+  EXPECT_TRUE(result.ran);
   EXPECT_FALSE(platform::WindowExists("Tarvik Wenlo"));
   EXPECT_TRUE(platform::WindowExists("Tarvik Wenlo Glimmet"));
   EXPECT_FALSE(QFileInfo::exists(m_destination));
@@ -204,7 +204,7 @@ TEST_F(RemovalTest, ADamagedRegistryStopsBeforeAnythingIsRemoved) {
   const QByteArray good = ReadTestFile(storeFile);
   ASSERT_TRUE(WriteTestFile(storeFile, "{ not json"));
   const QMap<QString, QString> installed = m_sandbox.Listing();
-  EXPECT_FALSE(RunRemoval(m_store).bRan);
+  EXPECT_FALSE(RunRemoval(m_store).ran);
   EXPECT_EQ(m_sandbox.Listing(), installed);
 }
 
@@ -220,7 +220,7 @@ TEST_F(RemovalTest, AnUninstallerOutsideTheSystemFolderKeepsItselfAndItsList) {
   Removal removal({copy, 3000}, m_store);
   const RemovalResult result = removal.Run();
   EXPECT_TRUE(result.remainingFiles.isEmpty());
-  EXPECT_FALSE(result.bRemovedItself);
+  EXPECT_FALSE(result.removedItself);
   EXPECT_TRUE(QFileInfo::exists(copy));
   EXPECT_TRUE(QFileInfo::exists(UninstallListPathFor(copy)));
   EXPECT_FALSE(QFileInfo::exists(m_destination));
