@@ -95,6 +95,9 @@ int Installation::FilesToCopy() const {
 
 void Installation::RunPhase1() {
   CloseProductWindows(kCloseWaitMs);
+  if (!DestinationUsable()) {
+    return;
+  }
 
   // The list starts as the package's list of the chosen language, with the
   // uninstaller's texts, and takes the records in the system folder, so that the
@@ -122,6 +125,10 @@ void Installation::RunPhase1() {
 }
 
 void Installation::RunPhase2() {
+  // Nothing is registered for a destination that could not be used.
+  if (!DestinationUsable()) {
+    return;
+  }
   const QString destination = m_settings.destination + '/';
   if (QFileInfo(PackageFiles() + m_settings.languageFolder).isDir()) {
     CopyTree(PackageFiles() + m_settings.languageFolder, destination);
@@ -167,13 +174,26 @@ void Installation::RunPhase2() {
   }
 }
 
+// A destination that is something else than a folder (a file the user chose) is left
+// as it is: nothing is copied, registered or created.
+bool Installation::DestinationUsable() {
+  const QFileInfo place(m_settings.destination);
+  if (place.exists() && !place.isDir()) {
+    if (!m_destinationReported) {
+      Fail(QStringLiteral("the destination %1 is not a folder").arg(m_settings.destination));
+      m_destinationReported = true;
+    }
+    return false;
+  }
+  return true;
+}
+
 void Installation::CopyTree(const QString& sourceFolder, const QString& destinationFolder) {
   const QFileInfoList entries = Entries(sourceFolder);
   if (m_settings.debug) {
     WriteSetupLog("CopyFile All , FindFirstFile : %s , %x", qUtf8Printable(sourceFolder + "*.*"),
                   entries.isEmpty() ? 0u : uint(entries.first().permissions()));
   }
-  ClearFolderPlace(destinationFolder);
   if (!platform::CreateFolderTree(destinationFolder)) {
     Fail(QStringLiteral("cannot create the folder %1").arg(destinationFolder));
   }

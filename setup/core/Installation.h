@@ -69,6 +69,7 @@ class Installation {
 
  private:
   QString PackageFiles() const;
+  bool DestinationUsable();
   void CopyTree(const QString& sourceFolder, const QString& destinationFolder);
   bool CopyOneFile(const QString& source, const QString& target);
   void AddShortcut(const QString& shortcutFile, const QString& target, const QString& description);
@@ -82,6 +83,7 @@ class Installation {
   ProgressHandler m_progress;
   QString m_uninstaller;
   QStringList m_failures;
+  bool m_destinationReported = false;
 };
 
 // Starts the installed main program from the destination folder with "true" (and

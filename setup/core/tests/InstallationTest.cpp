@@ -280,3 +280,19 @@ TEST_F(InstallationTest, WhatFailedIsReportedNotHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InstallationTest, ADestinationThatIsAFileIsLeftAsItWas) {
+  ASSERT_TRUE(WriteTestFile(DefaultDestination(), "the user's file"));
+  Installation installation(Settings(), m_store);
+  Install(installation);
+  EXPECT_EQ(ReadTestFile(DefaultDestination()), "the user's file");
+  ASSERT_FALSE(installation.Failures().isEmpty());
+  EXPECT_TRUE(installation.Failures().first().contains("is not a folder"));
+  EXPECT_EQ(installation.Failures().size(), 1);
+  EXPECT_FALSE(m_store.KeyExists(platform::RegRoot::LocalMachine, kProductUninstallKey).Ok());
+  EXPECT_FALSE(QFileInfo::exists(installation.UninstallListPath()));
+}
+
+}  // namespace
