@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libminizip-dev zlib1g-dev libudev-dev
   # tests
   libgtest-dev libgmock-dev libumockdev-dev umockdev
-  dbus xvfb xauth xdotool x11-utils imagemagick python3 unzip zip curl openssl desktop-file-utils
+  dbus xvfb xauth xdotool x11-utils imagemagick python3 unzip zip curl openssl
   fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab fonts-wqy-microhei
   # end-to-end tests and screenshots: window dumps (xwd), desktop entry checks
   x11-apps desktop-file-utils
