@@ -593,8 +593,9 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
                              skinkey::kSectionInstall.toString(), skinkey::kSectionFinish.toString()};
   const int current = int(sections.indexOf(step.section));
   if (current >= 0) {
+    const QList<SkinWindow> steps = SetupStepLayouts();  // Find points into this list
     const SkinEntry* indicator =
-        SetupStepLayouts().front().Find(skinkey::kStepPrefix.toString() + QString::number(current + 1));
+        steps.front().Find(skinkey::kStepPrefix.toString() + QString::number(current + 1));
     const QRectF ring = Scaled(indicator->rect, scale).adjusted(-4 * scale, -4 * scale, 4 * scale, 4 * scale);
     painter.save();
     painter.setPen(QPen(kAccent, 2 * scale));
