@@ -26,17 +26,18 @@ enum class Outcome { Removed, Missing, Failed };
 bool IsThere(const QFileInfo& info) { return info.exists() || info.isSymLink(); }
 
 // One recorded file or shortcut. A link goes as a link; a folder in a file's place is
-// not what was recorded and stays.
+// not what was recorded and stays. The common case, a file that is there, costs one
+// system call.
 Outcome RemoveRecordedFile(const QString& path) {
+  if (QFile::remove(path)) {
+    return Outcome::Removed;
+  }
   const QFileInfo info(path);
   if (!IsThere(info)) {
     return Outcome::Missing;
   }
   if (info.isDir() && !info.isSymLink()) {
     return Outcome::Failed;
-  }
-  if (QFile::remove(path)) {
-    return Outcome::Removed;
   }
   QThread::msleep(kRetryMs);
   return QFile::remove(path) ? Outcome::Removed : Outcome::Failed;
@@ -157,23 +158,36 @@ RemovalResult Removal::Run() {
   return result;
 }
 
-// Two passes: the second catches files that were still in use during the first.
+// Two passes: the second catches files that were still in use during the first. A
+// file that went in the first pass is not there for the second, so only the ones that
+// stayed are tried again.
 void Removal::RemoveFiles(const QStringList& files, RemovalResult* result) {
+  QStringList left;
+  for (const QString& path : files) {
+    if (!path.isEmpty()) {
+      left.append(path);
+    }
+  }
   for (int pass = 0; pass < 2; ++pass) {
-    for (const QString& path : files) {
-      if (!path.isEmpty() && RemoveRecordedFile(path) == Outcome::Removed) {
-        ++result->filesRemoved;
-        if (m_removed) {
-          m_removed(path);
-        }
+    QStringList stayed;
+    for (const QString& path : left) {
+      switch (RemoveRecordedFile(path)) {
+        case Outcome::Removed:
+          ++result->filesRemoved;
+          if (m_removed) {
+            m_removed(path);
+          }
+          break;
+        case Outcome::Failed:
+          stayed.append(path);
+          break;
+        case Outcome::Missing:
+          break;
       }
     }
+    left = stayed;
   }
-  for (const QString& path : files) {
-    if (!path.isEmpty() && IsThere(QFileInfo(path))) {
-      result->remainingFiles.append(path);
-    }
-  }
+  result->remainingFiles = left;
 }
 
 // Deepest first: the folders were recorded as they were created, parents first.
