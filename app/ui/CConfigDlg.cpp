@@ -163,6 +163,8 @@ QString CConfigDlg::DownloadFile(const QString& url, const QString& path) {
   download.SetUrl(url);
   download.SetSavePath(path);
   download.SetAutoRun(true);
+  // The catalog files are read into memory afterwards: a body past the cap fails.
+  download.Driver().SetMaxBodySize(kMaxInMemoryDownload);
   download.DoModal();
   return download.Result();
 }
