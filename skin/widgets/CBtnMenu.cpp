@@ -51,7 +51,11 @@ QImage StretchPicture(const QImage& picture, int band, int height) {
 
 CBtnMenu::CBtnMenu(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), m_pOwner(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setAccessibleName(QStringLiteral("list"));
+}
+
+void CBtnMenu::SetSkinKey(const QString& key) {
+  setObjectName(key);
+  setAccessibleName(key);
 }
 
 CBtnMenu::CBtnMenu(int parentIndex, const std::vector<BMPMENUINFO>& parentItems, CBtnMenu* parentMenu)
@@ -193,8 +197,13 @@ void CBtnMenu::CreateArrows() {
     }
     button->SetCaption(arrow.strCaption, m_nCaptionIndent, true);
     button->SetSkinKey(down ? QStringLiteral("ARROW_DOWN") : QStringLiteral("ARROW_UP"));
-    // Clicks and the repeat ticks while held both move the list one line.
-    connect(button, &CBitmapBtn::command, this, [this, down](quint32) { OnArrow(down); });
+    // Clicks and the repeat ticks while held both move the list one line; right and
+    // middle presses do nothing.
+    connect(button, &CBitmapBtn::command, this, [this, down](quint32 wParam) {
+      if (wParam == 0 || wParam == CBitmapBtn::kRepeatCommand) {
+        OnArrow(down);
+      }
+    });
     return button;
   };
   m_pArrowUp = create(m_arrowUp, false);

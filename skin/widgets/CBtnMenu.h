@@ -80,6 +80,10 @@ class CBtnMenu : public QDialog {
                        const QRect& rect);
   void SetListPictures(Pictures pictures) { m_pictures = std::move(pictures); }
 
+  // The skin entry the owner configured the list from ("LIST_SUB_MODE", ...): the
+  // name screen readers and UI tools find the list by.
+  void SetSkinKey(const QString& key);
+
   // Configuration, before Create().
   void SetAnchor(QPoint anchor) { m_ptAnchor = anchor; }
   void SetVisibleCount(int count) { m_nConfiguredVisible = count; }

@@ -142,6 +142,8 @@ TEST_F(MenuTest, AnItemWithoutTextLeavesItsSlotHidden) {
   EXPECT_TRUE(m_menu.SlotButton(0)->isVisibleTo(&m_menu));
   EXPECT_FALSE(m_menu.SlotButton(1)->isVisibleTo(&m_menu));
   EXPECT_EQ(m_menu.SlotButton(0)->accessibleName(), "First");
+  m_menu.SetSkinKey(QStringLiteral("LIST_SUB_MODE"));
+  EXPECT_EQ(m_menu.accessibleName(), "LIST_SUB_MODE");
 }
 
 TEST_F(MenuTest, WheelOverAnItemScrollsOneLinePerNotch) {
@@ -233,6 +235,7 @@ TEST_F(MenuFilesTest, ArrowsPostTheirValueAndMoveOneLine) {
 
   Click(*m_menu.ArrowButton(true));
   Click(*m_menu.ArrowButton(true));
+  Click(*m_menu.ArrowButton(true), Qt::RightButton);
   Click(*m_menu.ArrowButton(false));
   EXPECT_EQ(m_menu.TopIndex(), 1);
   EXPECT_EQ(Delivered(m_spy),
