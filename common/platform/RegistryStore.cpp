@@ -211,9 +211,9 @@ int HexDigit(char c) {
   return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
-// A JSON reader for store files. QJsonDocument refuses documents nested deeper than
-// 1024 levels, which a key 512 levels deep needs; this one allows what the store can
-// write and refuses anything deeper before the stack could suffer.
+// A JSON reader for store files too deeply nested for QJsonDocument, which stops at
+// 1024 levels while a key 512 levels deep needs a few more; this one allows what the
+// store can write and refuses anything deeper before the stack could suffer.
 class JsonReader {
  public:
   explicit JsonReader(const QByteArray& bytes)
@@ -525,6 +525,22 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, int depth, QString* why)
   return true;
 }
 
+// Parses a store file. Qt's parser is the faster one and reads every usual store; a
+// store with keys nested deeper than it allows goes to our own reader.
+bool ParseStore(const QByteArray& bytes, QJsonValue* document, QString* why) {
+  QJsonParseError error;
+  const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
+  if (error.error == QJsonParseError::DeepNesting) {
+    return JsonReader(bytes).Read(document, why);
+  }
+  if (parsed.isNull()) {
+    *why = QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset);
+    return false;
+  }
+  *document = parsed.isObject() ? QJsonValue(parsed.object()) : QJsonValue(parsed.array());
+  return true;
+}
+
 // A JSON string literal for TEXT, escaped the way QJsonDocument escapes it.
 QByteArray Quoted(const QString& text) {
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
@@ -579,7 +595,7 @@ RegResult LoadStore(const QString& path, RegRoot root, KeyNode* tree) {
   }
   QJsonValue document;
   QString why;
-  if (!JsonReader(file.readAll()).Read(&document, &why)) {
+  if (!ParseStore(file.readAll(), &document, &why)) {
     // WHY says where the text stops being JSON.
   } else if (!document.isObject() || document.toObject().value("format") != QLatin1String(kFormat) ||
              document.toObject().value("version") != kVersion) {

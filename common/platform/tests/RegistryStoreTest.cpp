@@ -331,10 +331,16 @@ TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
 
 TEST_F(RegistryStoreTest, DeepestAllowedKeyRoundTripsAndDeeperKeysAreRefused) {
   const QString deepest = KeyPathOfDepth(RegistryStore::kMaxKeyDepth);
-  ASSERT_TRUE(m_store.SetString(kLM, deepest, "Name", "bottom").Ok());
+  // A store this deep is read by the store's own JSON reader: every kind of text survives it.
+  const QString text = QString("bottom \"q\" \\ / \n\t") + QChar(1) + QChar(0) +
+                       QString::fromUtf16(u"\u00e9 \u4e2d \U0001F600");
+  ASSERT_TRUE(m_store.SetString(kLM, deepest, "Name", text).Ok());
+  ASSERT_TRUE(m_store.SetDword(kLM, deepest, "Count", 4294967295u).Ok());
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, deepest, "name", &value).Ok());
-  EXPECT_EQ(value.strData, "bottom");
+  EXPECT_EQ(value.strData, text);
+  ASSERT_TRUE(m_store.QueryValue(kLM, deepest, "COUNT", &value).Ok());
+  EXPECT_EQ(value.nData, 4294967295u);
   RegKeyTree tree;
   ASSERT_TRUE(m_store.ReadTree(kLM, "", &tree).Ok());
   int depth = 0;
