@@ -136,7 +136,47 @@ shoot_download_failure() {
   end
 }
 
-groups=(main_window settings_menu download_failure)
+# The widget gallery: real skinned windows of the toolkit with the buttons in each
+# state, the list popup with a sub-list, the slider and the popups.
+shoot_gallery() {
+  local screen folder scene language gallery=$build/tools/gallery/tarvik-gallery pid
+  cmake --build "$build" --target tarvik-gallery > /dev/null
+  for screen in "${screens[@]}"; do
+    folder=${resolution_of[$screen]}
+    begin gallery "$screen"
+    # The pointer rests outside every window, so that nothing shows hover by accident.
+    xdotool mousemove 0 0
+    for scene in buttons-normal buttons-hover buttons-pressed buttons-disabled buttons-toggled \
+      menu warn warn-ok busy japan:buttons-normal japan:menu japan:warn thailand:warn-ok; do
+      language=en
+      if [ "${scene#*:}" != "$scene" ]; then
+        language=${scene%%:*}
+        scene=${scene#*:}
+      fi
+      rm -f "$TMPDIR/gallery-ready"
+      TARVIK_GALLERY_READY_FILE=$TMPDIR/gallery-ready "$gallery" "$scene" "$language" \
+        > "$TMPDIR/gallery.log" 2>&1 &
+      pid=$!
+      _session_pids+=("$pid")
+      for _ in $(seq 100); do
+        [ -s "$TMPDIR/gallery-ready" ] && break
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.1
+      done
+      if [ ! -s "$TMPDIR/gallery-ready" ]; then
+        echo "screenshots: the gallery scene $scene did not show:" >&2
+        cat "$TMPDIR/gallery.log" >&2
+        return 1
+      fi
+      shot "gallery-$folder-$scene-$language"
+      kill "$pid" 2> /dev/null || true
+      wait "$pid" 2> /dev/null || true
+    done
+    end
+  done
+}
+
+groups=(main_window settings_menu download_failure gallery)
 if [ $# -gt 0 ]; then
   groups=("$@")
 fi
