@@ -311,7 +311,9 @@ void CBtnMenu::ShowItemInSlot(int slot) {
   button->SetCaption(item.szText, m_nCaptionIndent, -1);
   button->setVisible(!item.szText.isEmpty());
   if (item.bHasSubItems) {
-    button->SetIcon(kSubItemArrowIcon, button->width() - kSubItemArrowInset, 0);
+    // Centred in rows taller than the arrow, so it lines up with the caption.
+    const int arrowY = qMax(0, (button->height() - ListIconPicture(kSubItemArrowIcon).height()) / 2);
+    button->SetIcon(kSubItemArrowIcon, button->width() - kSubItemArrowInset, arrowY);
   } else {
     button->SetIcon(item.nMark, 0, kListIconY);
   }

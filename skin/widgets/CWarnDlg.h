@@ -18,6 +18,9 @@ class CWarnDlg : public CBaseDlg {
  public:
   static constexpr int kOk = 1;
   static constexpr int kCancel = 2;
+  // OK and Cancel captions: the skin's accent red (0x00BBGGRR), which keeps 4.5:1
+  // against the popup's light surface where pure red does not.
+  static constexpr quint32 kCaptionRed = 0x1E14C8;
 
   explicit CWarnDlg(QWidget* parent = nullptr);
   ~CWarnDlg() override;

@@ -275,7 +275,7 @@ TEST_F(MenuFilesTest, HoverOpensSubListsAndTheirChoiceIsRepackedForTheOwner) {
 
   CBitmapListBtn* row = m_menu.SlotButton(1);
   EXPECT_EQ(row->IconId(), kSubItemArrowIcon);
-  EXPECT_EQ(row->IconPos(), QPoint(200 - 19, 0));
+  EXPECT_EQ(row->IconPos(), QPoint(200 - 19, (kItemHeight - 17) / 2)) << "the arrow is centred in the row";
   Click(*row);
   EXPECT_TRUE(Delivered(m_spy).isEmpty()) << "an item with sub-items is not chosen";
 

@@ -12,6 +12,7 @@
 #include "skin/widgets/CLoadingDlg.h"
 #include "skin/widgets/CWarnDlg.h"
 #include "skin/widgets/PopupAnswer.h"
+#include "skin/widgets/SkinColor.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSkin.h"
@@ -125,6 +126,8 @@ TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
   EXPECT_EQ(dialog.m_btnOk.accessibleName(), QStringLiteral("BUTTON_OK"));
   EXPECT_EQ(dialog.accessibleName(), QStringLiteral("About"));
   EXPECT_TRUE(dialog.m_btnOk.m_bPressedShift);
+  EXPECT_EQ(ColorFromSkin(dialog.m_btnCancel.m_clrNormal), QColor(0xc8, 0x14, 0x1e))
+      << "the accent, not pure red";
   EXPECT_FALSE(dialog.m_btnClose.m_bPressedShift);
 }
 
