@@ -176,7 +176,64 @@ shoot_gallery() {
   done
 }
 
-groups=(main_window settings_menu download_failure gallery)
+# The installer: its four steps at each resolution (English), and the language list
+# open in English, Japanese and Thai. The installer runs from the package the build
+# lays out and installs into the sandbox.
+setup_click() {
+  local rect window
+  read -r -a rect <<< "$(wenlo xml rect "$build/setup-package/Lang/EN/Skins/$1/Buttons.xml" "$2" "$3")"
+  window=$(xdotool search --onlyvisible --name '^Tarvik Wenlo Setup$' | head -1)
+  xdotool mousemove --window "$window" $(((rect[0] + rect[2]) / 2)) $(((rect[1] + rect[3]) / 2)) click 1
+}
+
+setup_log_has() {
+  iconv -f UTF-16LE -t UTF-8 "$HOME/Desktop/Tarvik Wenlo Setup.log" 2> /dev/null | grep -q "$1"
+}
+
+shoot_setup() {
+  local screen folder locale name
+  for screen in "${screens[@]}"; do
+    folder=${resolution_of[$screen]}
+    begin setup "$screen"
+    rm -rf "$TARVIK_ROOT" "$HOME/Desktop/Tarvik Wenlo Setup.log"
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$build/setup-package/setup" debug > "$TMPDIR/setup.log" 2>&1 &
+    _session_pids+=($!)
+    wait_x_window "Tarvik Wenlo Setup"
+    sleep 0.3
+    shot "setup-$folder-1-main"
+    setup_click "$folder" MAIN BUTTON_NEXT
+    sleep 0.3
+    shot "setup-$folder-2-folder"
+    setup_click "$folder" MAIN BUTTON_NEXT
+    # The copying step lasts from Next until the second phase ends.
+    shot "setup-$folder-3-install"
+    for _ in $(seq 300); do
+      setup_log_has "Switch Step:3" && break
+      sleep 0.1
+    done
+    sleep 0.3
+    shot "setup-$folder-4-finish"
+    setup_click "$folder" FINISH BUTTON_DONE
+    sleep 0.5
+    session_close_window "true" 2> /dev/null || true
+    end
+  done
+  for locale in en_US.UTF-8 ja_JP.UTF-8 th_TH.UTF-8; do
+    name=${locale%%_*}
+    begin setup-list 1366x768
+    rm -rf "$TARVIK_ROOT"
+    LANG=$locale LC_ALL= LC_MESSAGES= "$build/setup-package/setup" > "$TMPDIR/setup.log" 2>&1 &
+    _session_pids+=($!)
+    wait_x_window "Tarvik Wenlo Setup"
+    sleep 0.3
+    setup_click 960x540 MAIN BUTTON_SEL
+    sleep 0.5
+    shot "setup-960x540-list-$name"
+    end
+  done
+}
+
+groups=(main_window settings_menu download_failure gallery setup)
 if [ $# -gt 0 ]; then
   groups=("$@")
 fi

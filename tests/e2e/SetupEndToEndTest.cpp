@@ -1,0 +1,167 @@
+// The installer as the user meets it: the package the build lays out, copied into a
+// sandbox, run on a private X server and driven by mouse clicks.
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "common/SetupLog.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
+#include "setup/core/ExistingInstallation.h"
+#include "setup/core/ProductNames.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "skin/SkinSet.h"
+#include "tests/e2e/E2eSandbox.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kWizardTitle = QStringLiteral("Tarvik Wenlo Setup");
+
+bool CopyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  const QDir source(from);
+  for (const QFileInfo& entry :
+       source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = to + '/' + entry.fileName();
+    if (entry.isDir()) {
+      if (!CopyTree(entry.filePath(), target)) {
+        return false;
+      }
+    } else if (!QFile::copy(entry.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class SetupEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
+    m_package = m_sandbox.Root() + QStringLiteral("package/");
+    ASSERT_TRUE(CopyTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), m_package));
+    // Stand-ins for the main program and the uninstaller: each notes that it started.
+    const QString standIn = qEnvironmentVariable("TARVIK_STANDIN_WINDOW");
+    for (const QString& target :
+         {m_package + "Setup/File/Tarvik Wenlo", m_package + "Setup/unist/uninsTarvik Wenlo"}) {
+      QFile::remove(target);
+      ASSERT_TRUE(QFile::copy(standIn, target));
+    }
+    ASSERT_TRUE(LoadSkinDocument(m_buttons, m_package + "Lang/EN/Skins/960x540/Buttons.xml"));
+  }
+
+  QString X(const QStringList& args) {
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", m_sandbox.Display());
+    xdotool.setProcessEnvironment(env);
+    xdotool.start("xdotool", args);
+    xdotool.waitForFinished(kWaitMs);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+  }
+  QStringList VisibleWindowsOf(QProcess* process) {
+    const QString ids = X({"search", "--onlyvisible", "--pid", QString::number(process->processId())});
+    return ids.isEmpty() ? QStringList() : ids.split('\n');
+  }
+  QString WizardWindow() {
+    return X({"search", "--onlyvisible", "--name", "^" + kWizardTitle + "$"}).section('\n', 0, 0);
+  }
+  QRect ControlRect(const char* section, const char* key) {
+    const SkinRect r =
+        ParseSkinRect(SkinText(m_buttons, QString::fromLatin1(section), QString::fromLatin1(key)));
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  }
+  void ClickAt(QPoint point) {
+    X({"mousemove", "--window", WizardWindow(), QString::number(point.x()), QString::number(point.y()),
+       "click", "1"});
+  }
+  void Click(const char* section, const char* key) { ClickAt(ControlRect(section, key).center()); }
+
+  QString Log() const {
+    const QByteArray bytes = ReadTestFile(platform::DesktopFolder() + kSetupLogFileName);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+  }
+  bool WaitForLog(const QString& text) {
+    return QTest::qWaitFor([&] { return Log().contains(text); }, kWaitMs);
+  }
+
+  E2eSandbox m_sandbox;
+  QString m_package;
+  XmlTree m_buttons;
+};
+
+TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller) {
+  QProcess* setup = m_sandbox.StartProgram(m_package + "setup", {"debug"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !WizardWindow().isEmpty(); }, kWaitMs)) << "no wizard window";
+  ASSERT_TRUE(WaitForLog("Set Btn Status Success"));
+  QString log = Log();
+  EXPECT_TRUE(log.contains("Install Start ver: 0.040"));
+  EXPECT_TRUE(log.contains("Ready Init"));
+  EXPECT_TRUE(log.contains("Install Load Info: Size=Skins/960x540/ Skin=1 Str=1 Btn=1"));
+  EXPECT_TRUE(log.contains("Load Skin Success"));
+  EXPECT_TRUE(log.contains("Switch Step:0"));
+  EXPECT_TRUE(log.contains(QRegularExpression("btnTxt 3: Str:.+ Pos=\\d+,\\d+,\\d+,\\d+")));
+  const int loadsBefore = log.count("Install Load Info");
+
+  // The language list: open it on the selector and pick its fifth row (Japanese).
+  const QRect selector = ControlRect("MAIN", "BUTTON_SEL");
+  const int before = VisibleWindowsOf(setup).size();
+  ClickAt(selector.center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() > before; }, kWaitMs)) << "no list";
+  const int rowHeight = selector.height() - 4;
+  ClickAt(QPoint(selector.left() + 40, selector.bottom() - 2 + 1 + 4 * rowHeight + rowHeight / 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Install Load Info") > loadsBefore; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() == before; }, kWaitMs));
+
+  Click("MAIN", "BUTTON_NEXT");
+  ASSERT_TRUE(WaitForLog("Switch Step:1"));
+  Click("FOLDER", "BUTTON_BACK");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Switch Step:0") == 2; }, kWaitMs));
+  Click("MAIN", "BUTTON_NEXT");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Switch Step:1") == 2; }, kWaitMs));
+
+  // Browse, cancelled: the destination stays.
+  Click("FOLDER", "BUTTON_BROWSE");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() > before; }, kWaitMs))
+      << "no chooser";
+  const QString chooser = VisibleWindowsOf(setup).constLast();
+  X({"windowfocus", "--sync", chooser});
+  X({"key", "--window", chooser, "Escape"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() == before; }, kWaitMs));
+
+  Click("MAIN", "BUTTON_NEXT");
+  ASSERT_TRUE(WaitForLog("Switch Step:3")) << Log().toStdString();
+  log = Log();
+  EXPECT_FALSE(log.contains("Lost:")) << log.toStdString();
+  const QString destination = platform::ProgramFilesFolder() + kStartMenuFolder;
+  EXPECT_TRUE(log.contains("Install Path:" + destination)) << log.toStdString();
+  EXPECT_TRUE(QFileInfo(destination + "/Tarvik Wenlo").isExecutable());
+  EXPECT_TRUE(QFileInfo::exists(destination + "/Lang/Japanese/Strings.xml"));
+  platform::RegistryStore store;
+  ASSERT_TRUE(RegisteredUninstaller(store).has_value());
+
+  // Done starts the installed program with "true" and ends the wizard.
+  Click("FINISH", "BUTTON_DONE");
+  ASSERT_TRUE(setup->waitForFinished(kWaitMs));
+  EXPECT_TRUE(WaitForBusWindow("true")) << "the installed program did not start with \"true\"";
+  EXPECT_TRUE(ReadTestFile(destination + "/Tarvik Wenlo.log").contains("started"));
+  EXPECT_TRUE(WaitForLog("Destory Setup"));
+
+  // Run again: the registered uninstaller runs instead of the wizard.
+  QProcess* again = m_sandbox.StartProgram(m_package + "setup", {"debug"});
+  ASSERT_TRUE(WaitForBusWindow(kUninstallerFile)) << "the uninstaller did not start";
+  ASSERT_TRUE(WaitForLog("Into Uninstall"));
+  EXPECT_TRUE(WizardWindow().isEmpty());
+  EXPECT_EQ(again->state(), QProcess::Running) << "the installer does not wait for the uninstaller";
+  platform::PostWindowClose(kUninstallerFile);
+  EXPECT_TRUE(again->waitForFinished(kWaitMs));
+  platform::PostWindowClose("true");
+}
+
+}  // namespace
