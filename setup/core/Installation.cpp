@@ -251,6 +251,8 @@ bool Installation::CopyOneFile(const QString& source, const QString& target) {
 
 void Installation::AddShortcut(const QString& shortcutFile, const QString& target,
                                const QString& description) {
+  // A fresh account may have no desktop folder yet: the shortcut would be lost.
+  platform::CreateFolderTree(QFileInfo(shortcutFile).absolutePath() + '/');
   if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
     Fail(QStringLiteral("cannot create the shortcut %1").arg(platform::ShortcutFile(shortcutFile)));
   }
