@@ -510,6 +510,14 @@ void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int heade
   painter.fillRect(QRect(QPoint(), size), kCard);
   painter.fillRect(QRect(0, 0, size.width(), headerHeight), kHeader);
   painter.fillRect(QRect(0, headerHeight, size.width(), 3), kAccent);
+  // A dark rim along the shaped edge, so a light card opened over the light panel of
+  // the main window stands apart from it.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kHeader, 3));
+  painter.drawRoundedRect(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), 11, 11);
+  painter.restore();
 }
 
 QImage PicturePainter::WarnPopup(State state, bool bWithCancel) const {
