@@ -53,9 +53,11 @@ constexpr int kDevicePanelTemplate = 129;
 // choice all close it.
 CBtnMenu* g_pSettingsMenu = nullptr;
 
-// Caption colours of the menu's enabled items (0x00BBGGRR): dark grey, red under the mouse.
+// Caption colours of the menu's enabled items (0x00BBGGRR): dark grey, and under the
+// mouse the skin's accent red, which the popups' captions use too (pure red is too faint
+// on the light menu to read well).
 constexpr quint32 kMenuCaptionNormal = 0x333333;
-constexpr quint32 kMenuCaptionOver = 0x0000FF;
+constexpr quint32 kMenuCaptionOver = CWarnDlg::kCaptionRed;
 
 QRect RectOf(QStringView section, QStringView key) {
   const SkinRect r = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key));
