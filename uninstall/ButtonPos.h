@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+// One place of the uninstaller's window, read from a "BUTTONPOS" value of its list
+// file: "font height,left,top,width,height,font face,flag".
+struct ButtonPos {
+  int nFontHeight = 0;
+  QRect rect;  // left, top, width, height in window coordinates
+  QString strFace;
+  bool bFlag = false;  // read and kept; it changes nothing
+
+  // Reads VALUE field by field as the list files have always been read: the font
+  // height up to the first comma, then four integers, the face between the last two
+  // commas (so a value without its seventh field takes the height as face), the flag
+  // true when the text after the first comma holds "TRUE". Missing numbers read as 0.
+  static ButtonPos Parse(const QString& value);
+};
+
+// TEXT with every four-character sequence backslash r backslash n turned into a line
+// break, as the list file writes line breaks in its single-line values.
+QString ExpandLineBreaks(const QString& text);

@@ -1,0 +1,202 @@
+#include "uninstall/CQX5_UninstallDlg.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "common/IniFile.h"
+#include "common/SetupLog.h"
+
+namespace {
+
+constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
+constexpr quint32 kWhite = 0xFFFFFF;
+const QColor kTitleColour(255, 255, 255);
+const QColor kMainColour(86, 86, 86);
+
+QImage LoadPicture(int id) {
+  return QImage(QStringLiteral(":/uninstall/Uninstall%1.bmp").arg(id)).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Cut(const QImage& picture, const QRect& rect) {
+  if (picture.isNull() || rect.isEmpty()) {
+    return QImage();
+  }
+  return picture.copy(rect);
+}
+
+}  // namespace
+
+CQX5_UninstallDlg::CQX5_UninstallDlg(const QString& listPath, bool debug, RemoveProduct remove,
+                                     QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_strListPath(listPath),
+      m_bDebug(debug),
+      m_remove(std::move(remove)),
+      m_closeButton(this),
+      m_yesButton(this),
+      m_noButton(this) {
+  if (m_bDebug) {
+    WriteSetupLog(QStringLiteral("Uninstall Init"));
+  }
+  setWindowTitle(QStringLiteral("uninsTarvik Wenlo"));
+  setWindowIcon(QIcon(QStringLiteral(":/uninstall/Icon.png")));
+  m_fonts.Add(QStringLiteral(":/uninstall/HeroicCondensed-Medium.otf"), this);
+  m_fonts.Add(QStringLiteral(":/uninstall/NotoSans-Regular_3.ttf"), this);
+  BuildPages();
+  connect(&m_closeButton, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(&m_noButton, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(&m_yesButton, &QAbstractButton::clicked, this, &CQX5_UninstallDlg::OnYes);
+}
+
+CQX5_UninstallDlg::~CQX5_UninstallDlg() { m_fonts.RemoveAll(); }
+
+void CQX5_UninstallDlg::BuildPages() {
+  m_confirmPage = LoadPicture(133);
+  const QImage over = LoadPicture(132);
+  m_closingPage = LoadPicture(131);
+  // Picture 130 is never shown, so it is not carried.
+  move(0, 0);
+  setFixedSize(m_confirmPage.isNull() ? QSize(1, 1) : m_confirmPage.size());
+
+  const CIniFile list(m_strListPath);
+  auto text = [&](const QString& key) { return ExpandLineBreaks(list.ReadString("STRING", key, QString())); };
+  auto place = [&](const QString& key) {
+    return ButtonPos::Parse(list.ReadString("BUTTONPOS", key, QString()));
+  };
+  const QString title = text("2");
+  DrawPlaceText(m_confirmPage, place("TITLE"), title, kTitleColour);
+  DrawPlaceText(m_confirmPage, place("MAIN"), text("1"), kMainColour);
+  DrawPlaceText(m_closingPage, place("TITLE"), title, kTitleColour);
+  DrawPlaceText(m_closingPage, place("MAIN"), text("3"), kMainColour);
+
+  SetUpButton(m_closeButton, place("CLOSE"), QString(), over);
+  m_closeButton.SetSkinKey(QStringLiteral("CLOSE"));
+  SetUpButton(m_yesButton, place("YES"), text("YES"), over);
+  m_noPlace = place("NO");
+  SetUpButton(m_noButton, m_noPlace, text("NO"), over);
+  m_strOkCaption = text("OK");
+}
+
+void CQX5_UninstallDlg::SetUpButton(CBitmapBtn& button, const ButtonPos& place, const QString& caption,
+                                    const QImage& over) {
+  button.setGeometry(place.rect);
+  const QImage normal = Cut(m_confirmPage, place.rect);
+  const QImage hover = Cut(over, place.rect);
+  button.SetPictures(normal, hover, hover, normal);
+  button.m_bMiddleNotify = false;
+  button.m_bCheckedOverColour = false;
+  button.m_clrNormal = kRed;
+  button.m_clrOver = kWhite;
+  button.m_clrDown = kWhite;
+  if (!caption.isEmpty()) {
+    button.SetFontFace(place.strFace);
+    if (place.nFontHeight > 0) {
+      button.m_nFontHeight = place.nFontHeight;
+    }
+    button.SetCaption(caption);
+  }
+  button.setVisible(!place.rect.isEmpty());
+}
+
+void CQX5_UninstallDlg::DrawPlaceText(QImage& image, const ButtonPos& place, const QString& text,
+                                      const QColor& colour) {
+  if (image.isNull() || text.isEmpty() || place.rect.isEmpty()) {
+    return;
+  }
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  if (place.nFontHeight > 0 && !place.strFace.isEmpty()) {
+    QFont font(place.strFace);
+    font.setPixelSize(place.nFontHeight);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    painter.setFont(font);
+  }
+  painter.setPen(colour);
+  const int flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
+  const QFontMetrics metrics(painter.font());
+  const QRect needed = metrics.boundingRect(place.rect, flags, text);
+  if (needed.height() <= place.rect.height() && needed.width() <= place.rect.width()) {
+    painter.drawText(place.rect, flags, text);
+    return;
+  }
+  // Too long: keep the lines that fit and end the last one with an ellipsis.
+  const int lineCount = std::max(1, place.rect.height() / std::max(1, metrics.lineSpacing()));
+  QStringList lines;
+  QString rest = text;
+  while (!rest.isEmpty() && lines.size() < lineCount) {
+    int cut = rest.size();
+    while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > place.rect.width()) {
+      const qsizetype space = rest.lastIndexOf(u' ', cut - 1);
+      cut = space > 0 ? static_cast<int>(space) : cut - 1;
+    }
+    const qsizetype newline = rest.indexOf(u'\n');
+    if (newline >= 0 && newline < cut) {
+      cut = static_cast<int>(newline);
+    }
+    lines.append(rest.left(cut));
+    rest = rest.mid(cut).trimmed();
+  }
+  if (!rest.isEmpty() && !lines.isEmpty()) {
+    lines.last() = metrics.elidedText(lines.last() + u' ' + rest, Qt::ElideRight, place.rect.width());
+  }
+  painter.drawText(place.rect, Qt::AlignHCenter | Qt::AlignVCenter, lines.join(u'\n'));
+}
+
+void CQX5_UninstallDlg::OnYes() {
+  if (m_bRemoved) {
+    return;
+  }
+  if (m_bDebug) {
+    WriteSetupLog(QStringLiteral("Uninstall Start"));
+  }
+  if (m_remove) {
+    m_remove();
+  }
+  if (m_bDebug) {
+    WriteSetupLog(QStringLiteral("Uninstall Finish"));
+  }
+  m_bRemoved = true;
+  m_yesButton.hide();
+  // The No button keeps its picture cut from the confirmation page; on the closing
+  // page it shows the closing page's own background under the OK caption.
+  const QImage normal = Cut(m_closingPage, m_noPlace.rect);
+  const QImage hover = Cut(LoadPicture(132), m_noPlace.rect);
+  m_noButton.SetPictures(normal, hover, hover, normal);
+  m_noButton.SetCaption(m_strOkCaption);
+  update();
+}
+
+void CQX5_UninstallDlg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, CurrentPage());
+}
+
+void CQX5_UninstallDlg::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_bDragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void CQX5_UninstallDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (m_bDragging && (event->buttons() & Qt::LeftButton)) {
+    move(event->globalPosition().toPoint() - m_dragOffset);
+  }
+  QDialog::mouseMoveEvent(event);
+}
+
+void CQX5_UninstallDlg::mouseReleaseEvent(QMouseEvent* event) {
+  m_bDragging = false;
+  QDialog::mouseReleaseEvent(event);
+}
+
+void CQX5_UninstallDlg::closeEvent(QCloseEvent* event) {
+  m_fonts.RemoveAll();
+  QDialog::closeEvent(event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+#include "skin/widgets/CBitmapBtn.h"
+#include "uninstall/ButtonPos.h"
+#include "uninstall/ResourceFonts.h"
+
+// The uninstaller's one window: a confirmation page with close, Yes and No buttons,
+// and after Yes has run the removal a closing page whose No button reads "OK". Its
+// pictures, icon and fonts are compiled into the program; its texts and places come
+// from the list file beside the program.
+class CQX5_UninstallDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The removal that Yes runs.
+  using RemoveProduct = std::function<void()>;
+
+  // LISTPATH is the uninstall list; DEBUG switches the trace on.
+  CQX5_UninstallDlg(const QString& listPath, bool debug, RemoveProduct remove, QWidget* parent = nullptr);
+  ~CQX5_UninstallDlg() override;
+
+  bool IsRemoved() const { return m_bRemoved; }
+  // The page the window shows now.
+  const QImage& CurrentPage() const { return m_bRemoved ? m_closingPage : m_confirmPage; }
+  CBitmapBtn& CloseButton() { return m_closeButton; }
+  CBitmapBtn& YesButton() { return m_yesButton; }
+  CBitmapBtn& NoButton() { return m_noButton; }
+  CResourceFonts& Fonts() { return m_fonts; }
+
+  // Draws TEXT into RECT of IMAGE: centred, broken at words, cut with an ellipsis
+  // when it does not fit; with the place's font, or the painter's when none is named.
+  static void DrawPlaceText(QImage& image, const ButtonPos& place, const QString& text, const QColor& colour);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildPages();
+  void SetUpButton(CBitmapBtn& button, const ButtonPos& place, const QString& caption, const QImage& over);
+  void OnYes();
+
+  QString m_strListPath;
+  bool m_bDebug = false;
+  RemoveProduct m_remove;
+  bool m_bRemoved = false;
+  QImage m_confirmPage;  // picture 133 with its texts
+  QImage m_closingPage;  // picture 131 with its texts
+  QString m_strOkCaption;
+  ButtonPos m_noPlace;
+  CResourceFonts m_fonts;
+  CBitmapBtn m_closeButton;
+  CBitmapBtn m_yesButton;
+  CBitmapBtn m_noButton;
+  bool m_bDragging = false;
+  QPoint m_dragOffset;
+};

@@ -1,0 +1,191 @@
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "uninstall/ButtonPos.h"
+#include "uninstall/CQX5_UninstallApp.h"
+#include "uninstall/CQX5_UninstallDlg.h"
+
+namespace {
+
+TEST(ButtonPosTest, ReadsTheSevenFieldsAsTheListFilesAlwaysHaveBeenRead) {
+  struct Case {
+    const char* value;
+    int height;
+    QRect rect;
+    const char* face;
+    bool flag;
+  };
+  const Case cases[] = {
+      {"20,10,10,200,40,Noto Sans,FALSE", 20, QRect(10, 10, 200, 40), "Noto Sans", false},
+      // Without the seventh field the face is what stands between the last two commas.
+      {"20,10,10,200,40,Noto Sans", 20, QRect(10, 10, 200, 40), "40", false},
+      {"14,1,2,3,4,Face,TRUE", 14, QRect(1, 2, 3, 4), "Face", true},
+      // A number that is not there stops the reading of the rectangle.
+      {"9,5,x,7,8,Face,FALSE", 9, QRect(5, 0, 0, 0), "Face", false},
+      {"", 0, QRect(), "", false},
+      {"abc", 0, QRect(), "", false},
+  };
+  for (const Case& c : cases) {
+    const ButtonPos pos = ButtonPos::Parse(QString::fromUtf8(c.value));
+    EXPECT_EQ(pos.nFontHeight, c.height) << c.value;
+    EXPECT_EQ(pos.rect, c.rect) << c.value;
+    EXPECT_EQ(pos.strFace, QString::fromUtf8(c.face)) << c.value;
+    EXPECT_EQ(pos.bFlag, c.flag) << c.value;
+  }
+}
+
+TEST(ButtonPosTest, TheEscapedLineBreakBecomesALineBreak) {
+  EXPECT_EQ(ExpandLineBreaks(QStringLiteral("One\\r\\nTwo\\nThree\\r")),
+            QStringLiteral("One\nTwo\\nThree\\r"));
+}
+
+TEST(UninstallAppTest, DebugOnlyAsTheFirstArgumentInAnyCase) {
+  EXPECT_TRUE(CQX5_UninstallApp::IsDebugRequested({"unins", "DEBUG"}));
+  EXPECT_TRUE(CQX5_UninstallApp::IsDebugRequested({"unins", "debug", "x"}));
+  EXPECT_FALSE(CQX5_UninstallApp::IsDebugRequested({"unins", "x", "debug"}));
+  EXPECT_FALSE(CQX5_UninstallApp::IsDebugRequested({"unins"}));
+}
+
+// Rows of IMAGE inside RECT that hold a pixel of COLOUR, as runs of rows.
+int InkBands(const QImage& image, const QRect& rect, const QColor& background) {
+  int bands = 0;
+  bool inBand = false;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    bool ink = false;
+    for (int x = rect.left(); x <= rect.right() && !ink; ++x) {
+      ink = image.pixelColor(x, y) != background;
+    }
+    bands += ink && !inBand ? 1 : 0;
+    inBand = ink;
+  }
+  return bands;
+}
+
+TEST(UninstallTextTest, AnEscapedLineBreakDrawsTwoLines) {
+  QImage one(300, 120, QImage::Format_RGB32);
+  one.fill(Qt::white);
+  QImage two = one;
+  ButtonPos place = ButtonPos::Parse(QStringLiteral("20,0,0,300,120,Noto Sans,FALSE"));
+  CQX5_UninstallDlg::DrawPlaceText(one, place, QStringLiteral("Alpha Beta"), Qt::black);
+  CQX5_UninstallDlg::DrawPlaceText(two, place, ExpandLineBreaks(QStringLiteral("Alpha\\r\\nBeta")),
+                                   Qt::black);
+  EXPECT_EQ(InkBands(one, place.rect, Qt::white), 1);
+  EXPECT_EQ(InkBands(two, place.rect, Qt::white), 2);
+}
+
+class UninstallDlgTest : public IsolatedTest {
+ protected:
+  QString WriteList(const QByteArray& text) {
+    QDir().mkpath(m_env.Path("unist"));
+    const QString path = m_env.Path("unist/uninsTarvik Wenlo.dat");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  }
+  static QByteArray List() {
+    return "[STRING]\n1=Remove it?\n2=Uninstall\n3=Gone.\\r\\nThanks.\nYES=Yes\nNO=No\nOK=Fine\n"
+           "[BUTTONPOS]\nTITLE=16,20,10,400,30,Noto Sans,FALSE\nMAIN=18,20,80,600,120,Noto Sans,FALSE\n"
+           "CLOSE=0,760,8,30,30,,FALSE\nYES=18,250,300,120,40,Noto Sans,FALSE\n"
+           "NO=18,430,300,120,40,Noto Sans,FALSE\n";
+  }
+};
+
+TEST_F(UninstallDlgTest, YesRemovesOnceAndShowsTheClosingPageWithOk) {
+  int removals = 0;
+  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { ++removals; });
+  dialog.show();
+  ASSERT_EQ(dialog.size(), QSize(800, 394));
+  EXPECT_EQ(dialog.pos(), QPoint(0, 0));
+  EXPECT_EQ(dialog.YesButton().geometry(), QRect(250, 300, 120, 40));
+  EXPECT_EQ(dialog.CloseButton().geometry(), QRect(760, 8, 30, 30));
+  EXPECT_EQ(dialog.NoButton().Caption(), QStringLiteral("No"));
+  EXPECT_EQ(dialog.YesButton().m_nFontHeight, 18);
+  EXPECT_EQ(dialog.YesButton().FontFace(), QStringLiteral("Noto Sans"));
+  const QImage confirm = dialog.CurrentPage();
+  // The texts are drawn into the page.
+  EXPECT_NE(confirm, QImage(":/uninstall/Uninstall133.bmp").convertToFormat(QImage::Format_RGB32));
+
+  QTest::mouseClick(&dialog.YesButton(), Qt::LeftButton);
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(dialog.IsRemoved());
+  EXPECT_FALSE(dialog.YesButton().isVisible());
+  EXPECT_EQ(dialog.NoButton().Caption(), QStringLiteral("Fine"));
+  EXPECT_NE(dialog.CurrentPage(), confirm);
+  EXPECT_TRUE(dialog.isVisible());
+
+  QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(removals, 1);
+}
+
+TEST_F(UninstallDlgTest, NoClosesWithoutRemoving) {
+  int removals = 0;
+  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { ++removals; });
+  dialog.show();
+  QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(removals, 0);
+}
+
+TEST_F(UninstallDlgTest, AMissingListStillShowsThePicturesWithoutButtons) {
+  CQX5_UninstallDlg dialog(m_env.Path("none/uninsTarvik Wenlo.dat"), false, {});
+  dialog.show();
+  EXPECT_EQ(dialog.size(), QSize(800, 394));
+  EXPECT_EQ(dialog.CurrentPage(),
+            QImage(":/uninstall/Uninstall133.bmp").convertToFormat(QImage::Format_RGB32));
+  EXPECT_FALSE(dialog.YesButton().isVisible());
+  EXPECT_FALSE(dialog.NoButton().isVisible());
+}
+
+TEST_F(UninstallDlgTest, BothFontsAreThereWhileTheWindowLivesAndReleasedWhenItCloses) {
+  QList<int> ids;
+  QStringList families;
+  {
+    CQX5_UninstallDlg dialog(WriteList(List()), false, {});
+    ids = dialog.Fonts().Ids();
+    ASSERT_EQ(ids.size(), 2);
+    for (const int id : ids) {
+      families += QFontDatabase::applicationFontFamilies(id);
+    }
+    EXPECT_TRUE(families.contains(QStringLiteral("Noto Sans"))) << families.join(',').toStdString();
+    EXPECT_TRUE(families.contains(QStringLiteral("Roboto Condensed"))) << families.join(',').toStdString();
+    dialog.show();
+    dialog.close();
+    EXPECT_TRUE(dialog.Fonts().Ids().isEmpty());
+  }
+  for (const int id : ids) {
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).isEmpty());
+  }
+}
+
+TEST(ResourceFontsTest, ARefusedFontIsTriedAgainAndReportedOnce) {
+  CResourceFonts fonts;
+  int attempts = 0;
+  int reports = 0;
+  fonts.SetAdder([&](const QByteArray&) { return ++attempts == 2 ? 7 : -1; });
+  fonts.SetReporter([&](QWidget*) { ++reports; });
+  fonts.SetRetryWait(0);
+  EXPECT_EQ(fonts.Add(":/uninstall/NotoSans-Regular_3.ttf", nullptr), 7);
+  EXPECT_EQ(reports, 0);
+
+  attempts = 0;
+  fonts.SetAdder([&](const QByteArray&) { return ++attempts, -1; });
+  EXPECT_EQ(fonts.Add(":/uninstall/NotoSans-Regular_3.ttf", nullptr), -1);
+  EXPECT_EQ(attempts, CResourceFonts::kAttempts);
+  EXPECT_EQ(reports, 1);
+  // A resource that is not there is left out without a word.
+  EXPECT_EQ(fonts.Add(":/uninstall/None.ttf", nullptr), -1);
+  EXPECT_EQ(reports, 1);
+  fonts.SetAdder({});
+  fonts.RemoveAll();
+}
+
+}  // namespace
