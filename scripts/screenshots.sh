@@ -233,7 +233,45 @@ shoot_setup() {
   done
 }
 
-groups=(main_window settings_menu download_failure gallery setup)
+# Both pages of the uninstaller: the question, then (after Yes has removed nothing in
+# the empty sandbox) the closing page with OK. It runs from a copy beside its list.
+button_middle() {
+  iconv -f UTF-16 -t UTF-8 "$1" | tr -d '\r' |
+    awk -F'[=,]' -v key="$2" '$1 == key && NF == 8 { print $3 + $5 / 2, $4 + $6 / 2 }'
+}
+
+shoot_uninstaller() {
+  local language folder yes no
+  begin uninstaller 1366x768
+  for language in EN Japanese Thailand; do
+    folder=$TMPDIR/unist-$language
+    mkdir -p "$folder"
+    cp "$build/setup-package/Setup/unist/uninsTarvik Wenlo" "$folder/"
+    cp "$build/setup-package/Setup/unist/Lang/$language/uninsTarvik Wenlo.dat" "$folder/"
+    # The middle of a button: "height,left,top,width,height,face,flag".
+    yes=$(button_middle "$folder/uninsTarvik Wenlo.dat" YES)
+    no=$(button_middle "$folder/uninsTarvik Wenlo.dat" NO)
+    "$folder/uninsTarvik Wenlo" > "$TMPDIR/uninstaller.log" 2>&1 &
+    _session_pids+=($!)
+    wait_x_window "uninsTarvik Wenlo"
+    xdotool mousemove 1300 700
+    sleep 0.3
+    shot "uninstaller-confirm-$language"
+    # shellcheck disable=SC2086
+    xdotool mousemove $yes click 1
+    sleep 0.5
+    shot "uninstaller-closing-$language"
+    # shellcheck disable=SC2086
+    xdotool mousemove $no click 1
+    for _ in $(seq 50); do
+      xdotool search --onlyvisible --name '^uninsTarvik Wenlo$' > /dev/null 2>&1 || break
+      sleep 0.1
+    done
+  done
+  end
+}
+
+groups=(main_window settings_menu download_failure gallery setup uninstaller)
 if [ $# -gt 0 ]; then
   groups=("$@")
 fi

@@ -162,11 +162,8 @@ void CQX5_UninstallDlg::OnYes() {
   }
   m_bRemoved = true;
   m_yesButton.hide();
-  // The No button keeps its picture cut from the confirmation page; on the closing
-  // page it shows the closing page's own background under the OK caption.
-  const QImage normal = Cut(m_closingPage, m_noPlace.rect);
-  const QImage hover = Cut(LoadPicture(132), m_noPlace.rect);
-  m_noButton.SetPictures(normal, hover, hover, normal);
+  // The No button keeps its looks cut from the confirmation page: its frame shows
+  // on the closing page too.
   m_noButton.SetCaption(m_strOkCaption);
   update();
 }
