@@ -1,8 +1,14 @@
 #include "app/core/PackagePlan.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "app/core/AppFolders.h"
 #include "common/platform/FolderTree.h"
@@ -35,6 +41,20 @@ QString PackageProgramName(const DEVICE_INFO& d, PackageMode mode) {
 
 QString PackageFolder(const DEVICE_INFO& d) {
   return platform::TempFolder() + DeviceFolderName(DeviceTextOf(d.szName)) + '/';
+}
+
+QString PrivatePackageFolder(const DEVICE_INFO& d) {
+  const QByteArray root =
+      QFile::encodeName(platform::TempFolder() + QStringLiteral("tarvik-packages-%1").arg(::getuid()));
+  if (::mkdir(root.constData(), 0700) != 0 && errno != EEXIST) {
+    return {};
+  }
+  struct stat info {};
+  if (::lstat(root.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0) {
+    return {};
+  }
+  return QFile::decodeName(root) + '/' + DeviceFolderName(DeviceTextOf(d.szName)) + '/';
 }
 
 QString UrlFileExtension(const QString& url) {

@@ -28,6 +28,11 @@ QString PackageProgramName(const DEVICE_INFO& d, PackageMode mode);
 // The temporary folder of the device's packages, ending in "/": the platform's
 // temporary folder + the device name as one folder name.
 QString PackageFolder(const DEVICE_INFO& d);
+// The package folder of the device inside the user's private package folder (the
+// platform's temporary folder + "tarvik-packages-" + the user id, mode 0700, owned by
+// the user and no link), ending in "/"; empty when that folder cannot be made or is not
+// private, so that nobody else can plant a file or link where packages are run from.
+QString PrivatePackageFolder(const DEVICE_INFO& d);
 // The extension (dot included) of the file name at the end of URL's path; empty
 // when that name has none. Query and fragment are not part of the name.
 QString UrlFileExtension(const QString& url);

@@ -17,6 +17,7 @@
 #include "app/core/ProgramLaunch.h"
 #include "app/core/SettingsMenu.h"
 #include "app/core/SoftwareVersion.h"
+#include "app/ui/CDeviceListDlg.h"
 #include "app/ui/DlgDownload.h"
 #include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
@@ -209,10 +210,17 @@ void CConfigDlg::ReadCatalog(const QString& dataFolder) {
 }
 
 void CConfigDlg::CreateDevicePanel() {
-  // The device panel takes m_devices, is created as a child from template
-  // kDevicePanelTemplate at (0, 0) above the buttons, and registers for device
-  // arrival and removal. Until it exists the background's no-device text shows.
-  Q_UNUSED(kDevicePanelTemplate);
+  // The panel takes the records over; it shows itself when it has rows, and the
+  // background's no-device text shows while it is hidden.
+  auto* panel = new CDeviceListDlg(this);
+  panel->SetSkinFolder(m_strSkinFolder);
+  panel->SetDevices(std::move(m_devices));
+  m_devices.clear();
+  connect(panel, &CDeviceListDlg::rowsChanged, this, [this] { update(); });
+  m_pDevicePanel = panel;
+  panel->CreateChild(this, kDevicePanelTemplate);
+  panel->move(0, 0);
+  panel->setVisible(panel->RowCount() > 0);
 }
 
 void CConfigDlg::LoadSkin() {

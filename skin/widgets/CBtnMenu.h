@@ -70,6 +70,11 @@ class CBtnMenu : public QDialog {
   void AddMenuItem(const QString& text, int commandId, bool hasSubItems = false, bool enabled = true,
                    int mark = 0, const QString& toolTip = {}, void* userData = nullptr);
   void AddMenuItem(BMPMENUINFO item);
+  // Removes every item; the slots stay and show nothing until RefreshItems.
+  void RemoveAllItems() {
+    m_items.clear();
+    m_nSelected = -1;
+  }
 
   // The list pictures from files (names that are empty or do not load leave that
   // picture empty); false when the normal picture did not load.

@@ -1,0 +1,525 @@
+#include "app/ui/CDeviceListDlg.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include "app/core/AppFolders.h"
+#include "app/core/DebugMode.h"
+#include "app/core/InstallState.h"
+#include "app/core/PanelRules.h"
+#include "app/core/ProgramLaunch.h"
+#include "app/ui/DlgDownload.h"
+#include "app/zip/ZipReader.h"
+#include "common/platform/FolderTree.h"
+#include "common/platform/KnownFolders.h"
+#include "skin/SkinKeys.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "skin/SkinSet.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/MenuNotification.h"
+#include "skin/widgets/SkinPictures.h"
+
+using namespace skinkey;
+
+namespace {
+
+constexpr QStringView kButtonKeys[] = {kButtonInstall,       kButtonStart, kButtonUpdate,
+                                       kButtonUninstall,     kButtonFwUpdate, kButtonDownloadAgain,
+                                       kButtonAbort,         kButtonDownloadFail, kButtonDownloadProcess};
+// Caption colours (0x00BBGGRR): red for the failure caption, dark grey and red for rows.
+constexpr quint32 kRed = 0x0000FF;
+constexpr quint32 kRowCaptionNormal = 0x333333;
+constexpr quint32 kRowCaptionOver = 0x0000FF;
+
+QRect SkinRectOf(QStringView section, QStringView key) {
+  const SkinRect r = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key));
+  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+int NumberAttribute(QStringView key, QStringView name, int fallback) {
+  bool ok = false;
+  const int value = SkinAttribute(CurrentSkinSet().Buttons(), kSectionDeviceList, key, name).toInt(&ok);
+  return ok ? value : fallback;
+}
+
+bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
+
+}  // namespace
+
+// The panel's slider as the download dialog's progress view.
+class CDeviceListDlg::SliderTarget final : public DownloadProgressBar {
+ public:
+  explicit SliderTarget(CPngHSliderBar& slider) : m_slider(slider) {}
+  int GetPos() const override { return m_slider.Value(); }
+  void SetPos(int nPos) override { m_slider.SetValue(nPos); }
+  void Repaint() override { m_slider.repaint(); }
+
+ private:
+  CPngHSliderBar& m_slider;
+};
+
+namespace {
+
+// The busy popup as the download dialog's progress view.
+class PopupTarget final : public DownloadLoadingPopup {
+ public:
+  explicit PopupTarget(CLoadingDlg& popup) : m_popup(popup) {}
+  void SetProgress(int nPercent) override { m_popup.SetProgress(nPercent); }
+
+ private:
+  CLoadingDlg& m_popup;
+};
+}  // namespace
+
+CDeviceListDlg::CDeviceListDlg(QWidget* parent) : CBaseDlg(parent) {
+  m_strSkinKey = kSectionDeviceList.toString();
+  setAccessibleName(QStringLiteral("device panel"));
+  for (int i = 0; i < kButtonCount; ++i) {
+    connect(&m_buttons[i], &CBitmapBtn::clicked, this, [this, i] { OnButton(i); });
+  }
+}
+
+CDeviceListDlg::~CDeviceListDlg() = default;
+
+void CDeviceListDlg::OnInitDialog() {
+  if (m_strDataFolder.isEmpty()) {
+    m_strDataFolder = DataFolder();
+  }
+  CBaseDlg::OnInitDialog();
+  RebuildList();
+}
+
+void CDeviceListDlg::LoadSkin() {
+  CBaseDlg::LoadSkin();
+  const QString folder = CurrentSkinSet().PictureFolder(m_strSkinFolder);
+  CreateSkinSlider(m_slider, this, m_statePictures, kSectionDeviceList, kSliderProgress);
+  m_slider.SetValue(0);
+  for (int i = 0; i < kButtonCount; ++i) {
+    CreateSkinButton(m_buttons[i], kSectionDeviceList, kButtonKeys[i], m_statePictures, this, true,
+                     CBitmapBtn::kAlignCentre, 0, -1);
+  }
+  CBitmapBtn& fail = m_buttons[kDownloadFail];
+  fail.m_clrNormal = kRed;
+  fail.m_clrOver = kRed;
+  fail.m_clrDown = kRed;
+  fail.update();
+  m_rcBigPicture = SkinRectOf(kSectionDeviceList, kPicBigDevRect);
+  m_rcList = SkinRectOf(kSectionDeviceList, kListLedMode);
+  m_rcLink = SkinRectOf(kSectionDeviceList, kPicLinkRect);
+  const char* linkFiles[] = {"LinkOver.jpg", "LinkNormal.jpg", "LinkDisable.jpg"};
+  for (int i = 0; i < 3; ++i) {
+    LoadSkinPicture(folder + QLatin1String(linkFiles[i]), m_linkPictures[i]);
+  }
+  if (!m_linkPictures[1].isNull()) {
+    m_rcLink.setSize(m_linkPictures[1].size());
+  }
+  m_strLinkText = SkinText(CurrentSkinSet().Strings(), kSectionDeviceList, kStrLinkRect);
+  m_rcLinkText = SkinRectOf(kSectionDeviceList, kStrLinkRect);
+  m_nLinkTextSize = NumberAttribute(kStrLinkRect, kAttrSize, 12);
+  CreateRowList();
+  // The panel's own background, once the controls have their pictures.
+  QImage background;
+  if (LoadSkinPicture(folder + SkinText(CurrentSkinSet().Skins(), kSectionDeviceList, kNormal2), background)) {
+    m_normal = background;
+  }
+}
+
+void CDeviceListDlg::CreateRowList() {
+  auto* list = new CBtnMenu(this);
+  // A part of the panel, not a popup of its own.
+  list->setParent(this, Qt::Widget);
+  m_pRowList = list;
+  CBtnMenu::Pictures pictures;
+  const QRect rect = m_rcList.isValid() ? m_rcList : QRect(0, 0, width(), height() / 2);
+  const auto cut = [&](const QImage& from) { return from.isNull() ? QImage() : from.copy(rect); };
+  pictures.normal = cut(m_normal);
+  pictures.over = cut(m_over.isNull() ? m_normal : m_over);
+  pictures.down = cut(m_down.isNull() ? m_normal : m_down);
+  pictures.disable = cut(m_disable.isNull() ? m_normal : m_disable);
+  if (pictures.normal.isNull()) {
+    pictures.normal = QImage(rect.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    pictures.normal.fill(Qt::white);
+  }
+  list->SetListPictures(std::move(pictures));
+  list->SetAnchor(rect.topLeft());
+  list->SetVisibleCount(NumberAttribute(kListLedMode, kAttrItemNum, 3));
+  list->SetCaptionAlignment(CBitmapBtn::kAlignCentre);
+  list->SetCaptionIndent(NumberAttribute(kListLedMode, kAttrOffsetX, 0));
+  list->SetItemHeight(NumberAttribute(kListLedMode, kAttrItemHeight, -1));
+  list->SetCaptionFont(SkinAttribute(CurrentSkinSet().Buttons(), kSectionDeviceList, kListLedMode, kAttrFont),
+                       NumberAttribute(kListLedMode, kAttrSize, -1));
+  list->SetColors(kRowCaptionNormal, kRowCaptionOver);
+  if (const QString strip = SkinText(CurrentSkinSet().Buttons(), kSectionMain, kScrollBarId); !strip.isEmpty()) {
+    list->SetScrollBarResource(strip.toInt());
+  }
+  connect(list, &CBtnMenu::messagePosted, this,
+          [this](quint32 message, quint32 /*wParam*/, quint32 lParam) { OnRowMessage(message, lParam); });
+  list->Create();
+  for (int slot = 0; slot < list->SlotCount(); ++slot) {
+    CBitmapListBtn* row = list->SlotButton(slot);
+    row->m_nRichMode = 1;
+    row->SetMarker(m_linkPictures[0], m_linkPictures[1], m_linkPictures[2],
+                   QRect(QPoint(0, 0), m_linkPictures[1].size()), m_rcLink.topLeft());
+    row->SetSecondText(m_strLinkText, m_rcLinkText, m_nLinkTextSize);
+    row->SetTileReader([this](void* userData) {
+      const auto* d = static_cast<const DEVICE_INFO*>(userData);
+      CBitmapListBtn::TileRecord record;
+      if (const QImage* small = SmallPicture(d); small != nullptr) {
+        record.picture = *small;
+      }
+      record.bActive = d->bLinkKnown != 0;
+      record.bFlagged = d->bLinkOn != 0;
+      return record;
+    });
+  }
+}
+
+int CDeviceListDlg::RowCount() const { return m_pRowList != nullptr ? int(m_pRowList->Items().size()) : 0; }
+
+DEVICE_INFO* CDeviceListDlg::RowRecord(int row) const {
+  if (row < 0 || row >= RowCount()) {
+    return nullptr;
+  }
+  return static_cast<DEVICE_INFO*>(m_pRowList->Items()[size_t(row)].pUserData);
+}
+
+const QImage* CDeviceListDlg::BigPicture(const DEVICE_INFO* d) const {
+  const auto it = m_bigPictures.constFind(d);
+  return it == m_bigPictures.constEnd() ? nullptr : &*it;
+}
+
+const QImage* CDeviceListDlg::SmallPicture(const DEVICE_INFO* d) const {
+  const auto it = m_smallPictures.constFind(d);
+  return it == m_smallPictures.constEnd() ? nullptr : &*it;
+}
+
+void CDeviceListDlg::RebuildList() {
+  const DEVICE_INFO* remembered = RowRecord(m_nSelected);
+  if (m_bListBuilt) {
+    LoadAllPictures(nullptr);
+  } else {
+    CLoadingDlg popup(this);
+    popup.SetWork(this);
+    popup.DoModal();
+  }
+  m_bListBuilt = true;
+  m_pRowList->RemoveAllItems();
+  const bool debug = IsDebugMode();
+  int row = 0;
+  for (const auto& d : m_devices) {
+    if (!IsListed(*d, debug)) {
+      continue;
+    }
+    BMPMENUINFO item;
+    item.szText = DeviceTextOf(d->szName);
+    item.nCommandId = kRowCommandBase + row;
+    item.pUserData = d.get();
+    m_pRowList->AddMenuItem(std::move(item));
+    if (d.get() == remembered) {
+      m_nSelected = row;
+    }
+    ++row;
+  }
+  emit syncBroadcast(0, 0);
+  const int rows = RowCount();
+  m_pRowList->RefreshItems(m_pRowList->TopIndex() > 0 ? -1 : 0);
+  m_nSelected = std::min(m_nSelected, rows - 1);
+  m_nSelected = std::max(m_nSelected, 0);
+  SelectDevice(m_nSelected);
+  setVisible(rows > 0);
+  emit rowsChanged(rows);
+}
+
+int CDeviceListDlg::LoadAllPictures(CLoadingDlg* popup) {
+  const bool debug = IsDebugMode();
+  for (const auto& d : m_devices) {
+    RefreshInstallState(*d);
+    if (IsListed(*d, debug)) {
+      LoadDevicePictures(*d, popup);
+    }
+  }
+  return 0;
+}
+
+void CDeviceListDlg::LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup) {
+  const QString folder = PictureFolder(m_strDataFolder, d);
+  platform::CreateFolderTree(folder);
+  const QString bigUrl = DeviceTextOf(d.szBigPicUrl);
+  const QString big = PictureFile(folder, QStringLiteral("Big"), bigUrl);
+  if (!FileExists(big) && !bigUrl.isEmpty()) {
+    Download(WithHttpScheme(bigUrl), big, popup, false);
+  }
+  if (!m_bigPictures.contains(&d) && FileExists(big)) {
+    QImage picture;
+    if (picture.load(big)) {
+      m_bigPictures.insert(&d, picture);
+    }
+  }
+  const QString smallUrl = DeviceTextOf(d.szSmallPicUrl);
+  const QString small = PictureFile(folder, QStringLiteral("Small"), smallUrl);
+  if (!FileExists(small) && !smallUrl.isEmpty()) {
+    Download(WithHttpScheme(smallUrl), small, popup, false);
+  }
+  if (!m_smallPictures.contains(&d)) {
+    QString file = small;
+    if (!FileExists(file)) {
+      const QString type = DeviceTextOf(d.szType);
+      const QString skins = CurrentSkinSet().ProgramFolder() + QStringLiteral("Skins/");
+      file = type == QLatin1String("Mouse")      ? skins + QStringLiteral("mouse.png")
+             : type == QLatin1String("Keyboard") ? skins + QStringLiteral("Keyboard.png")
+                                                 : QString();
+    }
+    QImage picture;
+    if (!file.isEmpty() && picture.load(file)) {
+      m_smallPictures.insert(&d, picture);
+    }
+  }
+}
+
+QString CDeviceListDlg::Download(const QString& url, const QString& path, CLoadingDlg* popup, bool withSlider) {
+  DlgDownload download(this);
+  download.SetUrl(url);
+  download.SetSavePath(path);
+  download.SetAutoRun(true);
+  SliderTarget slider(m_slider);
+  std::unique_ptr<PopupTarget> busy;
+  if (withSlider) {
+    download.SetProgressBar(&slider);
+  }
+  if (popup != nullptr) {
+    busy = std::make_unique<PopupTarget>(*popup);
+    download.SetLoadingDlg(busy.get());
+  }
+  download.DoModal();
+  return download.Result();
+}
+
+void CDeviceListDlg::SelectDevice(int index) {
+  const int rows = RowCount();
+  if (index >= rows) {
+    index = rows - 1;
+  }
+  if (index < 0) {
+    update(m_rcBigPicture);
+    return;
+  }
+  m_nSelected = index;
+  m_pRowList->SelectItem(index, true);
+  DEVICE_INFO* d = RowRecord(index);
+  RefreshInstallState(*d);
+  if (d->bInstalled == 0) {
+    d->bLinkKnown = 0;
+    m_pRowList->RefreshItems(-1);
+  }
+  emit syncBroadcast(0, (d->nVid & 0xFFFF) | ((d->nPid & 0xFFFF) << 16));
+  const ButtonStates states = ComputeButtonStates(*d, IsDebugMode());
+  m_buttons[kInstall].setEnabled(states.bInstall);
+  m_buttons[kStart].setEnabled(states.bStart);
+  m_buttons[kUpdate].setEnabled(states.bUpdate);
+  m_buttons[kUninstall].setEnabled(states.bUninstall);
+  m_buttons[kFwUpdate].setEnabled(states.bFirmwareUpdate);
+  for (int i = kInstall; i <= kFwUpdate; ++i) {
+    m_buttons[i].show();
+  }
+  ShowDownloadButtons(false, false);
+  m_buttons[kDownloadAgain].hide();
+  m_buttons[kAbort].hide();
+  SetSlider(0);
+  m_pRowList->setEnabled(true);
+  update(m_rcBigPicture);
+}
+
+void CDeviceListDlg::SetSlider(int value) {
+  if (m_slider.Value() != value) {
+    m_slider.SetValue(value);
+    m_slider.repaint();
+  }
+}
+
+void CDeviceListDlg::ShowDownloadButtons(bool fail, bool process) {
+  m_buttons[kDownloadFail].setVisible(fail);
+  m_buttons[kDownloadProcess].setVisible(process);
+}
+
+void CDeviceListDlg::SetActionButtonsEnabled(bool enabled) {
+  for (int i = kInstall; i <= kFwUpdate; ++i) {
+    m_buttons[i].setEnabled(enabled);
+  }
+  m_pRowList->setEnabled(enabled);
+}
+
+void CDeviceListDlg::OnButton(int button) {
+  switch (button) {
+    case kInstall:
+      RunPackage(m_nSelected, PackageMode::Install);
+      break;
+    case kUpdate:
+      RunPackage(m_nSelected, PackageMode::Update);
+      break;
+    case kDownloadAgain:
+      RunPackage(m_nSelected, PackageMode::Repeat);
+      break;
+    case kFwUpdate:
+      FirmwareUpdate();
+      break;
+    case kAbort:
+      Abort();
+      break;
+    case kStart:
+      StartProgram();
+      break;
+    case kUninstall:
+      Uninstall();
+      break;
+    default:
+      break;
+  }
+}
+
+void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
+  const int row = int(lParam >> 16) - kRowCommandBase;
+  if (row < 0 || row >= RowCount()) {
+    return;
+  }
+  if (message == kMenuItemChosen) {
+    SelectDevice(row);
+  } else if (message == kMenuItemRightClicked) {
+    DEVICE_INFO* d = RowRecord(row);
+    d->bLinkOn = d->bLinkOn != 0 ? 0 : 1;
+    emit syncBroadcast(2 | (quint32(d->bLinkOn) << 16), (d->nVid & 0xFFFF) | ((d->nPid & 0xFFFF) << 16));
+  }
+}
+
+void CDeviceListDlg::Abort() {
+  SetActionButtonsEnabled(true);
+  SelectDevice(m_nSelected);
+  SelectDevice(m_nSelected);
+}
+
+QString CDeviceListDlg::PackageFolderOf(const DEVICE_INFO& d) const { return PrivatePackageFolder(d); }
+
+void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
+  const PackageMode mode = m_modes.Resolve(requested);
+  SetActionButtonsEnabled(false);
+  DEVICE_INFO* d = RowRecord(row);
+  if (d == nullptr) {
+    SetActionButtonsEnabled(true);
+    return;
+  }
+  const QString folder = PackageFolderOf(*d);
+  const QString url = PackageUrl(*d, mode);
+  const QString file = folder.isEmpty() ? QString() : PackageFile(folder, url);
+  if (!file.isEmpty() && !FileExists(file)) {
+    ShowDownloadButtons(false, true);
+    const QString result = Download(WithHttpScheme(url), file, nullptr, true);
+    ShowDownloadButtons(false, false);
+    if (result != QLatin1String("Success")) {
+      QFile::remove(file);
+    }
+  }
+  if (file.isEmpty() || !FileExists(file)) {
+    ShowDownloadButtons(true, false);
+    m_buttons[kDownloadAgain].show();
+    m_buttons[kDownloadAgain].setEnabled(true);
+    m_buttons[kAbort].show();
+    m_buttons[kAbort].setEnabled(true);
+    return;
+  }
+  SetSlider(0);
+  if (std::unique_ptr<ZipReader> zip = ZipReader::Open(file, folder); zip != nullptr) {
+    const int n = zip->Count();
+    for (int i = 0; i < n; ++i) {
+      ArchiveEntry entry;
+      if (zip->Describe(i, entry) == ArchiveResult::Success) {
+        zip->Extract(i, folder + entry.name);
+      }
+      SetSlider(i * 100 / n);
+    }
+  }
+  SetSlider(100);
+  const QString program = PackageProgramPath(folder, PackageProgramName(*d, mode));
+  if (!program.isEmpty() && FileExists(program)) {
+    RunAndWait(program, QString());
+  }
+  SetSlider(0);
+  SelectDevice(m_nSelected);
+  platform::DeleteFolderTree(folder);
+}
+
+void CDeviceListDlg::FirmwareUpdate() {
+  DEVICE_INFO* d = RowRecord(m_nSelected);
+  if (d == nullptr) {
+    return;
+  }
+  CWarnDlg popup(this);
+  popup.SetSkinKeys(kSectionWarnDlg.toString(), kSectionWarnDlg.toString());
+  popup.SetTextSection(QStringLiteral("FW_UPDATES"));
+  if (const QString info = DeviceTextOf(d->szFirmwareInfo); !info.isEmpty()) {
+    popup.SetExtraText(QStringLiteral(" (%1)").arg(info));
+  }
+  if (popup.DoModal() == 1) {
+    RunPackage(m_nSelected, PackageMode::Firmware);
+  }
+}
+
+void CDeviceListDlg::StartProgram() {
+  DEVICE_INFO* d = RowRecord(m_nSelected);
+  if (d == nullptr) {
+    return;
+  }
+  const CommandSplit start = ::StartProgram(*d);
+  if (FileExists(start.strProgram)) {
+    raise();
+    LaunchProgram(start.strProgram, start.strArguments, QString());
+  } else {
+    CWarnDlg popup(this);
+    popup.SetSkinKeys(kSectionWarnDlgOk.toString(), kSectionWarnDlgOk.toString());
+    popup.SetTextSection(QStringLiteral("NO_FILE"));
+    popup.DoModal();
+  }
+  SelectDevice(m_nSelected);
+}
+
+void CDeviceListDlg::Uninstall() {
+  DEVICE_INFO* d = RowRecord(m_nSelected);
+  if (d == nullptr) {
+    return;
+  }
+  const CommandSplit command =
+      SplitUninstallCommand(DeviceTextOf(d->szUninstallString), DeviceTextOf(d->szInstallLocation));
+  if (!command.strProgram.isEmpty()) {
+    RunAndWait(command.strProgram, command.strArguments);
+  }
+  RebuildList();
+}
+
+QRect CDeviceListDlg::FitPicture(QSize size, const QRect& rect) {
+  const double rw = double(size.width()) / rect.width();
+  const double rh = double(size.height()) / rect.height();
+  const double s = std::max(rw, rh);
+  QSize drawn = size;
+  if (rw > 1 || rh > 1) {
+    drawn = QSize(int(size.width() / s), int(size.height() / s));
+  }
+  return QRect(rect.left() + (rect.width() - drawn.width()) / 2, rect.top() + (rect.height() - drawn.height()) / 2,
+               drawn.width(), drawn.height());
+}
+
+void CDeviceListDlg::paintEvent(QPaintEvent* /*event*/) {
+  QImage frame(size(), QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  QPainter memory(&frame);
+  if (!m_normal.isNull()) {
+    memory.drawImage(0, 0, m_normal);
+  }
+  if (const QImage* big = BigPicture(RowRecord(m_nSelected)); big != nullptr && m_rcBigPicture.isValid()) {
+    memory.setRenderHint(QPainter::SmoothPixmapTransform);
+    memory.drawImage(FitPicture(big->size(), m_rcBigPicture), *big);
+  }
+  memory.end();
+  QPainter painter(this);
+  painter.drawImage(0, 0, frame);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+
+#include <array>
+
+#include "app/core/DeviceInfo.h"
+#include "app/core/PackagePlan.h"
+#include "app/ui/DownloadProgressBar.h"
+#include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CLoadingDlg.h"
+#include "skin/widgets/CPngHSliderBar.h"
+
+class CBtnMenu;
+
+// The device panel: the catalog's devices that are plugged in or installed as a list
+// of tiles, the selected device's big picture, a progress slider and the nine action
+// buttons (install, start, update, uninstall, firmware update and the four download
+// states). It owns the device records and their pictures.
+class CDeviceListDlg : public CBaseDlg, public LoadingJob {
+  Q_OBJECT
+
+ public:
+  // The buttons in their order.
+  enum Button { kInstall, kStart, kUpdate, kUninstall, kFwUpdate, kDownloadAgain, kAbort, kDownloadFail,
+                kDownloadProcess, kButtonCount };
+  // Rows carry this command id plus their index.
+  static constexpr int kRowCommandBase = 8192;
+  static constexpr int kTemplateId = 129;
+
+  explicit CDeviceListDlg(QWidget* parent = nullptr);
+  ~CDeviceListDlg() override;
+
+  void SetSkinFolder(const QString& folder) { m_strSkinFolder = folder; }
+  // Takes over the catalog's records.
+  void SetDevices(DeviceList devices) { m_devices = std::move(devices); }
+  DeviceList& Devices() { return m_devices; }
+  // Where the picture cache lives (ends in "/"); the program's data folder unless a
+  // test says.
+  void SetDataFolder(const QString& folder) { m_strDataFolder = folder; }
+
+  void RebuildList();
+  void SelectDevice(int index);
+  int LoadAllPictures(CLoadingDlg* popup = nullptr);
+  void LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup);
+  // Install, update (mode 1, 2), firmware (3) or the last mode again (0).
+  void RunPackage(int row, PackageMode mode);
+
+  int Run(CLoadingDlg& popup) override { return LoadAllPictures(&popup); }
+
+  CBitmapBtn& ButtonAt(Button button) { return m_buttons[button]; }
+  CPngHSliderBar& Slider() { return m_slider; }
+  CBtnMenu* RowList() const { return m_pRowList; }
+  int RowCount() const;
+  int SelectedRow() const { return m_nSelected; }
+  DEVICE_INFO* RowRecord(int row) const;
+  const QImage* BigPicture(const DEVICE_INFO* d) const;
+  const QImage* SmallPicture(const DEVICE_INFO* d) const;
+  QRect BigPictureRect() const { return m_rcBigPicture; }
+  // Where the selected device's big picture is drawn, for a picture of SIZE.
+  static QRect FitPicture(QSize size, const QRect& rect);
+
+ signals:
+  // Every row set that leaves no row hides the panel; the main window shows its text.
+  void rowsChanged(int count);
+  // A TARVIK_DEV_SYNC report to broadcast (wParam, lParam).
+  void syncBroadcast(quint32 wParam, quint32 lParam);
+
+ protected:
+  void OnInitDialog() override;
+  void LoadSkin() override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class SliderTarget;
+  void CreateRowList();
+  void OnButton(int button);
+  void OnRowMessage(quint32 message, quint32 lParam);
+  void SetActionButtonsEnabled(bool enabled);
+  void ShowDownloadButtons(bool fail, bool process);
+  void Abort();
+  void StartProgram();
+  void Uninstall();
+  void FirmwareUpdate();
+  QString Download(const QString& url, const QString& path, CLoadingDlg* popup, bool withSlider);
+  QString PackageFolderOf(const DEVICE_INFO& d) const;
+  void SetSlider(int value);
+
+  DeviceList m_devices;
+  CBtnMenu* m_pRowList = nullptr;
+  bool m_bListBuilt = false;
+  CPngHSliderBar m_slider;
+  std::array<CBitmapBtn, kButtonCount> m_buttons;
+  int m_nSelected = 0;
+  QRect m_rcBigPicture;
+  QRect m_rcList;
+  QRect m_rcLink;
+  QRect m_rcLinkText;
+  QString m_strLinkText;
+  int m_nLinkTextSize = 0;
+  std::array<QImage, 3> m_linkPictures;  // over, normal, disable
+  QString m_strDataFolder;
+  PackageModeMemory m_modes;
+  QHash<const DEVICE_INFO*, QImage> m_bigPictures;
+  QHash<const DEVICE_INFO*, QImage> m_smallPictures;
+};
