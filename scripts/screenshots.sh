@@ -271,7 +271,24 @@ shoot_uninstaller() {
   end
 }
 
-groups=(main_window settings_menu download_failure gallery setup uninstaller)
+# The device panel in debug mode (every catalog device listed) at each resolution.
+shoot_panel() {
+  local screen
+  for screen in "${screens[@]}"; do
+    begin panel "$screen"
+    session_private_site "$build"
+    mkdir -p "$XDG_DATA_HOME/TarvikWenlo"
+    cp "$(dirname "$TMPDIR")/site/DeviceInfoList.csv" "$XDG_DATA_HOME/TarvikWenlo/"
+    session_start_main en debug
+    session_wait_painted
+    sleep 0.5
+    shot "panel-${resolution_of[$screen]}-debug"
+    close_main
+    end
+  done
+}
+
+groups=(main_window settings_menu download_failure gallery setup uninstaller panel)
 if [ $# -gt 0 ]; then
   groups=("$@")
 fi

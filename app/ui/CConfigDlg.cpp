@@ -209,6 +209,10 @@ void CConfigDlg::ReadCatalog(const QString& dataFolder) {
   EnumerateHidDevices(m_devices);
 }
 
+const DeviceList& CConfigDlg::Devices() const {
+  return m_pDevicePanel != nullptr ? m_pDevicePanel->Devices() : m_devices;
+}
+
 void CConfigDlg::CreateDevicePanel() {
   // The panel takes the records over; it shows itself when it has rows, and the
   // background's no-device text shows while it is hidden.

@@ -11,6 +11,7 @@
 #include "skin/widgets/CBitmapBtn.h"
 
 class CBtnMenu;
+class CDeviceListDlg;
 class QMouseEvent;
 
 namespace platform {
@@ -40,8 +41,10 @@ class CConfigDlg : public CBaseDlg {
   // The update information of the catalog, read at start.
   const QString& LatestVersion() const { return m_strLatestVersion; }
   const QString& UpdateUrl() const { return m_strUpdateUrl; }
-  // The catalog's devices until the device panel takes them over.
-  const DeviceList& Devices() const { return m_devices; }
+  // The catalog's devices: the device panel's once it has taken them over.
+  const DeviceList& Devices() const;
+  // The device panel, null until the start sequence has created it.
+  CDeviceListDlg* DevicePanel() const { return m_pDevicePanel; }
   const CatalogReport& CatalogReading() const { return m_catalogReport; }
   // Whether the catalog downloads ran into the failure message, and its text.
   const QString& DownloadFailureShown() const { return m_strFailureText; }
@@ -94,7 +97,7 @@ class CConfigDlg : public CBaseDlg {
 
   // The device panel lies over the whole window once it exists; until then the
   // no-device text of the background shows. CreateDevicePanel makes it.
-  CBaseDlg* m_pDevicePanel = nullptr;
+  CDeviceListDlg* m_pDevicePanel = nullptr;
   DeviceList m_devices;
   CatalogReport m_catalogReport;
 

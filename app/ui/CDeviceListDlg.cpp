@@ -26,9 +26,9 @@ using namespace skinkey;
 
 namespace {
 
-constexpr QStringView kButtonKeys[] = {kButtonInstall,       kButtonStart, kButtonUpdate,
-                                       kButtonUninstall,     kButtonFwUpdate, kButtonDownloadAgain,
-                                       kButtonAbort,         kButtonDownloadFail, kButtonDownloadProcess};
+constexpr QStringView kButtonKeys[] = {kButtonInstall,   kButtonStart,        kButtonUpdate,
+                                       kButtonUninstall, kButtonFwUpdate,     kButtonDownloadAgain,
+                                       kButtonAbort,     kButtonDownloadFail, kButtonDownloadProcess};
 // Caption colours (0x00BBGGRR): red for the failure caption, dark grey and red for rows.
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kRowCaptionNormal = 0x333333;
@@ -122,7 +122,8 @@ void CDeviceListDlg::LoadSkin() {
   CreateRowList();
   // The panel's own background, once the controls have their pictures.
   QImage background;
-  if (LoadSkinPicture(folder + SkinText(CurrentSkinSet().Skins(), kSectionDeviceList, kNormal2), background)) {
+  if (LoadSkinPicture(folder + SkinText(CurrentSkinSet().Skins(), kSectionDeviceList, kNormal2),
+                      background)) {
     m_normal = background;
   }
 }
@@ -152,7 +153,8 @@ void CDeviceListDlg::CreateRowList() {
   list->SetCaptionFont(SkinAttribute(CurrentSkinSet().Buttons(), kSectionDeviceList, kListLedMode, kAttrFont),
                        NumberAttribute(kListLedMode, kAttrSize, -1));
   list->SetColors(kRowCaptionNormal, kRowCaptionOver);
-  if (const QString strip = SkinText(CurrentSkinSet().Buttons(), kSectionMain, kScrollBarId); !strip.isEmpty()) {
+  if (const QString strip = SkinText(CurrentSkinSet().Buttons(), kSectionMain, kScrollBarId);
+      !strip.isEmpty()) {
     list->SetScrollBarResource(strip.toInt());
   }
   connect(list, &CBtnMenu::messagePosted, this,
@@ -226,6 +228,7 @@ void CDeviceListDlg::RebuildList() {
   emit syncBroadcast(0, 0);
   const int rows = RowCount();
   m_pRowList->RefreshItems(m_pRowList->TopIndex() > 0 ? -1 : 0);
+  m_pRowList->UpdateBar();
   m_nSelected = std::min(m_nSelected, rows - 1);
   m_nSelected = std::max(m_nSelected, 0);
   SelectDevice(m_nSelected);
@@ -279,7 +282,8 @@ void CDeviceListDlg::LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup) {
   }
 }
 
-QString CDeviceListDlg::Download(const QString& url, const QString& path, CLoadingDlg* popup, bool withSlider) {
+QString CDeviceListDlg::Download(const QString& url, const QString& path, CLoadingDlg* popup,
+                                 bool withSlider) {
   DlgDownload download(this);
   download.SetUrl(url);
   download.SetSavePath(path);
@@ -504,8 +508,8 @@ QRect CDeviceListDlg::FitPicture(QSize size, const QRect& rect) {
   if (rw > 1 || rh > 1) {
     drawn = QSize(int(size.width() / s), int(size.height() / s));
   }
-  return QRect(rect.left() + (rect.width() - drawn.width()) / 2, rect.top() + (rect.height() - drawn.height()) / 2,
-               drawn.width(), drawn.height());
+  return QRect(rect.left() + (rect.width() - drawn.width()) / 2,
+               rect.top() + (rect.height() - drawn.height()) / 2, drawn.width(), drawn.height());
 }
 
 void CDeviceListDlg::paintEvent(QPaintEvent* /*event*/) {

@@ -25,8 +25,18 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
 
  public:
   // The buttons in their order.
-  enum Button { kInstall, kStart, kUpdate, kUninstall, kFwUpdate, kDownloadAgain, kAbort, kDownloadFail,
-                kDownloadProcess, kButtonCount };
+  enum Button {
+    kInstall,
+    kStart,
+    kUpdate,
+    kUninstall,
+    kFwUpdate,
+    kDownloadAgain,
+    kAbort,
+    kDownloadFail,
+    kDownloadProcess,
+    kButtonCount
+  };
   // Rows carry this command id plus their index.
   static constexpr int kRowCommandBase = 8192;
   static constexpr int kTemplateId = 129;
@@ -38,6 +48,7 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // Takes over the catalog's records.
   void SetDevices(DeviceList devices) { m_devices = std::move(devices); }
   DeviceList& Devices() { return m_devices; }
+  const DeviceList& Devices() const { return m_devices; }
   // Where the picture cache lives (ends in "/"); the program's data folder unless a
   // test says.
   void SetDataFolder(const QString& folder) { m_strDataFolder = folder; }

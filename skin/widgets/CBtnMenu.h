@@ -114,6 +114,9 @@ class CBtnMenu : public QDialog {
   void SelectItem(int index, bool scrollIntoView);
   // Shows the items from TOP (-1 keeps the top index).
   void RefreshItems(int top = -1);
+  // Sizes the rows and shows the scroll bar (range 0 ... items - 1) when the items
+  // outnumber the visible rows, else hides it; for owners that change the items later.
+  void UpdateBar();
 
   int MenuId() const { return m_nMenuId; }
   const std::vector<BMPMENUINFO>& Items() const { return m_items; }
@@ -152,7 +155,6 @@ class CBtnMenu : public QDialog {
   void StretchPictures();
   void CreateSlots();
   void CreateScrollBar();
-  void UpdateBar();
   void ShowItemInSlot(int slot);
   // The item shown in the slot of BUTTON, -1 for an empty slot or another button.
   int ItemIndexOf(const QObject* button) const;
