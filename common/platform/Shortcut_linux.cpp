@@ -88,7 +88,7 @@ QByteArray DesktopEntryText(const ShortcutRequest& request) {
   const QString name = QFileInfo(ShortcutFile(request.shortcutFile)).fileName();
   const QString displayName =
       name.endsWith(kEntryExtension, Qt::CaseInsensitive) ? name.chopped(kEntryExtension.size()) : name;
-  // The program's path may not hold "=" (the specification of the Exec key).
+  // The program's path may not hold "=" (the desktop entry format's rule for the Exec key).
   if (!QDir::isAbsolutePath(request.target) || request.target.contains('=') || displayName.isEmpty() ||
       !Writable(request.target) || !Writable(displayName) || !Writable(request.description) ||
       !Writable(request.iconFile)) {
