@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -333,22 +332,12 @@ TEST_F(IniFileTest, WriteIntoAMissingFolderFailsCleanly) {
 
 TEST_F(IniFileTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   constexpr int kCount = 300;
-  QProcess writers[2];
-  const QString prefixes[2] = {"first", "second"};
-  for (int i = 0; i < 2; ++i) {
-    const QStringList command =
-        ChildCommandLine("IniWriterChild", {Path(), prefixes[i], QString::number(kCount)});
-    writers[i].setProcessChannelMode(QProcess::ForwardedChannels);
-    writers[i].start(command.first(), command.mid(1));
-  }
-  for (QProcess& writer : writers) {
-    ASSERT_TRUE(writer.waitForFinished(120000));
-    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(writer.exitCode(), 0);
-  }
+  const QList<int> exitCodes = RunChildrenTogether(
+      "IniWriterChild", {{Path(), "first", QString::number(kCount)}, {Path(), "second", QString::number(kCount)}});
+  EXPECT_EQ(exitCodes, QList<int>({0, 0}));
   const CIniFile ini(Path());
   int missing = 0;
-  for (const QString& prefix : prefixes) {
+  for (const QString& prefix : {QStringLiteral("first"), QStringLiteral("second")}) {
     for (int i = 0; i < kCount; ++i) {
       missing += ini.ReadInt("File", prefix + QString::number(i), -1) == i ? 0 : 1;
     }

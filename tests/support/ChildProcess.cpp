@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <memory>
+#include <vector>
+
 #include <map>
 #include <string>
 
@@ -39,6 +42,27 @@ bool RunRequestedChild(int argc, char** argv, int* exitCode) {
 
 QStringList ChildCommandLine(const QString& name, const QStringList& args) {
   return QStringList{QCoreApplication::applicationFilePath(), "--tarvik-child", name} + args;
+}
+
+QList<int> RunChildrenTogether(const QString& name, const QList<QStringList>& argLists, int timeoutMs) {
+  std::vector<std::unique_ptr<QProcess>> processes;
+  for (const QStringList& args : argLists) {
+    const QStringList command = ChildCommandLine(name, args);
+    auto& process = processes.emplace_back(std::make_unique<QProcess>());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(command.first(), command.mid(1));
+  }
+  QList<int> exitCodes;
+  for (const auto& process : processes) {
+    if (!process->waitForFinished(timeoutMs) || process->exitStatus() != QProcess::NormalExit) {
+      process->kill();
+      process->waitForFinished();
+      exitCodes.append(-1);
+    } else {
+      exitCodes.append(process->exitCode());
+    }
+  }
+  return exitCodes;
 }
 
 int RunChild(const QString& name, const QStringList& args, int timeoutMs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +15,8 @@ using ChildMain = std::function<int(const QStringList& args)>;
 
 bool RegisterTestChild(const char* name, ChildMain main);
 
-#define TARVIK_TEST_CHILD(name)                                                          \
-  static int name##_ChildMain(const QStringList& args);                                  \
+#define TARVIK_TEST_CHILD(name)                                                                      \
+  static int name##_ChildMain(const QStringList& args);                                              \
   [[maybe_unused]] static const bool name##_registered = RegisterTestChild(#name, name##_ChildMain); \
   static int name##_ChildMain([[maybe_unused]] const QStringList& args)
 
@@ -24,5 +25,9 @@ bool RunRequestedChild(int argc, char** argv, int* exitCode);
 
 // Starts child NAME with ARGS and waits for it; returns its exit code (-1 on failure).
 int RunChild(const QString& name, const QStringList& args = {}, int timeoutMs = 60000);
+// Starts child NAME once per entry of ARG_LISTS, all at the same time, and waits for them
+// all; returns their exit codes in the same order (-1 for one that did not end normally).
+QList<int> RunChildrenTogether(const QString& name, const QList<QStringList>& argLists,
+                               int timeoutMs = 120000);
 // The program and arguments that start child NAME, for tests that manage the process.
 QStringList ChildCommandLine(const QString& name, const QStringList& args = {});

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <functional>
 
@@ -544,23 +543,13 @@ TEST_F(RegistryStoreTest, LongListsFindNamesWithoutRegardToCase) {
 
 TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   constexpr int kCount = 200;
-  QProcess writers[2];
-  const QString prefixes[2] = {"first", "second"};
-  for (int i = 0; i < 2; ++i) {
-    const QStringList command =
-        ChildCommandLine("WriteValues", {Folder(), prefixes[i], QString::number(kCount)});
-    writers[i].setProcessChannelMode(QProcess::ForwardedChannels);
-    writers[i].start(command.first(), command.mid(1));
-  }
-  for (QProcess& writer : writers) {
-    ASSERT_TRUE(writer.waitForFinished(120000));
-    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(writer.exitCode(), 0);
-  }
+  const QList<int> exitCodes = RunChildrenTogether(
+      "WriteValues", {{Folder(), "first", QString::number(kCount)}, {Folder(), "second", QString::number(kCount)}});
+  EXPECT_EQ(exitCodes, QList<int>({0, 0}));
   QList<RegValue> values;
   ASSERT_TRUE(m_store.ListValues(kLM, "SOFTWARE\\Shared", &values).Ok());
   EXPECT_EQ(values.size(), 2 * kCount);
-  for (const QString& prefix : prefixes) {
+  for (const QString& prefix : {QStringLiteral("first"), QStringLiteral("second")}) {
     for (int i = 0; i < kCount; ++i) {
       RegValue value;
       ASSERT_TRUE(m_store.QueryValue(kLM, "SOFTWARE\\Shared", prefix + QString::number(i), &value).Ok())
