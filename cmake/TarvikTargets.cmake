@@ -23,12 +23,18 @@ function(tarvik_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE tarvik_options ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# Tests that start an X server (Xvfb) take turns: a server that is shutting down removes
+# its socket by display number, which may already belong to the next test's new server.
+function(tarvik_uses_x_server name)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK tarvik_x_server)
+endfunction()
+
 # Test programs are named tarvik_<what they test>_test.
-# tarvik_add_test(NAME SOURCES ... LIBS ... [GUI] [DBUS] [WRAPPER cmd...] [ENV k=v...])
+# tarvik_add_test(NAME SOURCES ... LIBS ... [GUI] [DBUS] [XSERVER] [WRAPPER cmd...] [ENV k=v...])
 # One GoogleTest program. GUI tests get a QApplication (offscreen), the others a
 # QCoreApplication. DBUS runs the program under a private session bus.
 function(tarvik_add_test name)
-  cmake_parse_arguments(ARG "GUI;DBUS" "TIMEOUT" "SOURCES;LIBS;WRAPPER;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;DBUS;XSERVER" "TIMEOUT" "SOURCES;LIBS;WRAPPER;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE tarvik_gui_test_main)
@@ -46,4 +52,7 @@ function(tarvik_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  if(ARG_XSERVER)
+    tarvik_uses_x_server(${name})
+  endif()
 endfunction()
