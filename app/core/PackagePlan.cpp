@@ -5,10 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "app/core/AppFolders.h"
 #include "common/platform/FolderTree.h"
@@ -44,17 +41,11 @@ QString PackageFolder(const DEVICE_INFO& d) {
 }
 
 QString PrivatePackageFolder(const DEVICE_INFO& d) {
-  const QByteArray root =
-      QFile::encodeName(platform::TempFolder() + QStringLiteral("tarvik-packages-%1").arg(::getuid()));
-  if (::mkdir(root.constData(), 0700) != 0 && errno != EEXIST) {
+  const QString root = platform::TempFolder() + QStringLiteral("tarvik-packages-%1").arg(::getuid());
+  if (!platform::EnsurePrivateFolder(root)) {
     return {};
   }
-  struct stat info {};
-  if (::lstat(root.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-      (info.st_mode & 077) != 0) {
-    return {};
-  }
-  return QFile::decodeName(root) + '/' + DeviceFolderName(DeviceTextOf(d.szName)) + '/';
+  return root + '/' + DeviceFolderName(DeviceTextOf(d.szName)) + '/';
 }
 
 QString UrlFileExtension(const QString& url) {

@@ -25,6 +25,11 @@ bool DeleteFolderTree(const QString& path);
 // parent folders one by one and must stop before such a folder.
 bool IsProtectedFolder(const QString& path);
 
+// Makes PATH a folder only this user may enter (mode 0700) when it is missing. True
+// when PATH is then a real folder (not a link) owned by this user and closed to
+// everybody else, so that nobody else can plant files or links in it.
+bool EnsurePrivateFolder(const QString& path);
+
 // BASE (ending in "/") + RELATIVE, with "\" read as "/" and "." parts dropped; empty
 // when RELATIVE is absolute, has a ".." part, or names BASE itself.
 QString ConfinedPath(const QString& base, const QString& relative);

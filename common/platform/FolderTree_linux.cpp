@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "common/platform/KnownFolders.h"
 
@@ -148,6 +149,16 @@ bool IsProtectedFolder(const QString& path) {
   }
   const QString resolved = QFileInfo(native).canonicalFilePath();
   return !resolved.isEmpty() && IsProtectedForm(resolved, protectedFolders);
+}
+
+bool EnsurePrivateFolder(const QString& path) {
+  const QByteArray encoded = QFile::encodeName(path);
+  if (mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+    return false;
+  }
+  struct stat info {};
+  return lstat(encoded.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & 077) == 0;
 }
 
 QString ConfinedPath(const QString& base, const QString& relative) {

@@ -93,6 +93,25 @@ TEST_F(FolderTreeTest, CreatesMissingParents) {
   EXPECT_TRUE(QFileInfo(m_env.Path("tmp/x/y")).isDir());
 }
 
+TEST_F(FolderTreeTest, PrivateFolderIsMadeClosedAndRefusedWhenOpenOrALink) {
+  const QString made = m_env.Path("tmp/private");
+  ASSERT_TRUE(EnsurePrivateFolder(made));
+  EXPECT_EQ(QFileInfo(made).permissions() & (QFile::ReadGroup | QFile::ExeOther | QFile::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_TRUE(EnsurePrivateFolder(made));
+
+  const QString open = m_env.Path("tmp/open");
+  ASSERT_TRUE(QDir().mkpath(open));
+  QFile::setPermissions(
+      open, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+  EXPECT_FALSE(EnsurePrivateFolder(open));
+
+  const QString link = m_env.Path("tmp/link");
+  ASSERT_TRUE(QFile::link(made, link));
+  EXPECT_FALSE(EnsurePrivateFolder(link));
+  EXPECT_FALSE(EnsurePrivateFolder(Make("tmp/file")));
+}
+
 TEST(ConfinedPath, RefusesWhatWouldLeaveTheBase) {
   const struct {
     const char* relative;
