@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
+
 namespace skindata {
 
 namespace {
@@ -41,6 +43,9 @@ void FillRound(QPainter& painter, const QRectF& rect, double radius, QColor fill
   painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
   painter.restore();
 }
+
+// The popups' shape: a rectangle with rounded corners of this radius.
+constexpr double kPopupCornerRadius = 12;
 
 // A mask: black inside a rounded rectangle, white outside, drawn without smoothing.
 QImage RoundedMask(QSize size, double radius, int whiteTop = 0) {
@@ -506,7 +511,8 @@ QImage PicturePainter::LinkMarker(State state, QSize size) const {
   return image;
 }
 
-void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int headerHeight) const {
+void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int headerHeight,
+                                        double cornerRadius) const {
   painter.fillRect(QRect(QPoint(), size), kCard);
   painter.fillRect(QRect(0, 0, size.width(), headerHeight), kHeader);
   painter.fillRect(QRect(0, headerHeight, size.width(), 3), kAccent);
@@ -515,8 +521,9 @@ void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int heade
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(kHeader, 3));
-  painter.drawRoundedRect(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), 11, 11);
+  painter.setPen(QPen(kHeader, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  const double rimRadius = std::max(0.0, cornerRadius - 1);
+  painter.drawRoundedRect(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), rimRadius, rimRadius);
   painter.restore();
 }
 
@@ -525,14 +532,14 @@ QImage PicturePainter::WarnPopup(State state, bool bWithCancel) const {
   QImage image = Canvas(window.size, kCard);
   QPainter painter(&image);
   Prepare(painter);
-  DrawWarnBackground(painter, window.size, 64);
+  DrawWarnBackground(painter, window.size, 64, kPopupCornerRadius);
   for (const SkinEntry& entry : window.entries) {
     DrawLook(painter, entry, state, 1.0, false);
   }
   return image;
 }
 
-QImage PicturePainter::PopupMask(QSize size) const { return RoundedMask(size, 12); }
+QImage PicturePainter::PopupMask(QSize size) const { return RoundedMask(size, kPopupCornerRadius); }
 
 QImage PicturePainter::LoadingPopup(bool bBar) const {
   const QSize size = LoadingPopupLayout().size;
@@ -659,7 +666,7 @@ QImage PicturePainter::UninstallPage(int resourceId) const {
   QImage image = Canvas(window.size, kCard);
   QPainter painter(&image);
   Prepare(painter);
-  DrawWarnBackground(painter, window.size, 72);
+  DrawWarnBackground(painter, window.size, 72, 0);  // the uninstaller has no mask
   const State state = resourceId == 132 ? State::Over : State::Normal;
   if (resourceId == 132 || resourceId == 133) {
     for (const SkinEntry& entry : window.entries) {

@@ -58,7 +58,9 @@ class PicturePainter {
   void DrawLook(QPainter& painter, const SkinEntry& entry, State state, double scale, bool bOnDark) const;
   void DrawTiles(QPainter& painter, const SkinEntry& entry, State state, double scale) const;
   void DrawPanelBackground(QPainter& painter, double scale) const;
-  void DrawWarnBackground(QPainter& painter, QSize size, int headerHeight) const;
+  // CORNER_RADIUS is that of the window's shape (0 for a rectangular window), so that the
+  // rim follows the edge the user sees.
+  void DrawWarnBackground(QPainter& painter, QSize size, int headerHeight, double cornerRadius) const;
 
   const FontFaces& m_faces;
 };
