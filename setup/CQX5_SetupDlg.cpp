@@ -33,6 +33,11 @@ enum { kNormal = 0, kOver = 1, kDown = 2, kDisable = 3 };
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr quint32 kGrey = 0xAAAAAA;
+// The language list's captions: light on the list's dark surface, white under the
+// mouse. The list's own defaults (dark grey) are meant for light lists and cannot be
+// read on the installer's.
+constexpr quint32 kListCaption = 0xDFD9D5;
+constexpr quint32 kListCaptionOver = 0xFFFFFE;
 constexpr int kSelectorInset = 20;
 
 QStringList InstallerFontFiles() {
@@ -383,6 +388,7 @@ void CQX5_SetupDlg::OpenLanguageList() {
   menu->SetCaptionAlignment(CBitmapBtn::kAlignLeft);
   menu->SetCaptionIndent(kSelectorInset);
   menu->SetStretch(true);
+  menu->SetColors(kListCaption, kListCaptionOver);
   for (int index : LanguageListOrder()) {
     menu->AddMenuItem(SkinText(CurrentSkinSet().Strings(), u"LANGUAGE", LanguageNameKey(index)), index);
   }

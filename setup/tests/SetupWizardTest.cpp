@@ -1,0 +1,78 @@
+// The wizard built from the package the build lays out, rendered offscreen.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTest>
+
+#include "common/platform/RegistryStore.h"
+#include "setup/CQX5_SetupDlg.h"
+#include "skin-data/Contrast.h"
+#include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+class SetupWizardTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QFileInfo(m_package + "Skins/960x540/SubMenu.jpg").isFile())
+        << "build the program-folder target";
+    m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QStringLiteral("960x540/"), false, m_store);
+    m_wizard->show();
+  }
+
+  CBitmapBtn* Control(const char* key) { return m_wizard->findChild<CBitmapBtn*>(QString::fromLatin1(key)); }
+  void ClickControl(const char* key) {
+    CBitmapBtn* button = Control(key);
+    ASSERT_NE(button, nullptr) << key;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  }
+
+  const QString m_package = QStringLiteral(TARVIK_SETUP_PACKAGE);
+  platform::RegistryStore m_store;
+  std::unique_ptr<CQX5_SetupDlg> m_wizard;
+};
+
+// The brightest pixel of IMAGE inside RECT.
+QColor Brightest(const QImage& image, const QRect& rect) {
+  QColor best(Qt::black);
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (skindata::RelativeLuminance(pixel) > skindata::RelativeLuminance(best)) {
+        best = pixel;
+      }
+    }
+  }
+  return best;
+}
+
+TEST_F(SetupWizardTest, LanguageListShowsLightCaptionsOnItsDarkSurfaceInTheLanguageOrder) {
+  ClickControl("BUTTON_SEL");
+  CBtnMenu* list = m_wizard->LanguageList();
+  ASSERT_NE(list, nullptr);
+
+  std::vector<int> order;
+  for (const BMPMENUINFO& item : list->Items()) {
+    order.push_back(item.nCommandId);
+  }
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 11, 12, 13, 14, 15}));
+
+  // A row at rest: its surface dark, its caption readable on it.
+  CBitmapListBtn* row = list->SlotButton(1);
+  ASSERT_NE(row, nullptr);
+  const QImage look = row->grab().toImage();
+  const QColor surface = look.pixelColor(look.width() - 4, look.height() / 2);
+  EXPECT_LT(skindata::RelativeLuminance(surface), 0.1) << qPrintable(surface.name());
+  const QColor caption = Brightest(look, QRect(0, 0, look.width() / 2, look.height()));
+  EXPECT_GE(skindata::ContrastRatio(caption, surface), 4.5)
+      << qPrintable(caption.name()) << " on " << qPrintable(surface.name());
+
+  // A click on the selector while the list is open only closes it.
+  ClickControl("BUTTON_SEL");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->LanguageList() == nullptr; }));
+}
+
+}  // namespace
