@@ -72,6 +72,9 @@ class SetupEndToEndTest : public ::testing::Test {
   QString WizardWindow() {
     return X({"search", "--onlyvisible", "--name", "^" + kWizardTitle + "$"}).section('\n', 0, 0);
   }
+  QString ChooserWindow() {
+    return X({"search", "--onlyvisible", "--name", "/Tarvik Wenlo$"}).section('\n', 0, 0);
+  }
   QRect ControlRect(const char* section, const char* key) {
     const SkinRect r =
         ParseSkinRect(SkinText(m_buttons, QString::fromLatin1(section), QString::fromLatin1(key)));
@@ -126,14 +129,14 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   Click("MAIN", "BUTTON_NEXT");
   ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Switch Step:1") == 2; }, kWaitMs));
 
-  // Browse, cancelled: the destination stays.
+  // Browse, cancelled: the destination stays. The chooser is found by its title, the
+  // shortened destination, since a tooltip is a visible window too.
   Click("FOLDER", "BUTTON_BROWSE");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() > before; }, kWaitMs))
-      << "no chooser";
-  const QString chooser = VisibleWindowsOf(setup).constLast();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ChooserWindow().isEmpty(); }, kWaitMs)) << "no chooser";
+  const QString chooser = ChooserWindow();
   X({"windowfocus", "--sync", chooser});
   X({"key", "--window", chooser, "Escape"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() == before; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserWindow().isEmpty(); }, kWaitMs)) << "the chooser stays";
 
   Click("MAIN", "BUTTON_NEXT");
   ASSERT_TRUE(WaitForLog("Switch Step:3")) << Log().toStdString();

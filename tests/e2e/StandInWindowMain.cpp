@@ -27,12 +27,13 @@ int main(int argc, char** argv) {
   const QString title = args.size() > 1 ? args.at(1) : QFileInfo(program).fileName();
   const QString logPath = program + QStringLiteral(".log");
 
+  // Noted before the window is published: a test that sees the window may read the note.
+  Note(logPath, "started");
   platform::BusWindow window(title);
   QObject::connect(&window, &platform::BusWindow::activateRequested, [&] { Note(logPath, "activated"); });
   QObject::connect(&window, &platform::BusWindow::closeRequested, [&] {
     Note(logPath, "closed");
     QCoreApplication::quit();
   });
-  Note(logPath, "started");
   return QCoreApplication::exec();
 }
