@@ -177,8 +177,8 @@ shoot_gallery() {
 }
 
 # The installer: its four steps at each resolution (English), and the language list
-# open in English, Japanese and Thai. The installer runs from the package the build
-# lays out and installs into the sandbox.
+# open at each resolution in English, Japanese and Thai. The installer runs from the
+# package the build lays out and installs into the sandbox.
 setup_click() {
   local rect window
   read -r -a rect <<< "$(wenlo xml rect "$build/setup-package/Lang/EN/Skins/$1/Buttons.xml" "$2" "$3")"
@@ -187,17 +187,35 @@ setup_click() {
 }
 
 setup_log_has() {
-  iconv -f UTF-16LE -t UTF-8 "$HOME/Desktop/Tarvik Wenlo Setup.log" 2> /dev/null | grep -q "$1"
+  grep -q "$1" "$TMPDIR/setup.log"
+}
+
+# The built package with a few thousand small files more, so that copying lasts long
+# enough to be caught half-way.
+setup_big_package() {
+  local package=$build/screenshots-home/setup-package-big i
+  if [ ! -d "$package/Setup/File/Filler" ]; then
+    rm -rf "$package"
+    cp -a "$build/setup-package" "$package"
+    mkdir -p "$package/Setup/File/Filler"
+    head -c 16384 /dev/zero > "$package/Setup/File/Filler/0"
+    for i in $(seq 1 2999); do
+      cp "$package/Setup/File/Filler/0" "$package/Setup/File/Filler/$i"
+    done
+  fi
+  echo "$package"
 }
 
 shoot_setup() {
-  local screen folder locale name
+  local screen folder locale name package pid
+  package=$(setup_big_package)
   for screen in "${screens[@]}"; do
     folder=${resolution_of[$screen]}
     begin setup "$screen"
-    rm -rf "$TARVIK_ROOT" "$HOME/Desktop/Tarvik Wenlo Setup.log"
-    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$build/setup-package/setup" debug > "$TMPDIR/setup.log" 2>&1 &
-    _session_pids+=($!)
+    rm -rf "$TARVIK_ROOT"
+    LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= "$package/setup" debug > "$TMPDIR/setup.log" 2>&1 &
+    pid=$!
+    _session_pids+=("$pid")
     wait_x_window "Tarvik Wenlo Setup"
     sleep 0.3
     shot "setup-$folder-1-main"
@@ -205,9 +223,16 @@ shoot_setup() {
     sleep 0.3
     shot "setup-$folder-2-folder"
     setup_click "$folder" MAIN BUTTON_NEXT
-    # The copying step lasts from Next until the second phase ends.
+    # Copying: hold the installer once a few hundred filler files are copied, take the
+    # picture, and let it go on.
+    for _ in $(seq 600); do
+      [ "$(grep -c 'Dest:.*/Filler/' "$TMPDIR/setup.log")" -ge 300 ] && break
+      sleep 0.05
+    done
+    kill -STOP "$pid"
     shot "setup-$folder-3-install"
-    for _ in $(seq 300); do
+    kill -CONT "$pid"
+    for _ in $(seq 600); do
       setup_log_has "Switch Step:3" && break
       sleep 0.1
     done
@@ -218,18 +243,21 @@ shoot_setup() {
     session_close_window "true" 2> /dev/null || true
     end
   done
-  for locale in en_US.UTF-8 ja_JP.UTF-8 th_TH.UTF-8; do
-    name=${locale%%_*}
-    begin setup-list 1366x768
-    rm -rf "$TARVIK_ROOT"
-    LANG=$locale LC_ALL= LC_MESSAGES= "$build/setup-package/setup" > "$TMPDIR/setup.log" 2>&1 &
-    _session_pids+=($!)
-    wait_x_window "Tarvik Wenlo Setup"
-    sleep 0.3
-    setup_click 960x540 MAIN BUTTON_SEL
-    sleep 0.5
-    shot "setup-960x540-list-$name"
-    end
+  for screen in "${screens[@]}"; do
+    folder=${resolution_of[$screen]}
+    for locale in en_US.UTF-8 ja_JP.UTF-8 th_TH.UTF-8; do
+      name=${locale%%_*}
+      begin setup-list "$screen"
+      rm -rf "$TARVIK_ROOT"
+      LANG=$locale LC_ALL= LC_MESSAGES= "$build/setup-package/setup" > "$TMPDIR/setup.log" 2>&1 &
+      _session_pids+=($!)
+      wait_x_window "Tarvik Wenlo Setup"
+      sleep 0.3
+      setup_click "$folder" MAIN BUTTON_SEL
+      sleep 0.5
+      shot "setup-$folder-list-$name"
+      end
+    done
   done
 }
 
