@@ -142,3 +142,18 @@ CommandSplit SplitUninstallCommand(const QString& command, const QString& instal
   }
   return {command, QString()};
 }
+
+CommandSplit UninstallProgram(const DEVICE_INFO& d, const QStringList& programFolders) {
+  QString program;
+  for (const QString& folder : programFolders) {
+    const QString f = platform::ConfinedPath(
+        folder + QLatin1String("InstallShield Installation Information/"), DeviceTextOf(d.szRegKey));
+    if (!f.isEmpty() && QFileInfo(f).isDir()) {
+      program = QDir::cleanPath(f) + QLatin1String("/Setup");
+    }
+  }
+  if (!program.isEmpty()) {
+    return {program, QString()};
+  }
+  return SplitUninstallCommand(DeviceTextOf(d.szUninstallString), DeviceTextOf(d.szInstallLocation));
+}

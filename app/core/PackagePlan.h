@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "app/core/DeviceInfo.h"
 
@@ -74,3 +75,10 @@ CommandSplit StartProgram(const DEVICE_INFO& d);
 // its arguments, the blank itself belonging to neither; failing that too, the whole
 // command is the program.
 CommandSplit SplitUninstallCommand(const QString& command, const QString& installLocation = {});
+
+// The uninstaller that UNINSTALL runs. A folder named szRegKey under
+// "InstallShield Installation Information" in one of PROGRAM_FOLDERS (each ending in
+// "/"; a hit in a later folder replaces one in an earlier) gives its "Setup" program
+// without arguments; otherwise szUninstallString split as above. A szRegKey that would
+// leave that folder gives no hit.
+CommandSplit UninstallProgram(const DEVICE_INFO& d, const QStringList& programFolders);

@@ -12,6 +12,7 @@
 #include "app/zip/ZipReader.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/bus/BroadcastMessages.h"
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
@@ -47,18 +48,29 @@ int NumberAttribute(QStringView key, QStringView name, int fallback) {
 
 bool FileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
+// The registered message of the link-state exchange with the device programs.
+constexpr QStringView kSyncMessageName = u"TARVIK_DEV_SYNC";
+// Its wParam's low word: a device program's report, and the panel's own toggle.
+constexpr quint32 kSyncReport = 1;
+constexpr quint32 kSyncToggle = 2;
+
+quint32 DeviceWord(const DEVICE_INFO& d) { return (d.nVid & 0xFFFF) | ((d.nPid & 0xFFFF) << 16); }
+
 }  // namespace
 
 // The panel's slider as the download dialog's progress view.
 class CDeviceListDlg::SliderTarget final : public DownloadProgressBar {
  public:
-  explicit SliderTarget(CPngHSliderBar& slider) : m_slider(slider) {}
-  int GetPos() const override { return m_slider.Value(); }
-  void SetPos(int nPos) override { m_slider.SetValue(nPos); }
-  void Repaint() override { m_slider.repaint(); }
+  explicit SliderTarget(CDeviceListDlg& panel) : m_panel(panel) {}
+  int GetPos() const override { return m_panel.m_slider.Value(); }
+  void SetPos(int nPos) override {
+    m_panel.m_slider.SetValue(nPos);
+    emit m_panel.sliderSet(nPos);
+  }
+  void Repaint() override { m_panel.m_slider.repaint(); }
 
  private:
-  CPngHSliderBar& m_slider;
+  CDeviceListDlg& m_panel;
 };
 
 namespace {
@@ -89,6 +101,7 @@ void CDeviceListDlg::OnInitDialog() {
     m_strDataFolder = DataFolder();
   }
   CBaseDlg::OnInitDialog();
+  m_nSyncMessage = platform::RegisterMessage(kSyncMessageName.toString());
   RebuildList();
 }
 
@@ -225,7 +238,7 @@ void CDeviceListDlg::RebuildList() {
     }
     ++row;
   }
-  emit syncBroadcast(0, 0);
+  SendSync(0, 0);
   const int rows = RowCount();
   m_pRowList->RefreshItems(m_pRowList->TopIndex() > 0 ? -1 : 0);
   m_pRowList->UpdateBar();
@@ -288,7 +301,7 @@ QString CDeviceListDlg::Download(const QString& url, const QString& path, CLoadi
   download.SetUrl(url);
   download.SetSavePath(path);
   download.SetAutoRun(true);
-  SliderTarget slider(m_slider);
+  SliderTarget slider(*this);
   std::unique_ptr<PopupTarget> busy;
   if (withSlider) {
     download.SetProgressBar(&slider);
@@ -318,7 +331,7 @@ void CDeviceListDlg::SelectDevice(int index) {
     d->bLinkKnown = 0;
     m_pRowList->RefreshItems(-1);
   }
-  emit syncBroadcast(0, (d->nVid & 0xFFFF) | ((d->nPid & 0xFFFF) << 16));
+  SendSync(0, DeviceWord(*d));
   const ButtonStates states = ComputeButtonStates(*d, IsDebugMode());
   m_buttons[kInstall].setEnabled(states.bInstall);
   m_buttons[kStart].setEnabled(states.bStart);
@@ -337,9 +350,40 @@ void CDeviceListDlg::SelectDevice(int index) {
 }
 
 void CDeviceListDlg::SetSlider(int value) {
+  emit sliderSet(value);
   if (m_slider.Value() != value) {
     m_slider.SetValue(value);
     m_slider.repaint();
+  }
+}
+
+void CDeviceListDlg::SendSync(quint32 wParam, quint32 lParam) {
+  emit syncBroadcast(wParam, lParam);
+  platform::Broadcast(m_nSyncMessage, wParam, lParam);
+}
+
+void CDeviceListDlg::WindowProc(quint32 message, quint32 wParam, quint32 lParam) {
+  if (message != 0 && message == m_nSyncMessage) {
+    OnSyncReport(wParam, lParam);
+  }
+}
+
+void CDeviceListDlg::OnSyncReport(quint32 wParam, quint32 lParam) {
+  // Only a device program's report counts; the panel's own messages come back too.
+  if ((wParam & 0xFFFF) != kSyncReport) {
+    return;
+  }
+  const quint32 vid = lParam & 0xFFFF;
+  const quint32 pid = lParam >> 16;
+  for (const auto& d : m_devices) {
+    if ((d->nVid & 0xFFFF) == vid && (d->nPid & 0xFFFF) == pid) {
+      d->bLinkOn = (wParam >> 16) != 0 ? 1 : 0;
+      d->bLinkKnown = 1;
+      if (m_pRowList != nullptr) {
+        m_pRowList->RefreshItems(-1);
+      }
+      return;
+    }
   }
 }
 
@@ -393,7 +437,7 @@ void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
   } else if (message == kMenuItemRightClicked) {
     DEVICE_INFO* d = RowRecord(row);
     d->bLinkOn = d->bLinkOn != 0 ? 0 : 1;
-    emit syncBroadcast(2 | (quint32(d->bLinkOn) << 16), (d->nVid & 0xFFFF) | ((d->nPid & 0xFFFF) << 16));
+    SendSync(kSyncToggle | (quint32(d->bLinkOn) << 16), DeviceWord(*d));
   }
 }
 
@@ -413,26 +457,50 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
     SetActionButtonsEnabled(true);
     return;
   }
+  // Empty when the private package folder cannot be had: nothing is downloaded then.
   const QString folder = PackageFolderOf(*d);
-  const QString url = PackageUrl(*d, mode);
-  const QString file = folder.isEmpty() ? QString() : PackageFile(folder, url);
-  if (!file.isEmpty() && !FileExists(file)) {
-    ShowDownloadButtons(false, true);
-    const QString result = Download(WithHttpScheme(url), file, nullptr, true);
-    ShowDownloadButtons(false, false);
-    if (result != QLatin1String("Success")) {
-      QFile::remove(file);
-    }
-  }
-  if (file.isEmpty() || !FileExists(file)) {
-    ShowDownloadButtons(true, false);
-    m_buttons[kDownloadAgain].show();
-    m_buttons[kDownloadAgain].setEnabled(true);
-    m_buttons[kAbort].show();
-    m_buttons[kAbort].setEnabled(true);
+  const QString file = folder.isEmpty() ? QString() : PackageFile(folder, PackageUrl(*d, mode));
+  if (file.isEmpty() || !platform::CreateFolderTree(folder) ||
+      (!FileExists(file) && !FetchPackage(PackageUrl(*d, mode), file)) || !PackageIsReady(*d, mode, file)) {
+    ShowDownloadFailed();
     return;
   }
+  UnpackPackage(file, folder);
+  const QString program = PackageProgramPath(folder, PackageProgramName(*d, mode));
+  if (!program.isEmpty() && FileExists(program)) {
+    RunAndWait(program, QString());
+  }
   SetSlider(0);
+  SelectDevice(m_nSelected);
+  platform::DeleteFolderTree(folder);
+}
+
+bool CDeviceListDlg::FetchPackage(const QString& url, const QString& file) {
+  ShowDownloadButtons(false, true);
+  const QString result = Download(WithHttpScheme(url), file, nullptr, true);
+  ShowDownloadButtons(false, false);
+  if (result != QLatin1String("Success")) {
+    QFile::remove(file);
+    return false;
+  }
+  return FileExists(file);
+}
+
+bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& /*d*/, PackageMode /*mode*/, const QString& file) {
+  return FileExists(file);
+}
+
+void CDeviceListDlg::ShowDownloadFailed() {
+  ShowDownloadButtons(true, false);
+  for (Button button : {kDownloadAgain, kAbort}) {
+    m_buttons[button].show();
+    m_buttons[button].setEnabled(true);
+  }
+}
+
+void CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
+  SetSlider(0);
+  // A package that is not a zip archive (an installer program itself) has no items.
   if (std::unique_ptr<ZipReader> zip = ZipReader::Open(file, folder); zip != nullptr) {
     const int n = zip->Count();
     for (int i = 0; i < n; ++i) {
@@ -444,13 +512,6 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
     }
   }
   SetSlider(100);
-  const QString program = PackageProgramPath(folder, PackageProgramName(*d, mode));
-  if (!program.isEmpty() && FileExists(program)) {
-    RunAndWait(program, QString());
-  }
-  SetSlider(0);
-  SelectDevice(m_nSelected);
-  platform::DeleteFolderTree(folder);
 }
 
 void CDeviceListDlg::FirmwareUpdate() {
@@ -492,8 +553,7 @@ void CDeviceListDlg::Uninstall() {
   if (d == nullptr) {
     return;
   }
-  const CommandSplit command =
-      SplitUninstallCommand(DeviceTextOf(d->szUninstallString), DeviceTextOf(d->szInstallLocation));
+  const CommandSplit command = UninstallProgram(*d, {platform::ProgramFilesFolder()});
   if (!command.strProgram.isEmpty()) {
     RunAndWait(command.strProgram, command.strArguments);
   }

@@ -59,6 +59,11 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup);
   // Install, update (mode 1, 2), firmware (3) or the last mode again (0).
   void RunPackage(int row, PackageMode mode);
+  // The panel's share of the main window's messages: a TARVIK_DEV_SYNC message
+  // (MESSAGE is its registered id) is handled, anything else is left alone.
+  void WindowProc(quint32 message, quint32 wParam, quint32 lParam);
+  // The id of TARVIK_DEV_SYNC in this program; 0 until the panel is initialised.
+  quint32 SyncMessageId() const { return m_nSyncMessage; }
 
   int Run(CLoadingDlg& popup) override { return LoadAllPictures(&popup); }
 
@@ -77,8 +82,10 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
  signals:
   // Every row set that leaves no row hides the panel; the main window shows its text.
   void rowsChanged(int count);
-  // A TARVIK_DEV_SYNC report to broadcast (wParam, lParam).
+  // A TARVIK_DEV_SYNC message the panel broadcast (wParam, lParam).
   void syncBroadcast(quint32 wParam, quint32 lParam);
+  // Every value the progress slider is given, by downloads and unpacking alike.
+  void sliderSet(int value);
 
  protected:
   void OnInitDialog() override;
@@ -99,7 +106,19 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   QString Download(const QString& url, const QString& path, CLoadingDlg* popup, bool withSlider);
   QString PackageFolderOf(const DEVICE_INFO& d) const;
   void SetSlider(int value);
+  void SendSync(quint32 wParam, quint32 lParam);
+  void OnSyncReport(quint32 wParam, quint32 lParam);
+  // Downloads the package into FILE when it is not there yet; false when it failed.
+  bool FetchPackage(const QString& url, const QString& file);
+  // The one place where a package file in the package folder is accepted before
+  // anything in it is unpacked or run, whether it was just downloaded or was there
+  // already. False leaves the panel in the download-failed state.
+  bool PackageIsReady(const DEVICE_INFO& d, PackageMode mode, const QString& file);
+  void ShowDownloadFailed();
+  // Unpacks every item of the zip archive FILE into FOLDER, moving the slider.
+  void UnpackPackage(const QString& file, const QString& folder);
 
+  quint32 m_nSyncMessage = 0;
   DeviceList m_devices;
   CBtnMenu* m_pRowList = nullptr;
   bool m_bListBuilt = false;

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 
-#include "common/platform/FolderTree.h"
 #include "app/core/PackagePlan.h"
+#include "common/platform/FolderTree.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -159,6 +160,39 @@ TEST_F(ProgramSplitTest, UninstallCommandsSplitAfterTheShortestExistingProgram) 
   for (const auto& c : cases) {
     EXPECT_EQ(SplitUninstallCommand(c.command, c.location), (CommandSplit{c.program, c.arguments}))
         << c.command.toStdString() << " in " << c.location.toStdString();
+  }
+}
+
+TEST_F(ProgramSplitTest, UninstallPrefersTheInstallShieldFolderOfTheLastProgramFolder) {
+  const QString first = m_env.Path("pf/");
+  const QString second = m_env.Path("pf32/");
+  const QString info = "InstallShield Installation Information/";
+  ASSERT_TRUE(WriteTestFile(first + info + "{DEV-1}/Setup", "#!/bin/sh\n"));
+  ASSERT_TRUE(QDir().mkpath(second + info + "{DEV-1}"));
+  ASSERT_TRUE(QDir().mkpath(first + info + "{DEV-2}"));
+  ASSERT_TRUE(WriteTestFile(first + "escaped/Setup", "#!/bin/sh\n"));
+
+  DEVICE_INFO d{};
+  SetDeviceText(d.szInstallLocation, m_location);
+  SetDeviceText(d.szUninstallString, u"My Tools/uninstall --quiet");
+  const CommandSplit fallback{m_location + "My Tools/uninstall", "--quiet"};
+  const struct {
+    const char* regKey;
+    QStringList folders;
+    CommandSplit expected;
+  } cases[] = {
+      // The folder counts, not the program in it; the second folder's hit wins.
+      {"{DEV-1}", {first, second}, {second + info + "{DEV-1}/Setup", ""}},
+      {"{DEV-1}", {first}, {first + info + "{DEV-1}/Setup", ""}},
+      {"{dev-2}", {first, second}, fallback},  // names are compared as the file system does
+      {"{DEV-2}", {second, first}, {first + info + "{DEV-2}/Setup", ""}},
+      {"{DEV-3}", {first, second}, fallback},
+      {"../../escaped", {first, second}, fallback},
+      {"", {first, second}, fallback},
+  };
+  for (const auto& c : cases) {
+    SetDeviceText(d.szRegKey, QString::fromUtf8(c.regKey));
+    EXPECT_EQ(UninstallProgram(d, c.folders), c.expected) << c.regKey;
   }
 }
 

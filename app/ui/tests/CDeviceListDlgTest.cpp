@@ -1,0 +1,370 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "app/core/InstallState.h"
+#include "app/core/PackagePlan.h"
+#include "app/ui/CDeviceListDlg.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/ProcessLauncher.h"
+#include "common/platform/RegistryStore.h"
+#include "skin/SkinFolders.h"
+#include "skin/SkinKeys.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinSet.h"
+#include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/PopupAnswer.h"
+#include "tests/http/LoopbackHttpServer.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ZipFixture.h"
+
+namespace {
+
+using Btn = CDeviceListDlg::Button;
+
+const QString kKey = "TarvikTestMouse";
+
+QString UninstallKeyPath(const QString& key) { return QString::fromUtf16(kUninstallKey) + '\\' + key; }
+
+bool KeyExists(const QString& key) {
+  return platform::RegistryStore().KeyExists(platform::RegRoot::LocalMachine, UninstallKeyPath(key)).Ok();
+}
+
+// A shell script that runs child NAME of this test program with ARGS.
+QByteArray ChildScript(const QString& name, const QStringList& args) {
+  QByteArray script = "#!/bin/sh\nexec";
+  for (const QString& word : ChildCommandLine(name, args)) {
+    script += " '" + word.toUtf8() + "'";
+  }
+  return script + "\n";
+}
+
+bool WriteProgram(const QString& path, const QByteArray& script) {
+  return WriteTestFile(path, script) &&
+         QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+}  // namespace
+
+// A device program's installer: registers version args[1] of key args[0], installed
+// in args[2], whose uninstaller is args[2] + "uninstall".
+TARVIK_TEST_CHILD(RegisterDeviceProgram) {
+  platform::RegistryStore store;
+  const QString key = UninstallKeyPath(args.value(0));
+  const auto root = platform::RegRoot::LocalMachine;
+  const bool ok = store.SetString(root, key, "DisplayVersion", args.value(1)).Ok() &&
+                  store.SetString(root, key, "InstallLocation", args.value(2)).Ok() &&
+                  store.SetString(root, key, "UninstallString", args.value(2) + "uninstall").Ok();
+  return ok ? 0 : 1;
+}
+
+// A device program's uninstaller: removes key args[0] and notes in file args[1] that it ran.
+TARVIK_TEST_CHILD(UnregisterDeviceProgram) {
+  const bool removed = platform::RegistryStore()
+                           .DeleteTree(platform::RegRoot::LocalMachine, UninstallKeyPath(args.value(0)))
+                           .Ok();
+  return removed && WriteTestFile(args.value(1), "ran\n") ? 0 : 1;
+}
+
+namespace {
+
+// Records what would have been opened instead of opening it.
+class RecordingLauncher final : public platform::ProcessLauncher {
+ public:
+  platform::LaunchResult Start(const platform::LaunchRequest& request) override { return Open(request); }
+  platform::LaunchResult Open(const platform::LaunchRequest& request) override {
+    opened.append((QStringList{request.strProgram} + request.arguments).join('|'));
+    return {true, 0, 0, {}};
+  }
+  QStringList opened;
+};
+
+class DeviceListDlg : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    const QString skin = qEnvironmentVariable("TARVIK_TEST_PROGRAM_SKIN");
+    ASSERT_FALSE(skin.isEmpty()) << "TARVIK_TEST_PROGRAM_SKIN names the generated program skin";
+    m_set.Load(skin + '/', LanguageFolder(255), "960x540/");
+    m_pPreviousSet = InstallSkinSetForTesting(&m_set);
+    ASSERT_TRUE(m_server.Start());
+    ClearPopupAnswers();
+  }
+  void TearDown() override {
+    ClearPopupAnswers();
+    platform::SetLauncherForTesting(nullptr);
+    InstallSkinSetForTesting(m_pPreviousSet);
+  }
+
+  // A plugged-in mouse with software and firmware packages on the loopback server.
+  std::unique_ptr<DEVICE_INFO> Mouse(const QString& name = "Test Mouse") const {
+    auto d = std::make_unique<DEVICE_INFO>();
+    d->bConnected = 1;
+    SetDeviceText(d->szName, name);
+    d->nVid = 0x2516;
+    d->nPid = 0x0027;
+    SetDeviceText(d->szType, u"Mouse");
+    SetDeviceText(d->szRegKey, kKey);
+    SetDeviceText(d->szLatestVersion, u"1.2");
+    SetDeviceText(d->szSoftwareUrl, m_server.Url("/packages/Mouse.zip"));
+    SetDeviceText(d->szFirmwareInfo, u"v2.04");
+    SetDeviceText(d->szFirmwareUrl, m_server.Url("/packages/Mouse-firmware.zip"));
+    SetDeviceText(d->szFirmwareExe, u"fwupdate");
+    SetDeviceText(d->szInstallExe, u"install");
+    SetDeviceText(d->szUpdateExe, u"update");
+    SetDeviceText(d->szStartCmd, u"bin/mouse --tray");
+    return d;
+  }
+
+  std::unique_ptr<CDeviceListDlg> Panel(DeviceList devices) {
+    auto panel = std::make_unique<CDeviceListDlg>();
+    panel->SetSkinFolder("960x540/");
+    panel->SetDataFolder(m_env.Path("data/"));
+    panel->SetDevices(std::move(devices));
+    panel->InitDialog();
+    return panel;
+  }
+  std::unique_ptr<CDeviceListDlg> Panel(std::unique_ptr<DEVICE_INFO> d) {
+    DeviceList devices;
+    devices.push_back(std::move(d));
+    return Panel(std::move(devices));
+  }
+
+  // Serves a package at TARGET whose program PROGRAM is SCRIPT, with FILLERS more files.
+  void ServePackage(const QByteArray& target, const QByteArray& program, const QByteArray& script,
+                    int fillers) {
+    QList<ZipFixtureItem> items;
+    ZipFixtureItem run;
+    run.name = program;
+    run.data = script;
+    run.externalAttributes = 0100755u << 16;
+    items.append(run);
+    for (int i = 0; i < fillers; ++i) {
+      ZipFixtureItem filler;
+      filler.name = "data/file" + QByteArray::number(i) + ".txt";
+      filler.data = QByteArray(1000 + i, 'x');
+      items.append(filler);
+    }
+    const QString path = m_env.Path("served.zip");
+    ASSERT_TRUE(WriteZipFixture(path, items));
+    m_server.SetReply(target, HttpReply{200, {}, ReadTestFile(path)});
+  }
+
+  int RequestsFor(const QByteArray& target) const {
+    int n = 0;
+    for (const QByteArray& request : m_server.Requests()) {
+      n += request.startsWith("GET " + target + " ") ? 1 : 0;
+    }
+    return n;
+  }
+
+  // The action buttons that can be clicked, as a word: I S U N F (install, start,
+  // update, uninstall, firmware); the four download buttons that show: a (again),
+  // b (abort), f (failed), p (downloading).
+  static QString ButtonWord(CDeviceListDlg& panel) {
+    QString word;
+    const char* letters = "ISUNFabfp";
+    for (int i = 0; i < CDeviceListDlg::kButtonCount; ++i) {
+      CBitmapBtn& button = panel.ButtonAt(Btn(i));
+      const bool shown = !button.isHidden();
+      if (i <= CDeviceListDlg::kFwUpdate ? shown && button.isEnabled() : shown) {
+        word += QLatin1Char(letters[i]);
+      }
+    }
+    return word;
+  }
+
+  QString PackageFolder() const {
+    DEVICE_INFO d{};
+    SetDeviceText(d.szName, u"Test Mouse");
+    return PrivatePackageFolder(d);
+  }
+
+  QString Installed() const { return m_env.Path("installed/"); }
+  QByteArray Installer(const QString& version = "1.0") const {
+    return ChildScript("RegisterDeviceProgram", {kKey, version, Installed()});
+  }
+
+  LoopbackHttpServer m_server;
+  SkinSet m_set;
+  SkinSet* m_pPreviousSet = nullptr;
+};
+
+TEST_F(DeviceListDlg, InstallDownloadsUnpacksRunsTheInstallerAndSwitchesTheButtons) {
+  ServePackage("/packages/Mouse.zip", "install", Installer(), 3);
+  auto panel = Panel(Mouse());
+  ASSERT_EQ(panel->RowCount(), 1);
+  EXPECT_EQ(ButtonWord(*panel), "IF");
+  QSignalSpy slider(panel.get(), &CDeviceListDlg::sliderSet);
+
+  panel->ButtonAt(Btn::kInstall).click();
+
+  EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 1);
+  EXPECT_TRUE(KeyExists(kKey));
+  // Installed 1.0 against the catalog's 1.2: START, UPDATE and UNINSTALL.
+  EXPECT_EQ(ButtonWord(*panel), "SUNF");
+  EXPECT_TRUE(panel->RowList()->isEnabled());
+  QList<int> values;
+  for (const QList<QVariant>& args : slider) {
+    values.append(args.at(0).toInt());
+  }
+  // Unpacking four items: 0, then i * 100 / 4 after each, 100 at the end, 0 once the
+  // installer is done, and 0 again from the selection that shows the new state.
+  const QList<int> unpacking{0, 0, 25, 50, 75, 100, 0, 0};
+  ASSERT_GE(values.size(), unpacking.size());
+  EXPECT_EQ(values.mid(values.size() - unpacking.size()), unpacking) << ::testing::PrintToString(values);
+  EXPECT_EQ(panel->Slider().Value(), 0);
+  EXPECT_FALSE(QFileInfo::exists(PackageFolder())) << "the package folder is removed afterwards";
+}
+
+TEST_F(DeviceListDlg, UpdateRunsTheUpdaterAndAPackageAlreadyThereIsUsedWithoutDownload) {
+  ASSERT_EQ(RunChild("RegisterDeviceProgram", {kKey, "1.0", Installed()}), 0);
+  auto panel = Panel(Mouse());
+  ASSERT_EQ(ButtonWord(*panel), "SUNF");
+  // A package left in the folder is used as it stands, whichever mode left it.
+  const QString folder = PackageFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  ZipFixtureItem update;
+  update.name = "update";
+  update.data = ChildScript("RegisterDeviceProgram", {kKey, "1.2", Installed()});
+  update.externalAttributes = 0100755u << 16;
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(WriteZipFixture(folder + "Setup.zip", {update}));
+
+  panel->ButtonAt(Btn::kUpdate).click();
+
+  EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 0);
+  EXPECT_EQ(ButtonWord(*panel), "SNF") << "1.2 is current: no UPDATE";
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMode) {
+  const struct {
+    const char* name;
+    Btn first;
+    const char* expectedTarget;  // what DOWNLOAD_AGAIN fetches
+  } cases[] = {
+      {"again before anything installs", Btn::kDownloadAgain, "/packages/Mouse.zip"},
+      {"after a failed install", Btn::kInstall, "/packages/Mouse.zip"},
+      {"after a failed firmware update", Btn::kFwUpdate, "/packages/Mouse-firmware.zip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.SetReply("/packages/Mouse.zip", HttpReply{404, {}, "gone"});
+    m_server.SetReply("/packages/Mouse-firmware.zip", HttpReply{404, {}, "gone"});
+    auto panel = Panel(Mouse());
+    SetNextPopupAnswer(1);  // the firmware question
+    panel->ButtonAt(c.first).click();
+    ClearPopupAnswers();
+    EXPECT_EQ(ButtonWord(*panel), "abf");
+    EXPECT_FALSE(panel->RowList()->isEnabled());
+    // The failure caption is shown in red.
+    EXPECT_EQ(panel->ButtonAt(Btn::kDownloadFail).m_clrNormal, 0x0000FFu);
+
+    const int before = RequestsFor(c.expectedTarget);
+    panel->ButtonAt(Btn::kDownloadAgain).click();
+    EXPECT_EQ(RequestsFor(c.expectedTarget), before + 1);
+    EXPECT_EQ(ButtonWord(*panel), "abf");
+
+    panel->ButtonAt(Btn::kAbort).click();
+    EXPECT_EQ(ButtonWord(*panel), "IF");
+    EXPECT_TRUE(panel->RowList()->isEnabled());
+    EXPECT_FALSE(KeyExists(kKey));
+  }
+}
+
+TEST_F(DeviceListDlg, FirmwareUpdateAsksFirstAndRunsTheUpdaterOnlyAfterYes) {
+  const QString marker = m_env.Path("firmware-written");
+  ServePackage("/packages/Mouse-firmware.zip", "fwupdate", "#!/bin/sh\necho ok > '" + marker.toUtf8() + "'\n",
+               0);
+  auto panel = Panel(Mouse());
+  const QString question = SkinText(CurrentSkinSet().Strings(), u"FW_UPDATES", skinkey::kStrWarn);
+  ASSERT_FALSE(question.isEmpty());
+
+  SetNextPopupAnswer(2);
+  panel->ButtonAt(Btn::kFwUpdate).click();
+  EXPECT_EQ(LastAnsweredQuestion(), question + " (v2.04)");
+  EXPECT_EQ(RequestsFor("/packages/Mouse-firmware.zip"), 0);
+  EXPECT_EQ(ButtonWord(*panel), "IF");
+  EXPECT_FALSE(QFileInfo::exists(marker));
+
+  SetNextPopupAnswer(1);
+  panel->ButtonAt(Btn::kFwUpdate).click();
+  EXPECT_EQ(RequestsFor("/packages/Mouse-firmware.zip"), 1);
+  EXPECT_EQ(ReadTestFile(marker), "ok\n");
+  EXPECT_EQ(ButtonWord(*panel), "IF");
+}
+
+TEST_F(DeviceListDlg, StartRunsTheInstalledProgramOrSaysItIsMissing) {
+  ASSERT_EQ(RunChild("RegisterDeviceProgram", {kKey, "1.2", Installed()}), 0);
+  RecordingLauncher launcher;
+  platform::SetLauncherForTesting(&launcher);
+  auto panel = Panel(Mouse());
+  const QString missing = SkinText(CurrentSkinSet().Strings(), u"NO_FILE", skinkey::kStrWarn);
+
+  SetNextPopupAnswer(1);
+  panel->ButtonAt(Btn::kStart).click();
+  EXPECT_TRUE(launcher.opened.isEmpty());
+  EXPECT_EQ(LastAnsweredQuestion(), missing);
+  ClearPopupAnswers();
+
+  ASSERT_TRUE(WriteProgram(Installed() + "bin/mouse", "#!/bin/sh\n"));
+  SetNextPopupAnswer(1);
+  panel->ButtonAt(Btn::kStart).click();
+  ASSERT_EQ(launcher.opened.size(), 1);
+  EXPECT_EQ(launcher.opened[0], Installed() + "bin/mouse|--tray");
+  EXPECT_TRUE(TakeNextPopupAnswer("probe").has_value()) << "no popup this time";
+  EXPECT_EQ(ButtonWord(*panel), "SNF");
+}
+
+TEST_F(DeviceListDlg, UninstallRunsTheUninstallerAndAnUnpluggedDeviceDropsOut) {
+  const QString ranUninstall = m_env.Path("uninstall-ran");
+  const QString ranSetup = m_env.Path("setup-ran");
+  const struct {
+    const char* name;
+    bool installShieldFolder;
+    QString ran;
+  } cases[] = {
+      {"the registered uninstall command", false, ranUninstall},
+      {"the program folder's InstallShield entry comes first", true, ranSetup},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(RunChild("RegisterDeviceProgram", {kKey, "1.2", Installed()}), 0);
+    ASSERT_TRUE(WriteProgram(Installed() + "uninstall",
+                             ChildScript("UnregisterDeviceProgram", {kKey, ranUninstall})));
+    const QString setupFolder =
+        platform::ProgramFilesFolder() + "InstallShield Installation Information/" + kKey + '/';
+    QDir(setupFolder).removeRecursively();
+    if (c.installShieldFolder) {
+      ASSERT_TRUE(
+          WriteProgram(setupFolder + "Setup", ChildScript("UnregisterDeviceProgram", {kKey, ranSetup})));
+    }
+    DeviceList devices;
+    devices.push_back(Mouse("Plugged Mouse"));
+    devices.back()->nPid = 0x0031;
+    SetDeviceText(devices.back()->szRegKey, u"TarvikOther");
+    devices.push_back(Mouse());
+    devices.back()->bConnected = 0;
+    auto panel = Panel(std::move(devices));
+    ASSERT_EQ(panel->RowCount(), 2);
+    panel->SelectDevice(1);
+    QSignalSpy syncs(panel.get(), &CDeviceListDlg::syncBroadcast);
+
+    panel->ButtonAt(Btn::kUninstall).click();
+
+    EXPECT_EQ(ReadTestFile(c.ran), "ran\n");
+    EXPECT_FALSE(KeyExists(kKey));
+    EXPECT_EQ(panel->RowCount(), 1) << "the unplugged device without software drops out";
+    EXPECT_EQ(panel->SelectedRow(), 0);
+    ASSERT_FALSE(syncs.isEmpty());
+    EXPECT_EQ(syncs.first(), (QList<QVariant>{0u, 0u})) << "the rebuild is announced";
+    QFile::remove(c.ran);
+  }
+}
+
+}  // namespace
