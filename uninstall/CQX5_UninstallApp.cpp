@@ -2,10 +2,24 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+
 #include "common/platform/NamedLock.h"
 #include "common/platform/RegistryStore.h"
 #include "uninstall/CQX5_UninstallDlg.h"
 #include "uninstall/core/Removal.h"
+
+namespace {
+
+// A hook for tests: the number of removed records after which the program stops
+// itself (SIGSTOP), so that a test can kill it at exactly that point of the removal.
+int StopAfterRemovals() {
+  bool ok = false;
+  const int count = qEnvironmentVariableIntValue("TARVIK_UNINSTALL_STOP_AFTER", &ok);
+  return ok && count > 0 ? count : 0;
+}
+
+}  // namespace
 
 bool CQX5_UninstallApp::IsDebugRequested(const QStringList& arguments) {
   return arguments.size() > 1 && arguments.at(1).toLower() == QStringLiteral("debug");
@@ -18,11 +32,20 @@ int CQX5_UninstallApp::Run() {
   }
   const bool debug = IsDebugRequested(QCoreApplication::arguments());
   const QString self = QCoreApplication::applicationFilePath();
-  auto remove = [self] {
+  const int stopAfter = StopAfterRemovals();
+  auto remove = [self, stopAfter] {
     platform::RegistryStore store;
     RemovalSettings settings;
     settings.uninstallerPath = self;
-    Removal(settings, store).Run();
+    Removal removal(settings, store);
+    if (stopAfter > 0) {
+      removal.SetRemovedHandler([stopAfter, removed = 0](const QString&) mutable {
+        if (++removed == stopAfter) {
+          std::raise(SIGSTOP);
+        }
+      });
+    }
+    removal.Run();
   };
   CQX5_UninstallDlg dialog(UninstallListPathFor(self), debug, remove);
   dialog.exec();
