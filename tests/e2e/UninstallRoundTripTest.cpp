@@ -1,110 +1,329 @@
+// The product's whole life on a sandboxed machine, from the package the build lays out:
+// the installer's wizard installs, the installed main program runs against a loopback
+// copy of the demo site and starts the tray program, and the registered uninstaller,
+// driven through its window, takes everything away again.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+
+#include "common/IniFile.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
+#include "common/platform/bus/BusProtocol.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
 #include "setup/core/ProductNames.h"
+#include "setup/core/UninstallList.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "skin/SkinSet.h"
 #include "tests/e2e/E2eSandbox.h"
+#include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
+#include "uninstall/ButtonPos.h"
+#include "uninstall/core/Removal.h"
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-const QString kWindowName = QStringLiteral("^uninsTarvik Wenlo$");
+const QString kWizardTitle = QStringLiteral("Tarvik Wenlo Setup");
+const QString kUninstallerTitle = QString::fromLatin1(kUninstallerFile);
 
-// Drives the uninstaller's window on the sandbox's X server with xdotool.
-class UninstallRoundTripTest : public ::testing::Test {
+bool CopyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  for (const QFileInfo& entry :
+       QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const QString target = to + '/' + entry.fileName();
+    if (entry.isDir() ? !CopyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The one-letter state of process PID ('R', 'S', 'T', 'Z', ...), or 0 when it is gone.
+char ProcessState(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  // The state follows the command name, which is in parentheses and may hold blanks.
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close < 0 || close + 2 >= text.size() ? 0 : text.at(close + 2);
+}
+
+// A program that has ended may wait as a zombie for its parent; it runs no more.
+bool ProcessEnded(qint64 pid) {
+  const char state = ProcessState(pid);
+  return state == 0 || state == 'Z' || state == 'X';
+}
+
+// The process that shows the window TITLE, from the owner of its bus name.
+qint64 WindowOwnerPid(const QString& title) {
+  const QDBusReply<uint> pid =
+      QDBusConnection::sessionBus().interface()->servicePid(platform::WindowBusName(title));
+  return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
+// The middle of the place KEY ("BUTTONPOS") in the uninstall list at LISTPATH.
+QPoint PlaceMiddle(const QString& listPath, const QString& key) {
+  return ButtonPos::Parse(CIniFile(listPath).ReadString("BUTTONPOS", key, QString())).rect.center();
+}
+
+// What differs between two listings of the machine, one line per path, for messages.
+QStringList Differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+  QStringList lines;
+  for (auto it = after.begin(); it != after.end(); ++it) {
+    if (!before.contains(it.key())) {
+      lines.append("left behind: " + it.key() + " (" + it.value() + ')');
+    } else if (before.value(it.key()) != it.value()) {
+      lines.append("changed: " + it.key() + " (" + it.value() + ')');
+    }
+  }
+  for (auto it = before.begin(); it != before.end(); ++it) {
+    if (!after.contains(it.key())) {
+      lines.append("lost: " + it.key());
+    }
+  }
+  return lines;
+}
+
+class UninstallEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_e2e.Start()) << m_e2e.ErrorString().toStdString();
-    m_install = std::make_unique<InstallSandbox>();
-    ASSERT_TRUE(QFileInfo(m_package + "Setup/unist/uninsTarvik Wenlo").isFile()) << "build program-folder";
+    // The machine: its own folders and registry keys, before the product comes.
+    m_machine = std::make_unique<InstallSandbox>();
+    m_package = m_machine->Environment().Path("wenlo-package/");
+    ASSERT_TRUE(CopyTree(QStringLiteral(TARVIK_SETUP_PACKAGE), m_package));
+    ASSERT_TRUE(QFileInfo(m_package + "Setup/unist/uninsTarvik Wenlo").isExecutable())
+        << "build program-folder";
+    ASSERT_TRUE(m_site.Start());
+    ServeDemoSite();
+    ASSERT_TRUE(LoadSkinDocument(m_setupButtons, m_package + "Lang/EN/Skins/960x540/Buttons.xml"));
   }
 
-  QString Xdotool(const QStringList& args) {
-    QProcess process;
+  // The demo site on the loopback server, and the package's texts pointed at it in
+  // place of the address the skin was built with.
+  void ServeDemoSite() {
+    const QString site = QStringLiteral(TARVIK_DEMO_SITE) + '/';
+    const QByteArray built = QByteArrayLiteral(TARVIK_SKIN_SITE);
+    const QByteArray served = m_site.Url("/").toUtf8();
+    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      HttpReply reply;
+      reply.body = ReadTestFile(path);
+      if (!path.endsWith(".zip")) {
+        reply.body.replace(built, served);
+      }
+      m_site.SetReply(path.mid(site.size() - 1).toUtf8(), reply);
+      if (path.endsWith("/DeviceInfoList.csv")) {
+        m_servedCatalog = reply.body;
+      }
+    }
+    QDirIterator texts(m_package + "Setup/File", {"Strings.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (texts.hasNext()) {
+      const QString path = texts.next();
+      WriteTestFile(path, ReadTestFile(path).replace(built, served));
+    }
+  }
+
+  // The machine's files, folders and links with their contents, without the runtime
+  // folder: it keeps the programs' single-instance lock files, which stay after a
+  // program ends (the lock is on the file) and go at log-out.
+  QMap<QString, QString> Listing() const {
+    QMap<QString, QString> listing = m_machine->Listing();
+    listing.removeIf([](const auto& entry) { return entry.key().startsWith(QStringLiteral("/runtime/")); });
+    return listing;
+  }
+
+  QString X(const QStringList& args) {
+    QProcess xdotool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_e2e.Display());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("xdotool"), args);
-    process.waitForFinished(kWaitMs);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    xdotool.setProcessEnvironment(environment);
+    xdotool.start(QStringLiteral("xdotool"), args);
+    xdotool.waitForFinished(kWaitMs);
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
   }
-  bool WindowShown() { return !Xdotool({"search", "--onlyvisible", "--name", kWindowName}).isEmpty(); }
-  void Click(const QPoint& at) {
-    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  QStringList WindowsTitled(const QString& title) {
+    const QString ids = X({"search", "--onlyvisible", "--name", '^' + title + '$'});
+    return ids.isEmpty() ? QStringList() : ids.split('\n');
+  }
+  bool WaitForWindow(const QString& title) {
+    return QTest::qWaitFor([&] { return !WindowsTitled(title).isEmpty(); }, kWaitMs);
+  }
+  // Clicks at AT in the window TITLE's own coordinates.
+  void ClickIn(const QString& title, const QPoint& at) {
+    X({"mousemove", "--window", WindowsTitled(title).value(0), QString::number(at.x()),
+       QString::number(at.y()), "click", "1"});
+  }
+  QPoint SetupControl(const char* section, const char* key) {
+    const SkinRect r =
+        ParseSkinRect(SkinText(m_setupButtons, QString::fromLatin1(section), QString::fromLatin1(key)));
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).center();
+  }
+  static bool WaitForBusWindow(const QString& title) {
+    return QTest::qWaitFor([&] { return platform::WindowExists(title); }, kWaitMs);
   }
 
-  // Runs PROGRAM, presses Yes, waits for the removal (the uninstaller removes its own
-  // file at the end), presses OK and waits for the program to end.
-  void UninstallThroughTheWindow(const QString& program) {
-    QProcess* uninstaller = m_e2e.StartProgram(program);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowShown(); }, kWaitMs));
-    // The window stands at 0,0; the places are those of the package's list.
-    Click(kYes);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(program); }, kWaitMs));
-    Click(kNo);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return uninstaller->state() == QProcess::NotRunning; }, kWaitMs));
-    EXPECT_EQ(uninstaller->exitCode(), 0);
+  std::optional<QString> Registered() {
+    platform::RegistryStore store;
+    return RegisteredUninstaller(store);
   }
 
-  // Middles of the Yes and No buttons in the default skin's list.
-  const QPoint kYes{328, 328};
-  const QPoint kNo{472, 328};
-  const QString m_package = QStringLiteral(TARVIK_SETUP_PACKAGE);
-  E2eSandbox m_e2e;
-  std::unique_ptr<InstallSandbox> m_install;
-};
-
-TEST_F(UninstallRoundTripTest, TheRegisteredUninstallerLeavesTheMachineAsBeforeAndASecondRunFindsNothing) {
-  const QMap<QString, QString> before = m_install->Listing();
-  {
+  // Installs from the package without the wizard, in English.
+  QString InstallQuietly() {
     platform::RegistryStore store;
     Installation installation({m_package, "Lang/EN/", DefaultDestination(), false}, store);
     installation.RunPhase1();
     installation.RunPhase2();
-    ASSERT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+    EXPECT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+    return Registered().value_or(QString());
   }
-  platform::RegValue registered;
-  ASSERT_TRUE(
-      platform::RegistryStore()
-          .QueryValue(platform::RegRoot::LocalMachine, kProductUninstallKey, "UninstallString", &registered)
-          .Ok());
-  ASSERT_TRUE(QFileInfo(registered.strData).isExecutable()) << registered.strData.toStdString();
-  ASSERT_NE(m_install->Listing(), before);
 
-  UninstallThroughTheWindow(registered.strData);
-  const QMap<QString, QString> after = m_install->Listing();
-  for (auto it = after.begin(); it != after.end(); ++it) {
-    // The runtime folder keeps the programs' single-instance lock files (emptied at
-    // log-out); nothing else may stay.
-    if (it.key().startsWith(QStringLiteral("/runtime/"))) {
-      continue;
+  // Starts the uninstaller PROGRAM; once its window shows, presses Yes.
+  QProcess* StartAndConfirm(const QString& program) {
+    const QPoint yes = PlaceMiddle(UninstallListPathFor(program), "YES");
+    QProcess* uninstaller = m_e2e.StartProgram(program);
+    if (!WaitForWindow(kUninstallerTitle)) {
+      ADD_FAILURE() << "no uninstaller window";
+      return uninstaller;
     }
-    EXPECT_EQ(before.value(it.key()), it.value()) << it.key().toStdString();
+    ClickIn(kUninstallerTitle, yes);
+    return uninstaller;
   }
-  for (auto it = before.begin(); it != before.end(); ++it) {
-    EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
+
+  // Runs the uninstaller PROGRAM through Yes, waits until the removal is over (the
+  // uninstaller removes its own file last), presses OK and waits for it to end.
+  void UninstallThroughTheWindow(const QString& program) {
+    const QPoint ok = PlaceMiddle(UninstallListPathFor(program), "NO");
+    QProcess* uninstaller = StartAndConfirm(program);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(program); }, kWaitMs))
+        << "the removal did not end";
+    ClickIn(kUninstallerTitle, ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return uninstaller->state() == QProcess::NotRunning; }, kWaitMs));
+    EXPECT_EQ(uninstaller->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(uninstaller->exitCode(), 0);
   }
+
+  E2eSandbox m_e2e;
+  std::unique_ptr<InstallSandbox> m_machine;
+  LoopbackHttpServer m_site;
+  QString m_package;
+  QByteArray m_servedCatalog;
+  XmlTree m_setupButtons;
+};
+
+TEST_F(UninstallEndToEndTest, WizardInstallsProgramsRunAndTheRegisteredUninstallerLeavesTheMachineAsBefore) {
+  const QMap<QString, QString> before = Listing();
+
+  // The wizard: Next on the welcome page, Next on the folder page with the default
+  // destination, and once the installation is registered, Done on the last page. The
+  // pages switch inside the click's own handling, so the clicks need no pause.
+  QProcess* setup = m_e2e.StartProgram(m_package + "setup");
+  ASSERT_TRUE(WaitForWindow(kWizardTitle)) << "no wizard window";
+  ClickIn(kWizardTitle, SetupControl("MAIN", "BUTTON_NEXT"));
+  ClickIn(kWizardTitle, SetupControl("MAIN", "BUTTON_NEXT"));
+  std::optional<QString> uninstaller;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (uninstaller = Registered()).has_value(); }, kWaitMs))
+      << "the wizard did not install";
+  ClickIn(kWizardTitle, SetupControl("FINISH", "BUTTON_DONE"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return setup->state() == QProcess::NotRunning; }, kWaitMs));
+  EXPECT_EQ(setup->exitCode(), 0);
+
+  // Done started the installed main program, which fetched the catalog from the
+  // loopback site and started the tray program from its own folder.
+  const QString destination = DefaultDestination();
+  ASSERT_TRUE(WaitForBusWindow(kMainWindowTitle.toString())) << "the main program did not start";
+  ASSERT_TRUE(WaitForBusWindow(kTrayWindowTitle.toString())) << "the tray program did not start";
+  const QString catalog = platform::AppDataFolder() + kDataFolderName.toString() + "/DeviceInfoList.csv";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadTestFile(catalog) == m_servedCatalog; }, kWaitMs))
+      << "the catalog was not downloaded";
+  const qint64 mainPid = WindowOwnerPid(kMainWindowTitle.toString());
+  const qint64 trayPid = WindowOwnerPid(kTrayWindowTitle.toString());
+  ASSERT_GT(mainPid, 0);
+  ASSERT_GT(trayPid, 0);
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(mainPid)).symLinkTarget(),
+            destination + "/Tarvik Wenlo");
+  EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/exe").arg(trayPid)).symLinkTarget(), destination + "/glimmet");
+  ASSERT_NE(Differences(before, Listing()), QStringList());
+
+  // The uninstaller as registered closes both programs and removes everything.
+  ASSERT_TRUE(QFileInfo(*uninstaller).isExecutable()) << uninstaller->toStdString();
+  UninstallThroughTheWindow(*uninstaller);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessEnded(mainPid) && ProcessEnded(trayPid); }, kWaitMs))
+      << "the programs still run";
+  EXPECT_FALSE(platform::WindowExists(kMainWindowTitle.toString()));
+  EXPECT_FALSE(platform::WindowExists(kTrayWindowTitle.toString()));
+  EXPECT_EQ(Differences(before, Listing()), QStringList());
 
   // A second uninstaller put where the first one was finds nothing and leaves
   // nothing: not even itself.
-  const QString second = registered.strData;
-  ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/uninsTarvik Wenlo", second));
-  ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat", second + ".dat"));
-  UninstallThroughTheWindow(second);
-  QMap<QString, QString> again = m_install->Listing();
-  again.removeIf([](const auto& entry) { return entry.key().startsWith(QStringLiteral("/runtime/")); });
-  QMap<QString, QString> expected = before;
-  expected.removeIf([](const auto& entry) { return entry.key().startsWith(QStringLiteral("/runtime/")); });
-  EXPECT_EQ(again, expected);
+  ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/uninsTarvik Wenlo", *uninstaller));
+  ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat", *uninstaller + ".dat"));
+  UninstallThroughTheWindow(*uninstaller);
+  EXPECT_EQ(Differences(before, Listing()), QStringList());
 }
 
 }  // namespace
+
+// The removal meets a read-only file and a file someone already deleted, is killed
+// half-way, and a second copy started meanwhile ends at once; the next run finishes.
+TEST_F(UninstallEndToEndTest, AKilledRunIsFinishedByTheNextOneDespiteReadOnlyAndMissingFiles) {
+  const QMap<QString, QString> before = Listing();
+  const QString uninstaller = InstallQuietly();
+  ASSERT_FALSE(uninstaller.isEmpty());
+  const QStringList files = UninstallList::Read(UninstallListPathFor(uninstaller)).files;
+  ASSERT_GT(files.size(), 10);
+  // Stop after half of the recorded files; the read-only one comes after that point,
+  // so that the run that finishes the removal meets it.
+  const int stopAfter = int(files.size()) / 2;
+  const QString readOnly = files.at(files.size() - 3);
+  const QString missing = files.at(1);
+  ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  ASSERT_TRUE(QFile::remove(missing));
+
+  qputenv("TARVIK_UNINSTALL_STOP_AFTER", QByteArray::number(stopAfter));
+  QProcess* first = StartAndConfirm(uninstaller);
+  qunsetenv("TARVIK_UNINSTALL_STOP_AFTER");
+  const qint64 firstPid = first->processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessState(firstPid) == 'T'; }, kWaitMs)) << "no stop half-way";
+  // The language's files replace common ones of the same name and are recorded twice.
+  const QSet<QString> distinct(files.begin(), files.end());
+  const auto remaining = std::count_if(distinct.begin(), distinct.end(),
+                                       [](const QString& file) { return QFileInfo::exists(file); });
+  EXPECT_EQ(remaining, distinct.size() - 1 - stopAfter);
+
+  // A second copy meets the first one's lock and ends without a window.
+  QProcess* second = m_e2e.StartProgram(uninstaller);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kWaitMs));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(WindowsTitled(kUninstallerTitle).size(), 1);
+
+  ::kill(static_cast<pid_t>(firstPid), SIGKILL);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first->state() == QProcess::NotRunning; }, kWaitMs));
+  EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
+  ASSERT_TRUE(QFileInfo(uninstaller).isExecutable()) << "a cut-short run must leave the uninstaller";
+  EXPECT_TRUE(QFileInfo::exists(readOnly));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return WindowsTitled(kUninstallerTitle).isEmpty(); }, kWaitMs));
+
+  UninstallThroughTheWindow(uninstaller);
+  EXPECT_FALSE(Registered().has_value());
+  EXPECT_EQ(Differences(before, Listing()), QStringList());
+}
