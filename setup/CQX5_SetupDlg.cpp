@@ -207,10 +207,12 @@ void CQX5_SetupDlg::CreateControls() {
                          CutPicture(finish[kDown], place), CutPicture(finish[kNormal], place));
   }
   auto& finishLabels = m_stepLabels[kStepFinish];
-  finishLabels.push_back(
-      AddControl("FINISH", QStringLiteral("TEXT_READY"), kStepInstall, kWhite, kWhite, B::kAlignCentre));
-  finishLabels.push_back(
-      AddControl("FINISH", Key("TEXT_CONTENT%d", 1), kStepInstall, kGrey, kGrey, B::kAlignCentre));
+  m_pReady =
+      AddControl("FINISH", QStringLiteral("TEXT_READY"), kStepInstall, kWhite, kWhite, B::kAlignCentre);
+  finishLabels.push_back(m_pReady);
+  m_pFinishContent =
+      AddControl("FINISH", Key("TEXT_CONTENT%d", 1), kStepInstall, kGrey, kGrey, B::kAlignCentre);
+  finishLabels.push_back(m_pFinishContent);
 
   // The progress bar takes the place of the INSTALL entry "BUTTON_PROGRESS".
   const SkinRect entry = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"INSTALL", u"BUTTON_PROGRESS"));
@@ -433,7 +435,23 @@ void CQX5_SetupDlg::RunPhase1() {
 
 void CQX5_SetupDlg::RunPhase2() {
   m_pInstallation->RunPhase2();
+  ShowFailures();
   m_nStep = kStepFinish;
   ApplyStep();
   update();
+}
+
+void CQX5_SetupDlg::ShowFailures() {
+  const QStringList& failures = m_pInstallation->Failures();
+  if (failures.isEmpty()) {
+    return;
+  }
+  // The finish step says that the installation is incomplete instead of inviting the
+  // user to start the program; what failed is in the text's tooltip.
+  XmlTree& strings = CurrentSkinSet().Strings();
+  const QString title = SkinText(strings, u"FINISH", u"TEXT_FAILED");
+  const QString text = SkinText(strings, u"FINISH", u"TEXT_FAILED_CONTENT1");
+  m_pReady->SetCaption(title.isEmpty() ? QStringLiteral("Installation incomplete") : title);
+  m_pFinishContent->SetCaption(text.isEmpty() ? QStringLiteral("Some files could not be installed.") : text);
+  m_pFinishContent->SetToolTipText(failures.join(QLatin1Char('\n')));
 }

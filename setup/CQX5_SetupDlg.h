@@ -85,6 +85,7 @@ class CQX5_SetupDlg : public QDialog {
   void OnMenuMessage(quint32 message, quint32 wParam, quint32 lParam);
   void RunPhase1();
   void RunPhase2();
+  void ShowFailures();
   const StatePictures& PicturesOf(int step) const { return m_statePictures[static_cast<size_t>(step)]; }
 
   QString m_strInstallerFolder;
@@ -108,6 +109,8 @@ class CQX5_SetupDlg : public QDialog {
   CBitmapBtn* m_pBrowse = nullptr;
   CBitmapBtn* m_pPath = nullptr;
   CBitmapBtn* m_pDone = nullptr;
+  CBitmapBtn* m_pReady = nullptr;
+  CBitmapBtn* m_pFinishContent = nullptr;
   std::array<std::vector<CBitmapBtn*>, 4> m_stepLabels;
   CDMarker* m_pProgress = nullptr;
   QPointer<CBtnMenu> m_pLangMenu;

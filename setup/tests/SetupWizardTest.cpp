@@ -6,7 +6,10 @@
 
 #include "common/platform/RegistryStore.h"
 #include "setup/CQX5_SetupDlg.h"
+#include "setup/core/Installation.h"
 #include "skin-data/Contrast.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinSet.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
@@ -23,12 +26,30 @@ class SetupWizardTest : public IsolatedTest {
     m_wizard->show();
   }
 
-  CBitmapBtn* Control(const char* key) { return m_wizard->findChild<CBitmapBtn*>(QString::fromLatin1(key)); }
+  // The shown control KEY (several steps have a "TEXT_CONTENT1").
+  CBitmapBtn* Control(const char* key) {
+    for (CBitmapBtn* button : m_wizard->findChildren<CBitmapBtn*>(QString::fromLatin1(key))) {
+      if (button->isVisible()) {
+        return button;
+      }
+    }
+    return nullptr;
+  }
   void ClickControl(const char* key) {
     CBitmapBtn* button = Control(key);
     ASSERT_NE(button, nullptr) << key;
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   }
+
+  // Runs the wizard from the welcome step to the finish step.
+  void Install() {
+    ASSERT_TRUE(m_wizard->InitDialog());
+    ClickControl("BUTTON_NEXT");
+    ASSERT_EQ(m_wizard->Step(), CQX5_SetupDlg::kStepFolder);
+    ClickControl("BUTTON_NEXT");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wizard->Step() == CQX5_SetupDlg::kStepFinish; }, 60000));
+  }
+  QString FinishText(const char16_t* key) { return SkinText(CurrentSkinSet().Strings(), u"FINISH", key); }
 
   const QString m_package = QStringLiteral(TARVIK_SETUP_PACKAGE);
   platform::RegistryStore m_store;
@@ -73,6 +94,30 @@ TEST_F(SetupWizardTest, LanguageListShowsLightCaptionsOnItsDarkSurfaceInTheLangu
   // A click on the selector while the list is open only closes it.
   ClickControl("BUTTON_SEL");
   EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->LanguageList() == nullptr; }));
+}
+
+TEST_F(SetupWizardTest, FinishStepInvitesToStartTheProgramAfterACompleteInstallation) {
+  Install();
+  const CBitmapBtn* title = Control("TEXT_READY");
+  const CBitmapBtn* text = Control("TEXT_CONTENT1");
+  ASSERT_TRUE(title != nullptr && text != nullptr);
+  EXPECT_EQ(title->Caption(), FinishText(u"TEXT_READY"));
+  EXPECT_EQ(text->Caption(), FinishText(u"TEXT_CONTENT1"));
+  EXPECT_TRUE(text->toolTip().isEmpty());
+}
+
+TEST_F(SetupWizardTest, FinishStepSaysWhatFailedWhenTheInstallationIsIncomplete) {
+  // A file where the destination folder belongs: nothing can be copied there.
+  ASSERT_TRUE(WriteTestFile(DefaultDestination(), "not a folder"));
+  Install();
+  const CBitmapBtn* title = Control("TEXT_READY");
+  const CBitmapBtn* text = Control("TEXT_CONTENT1");
+  ASSERT_TRUE(title != nullptr && text != nullptr);
+  EXPECT_FALSE(FinishText(u"TEXT_FAILED").isEmpty());
+  EXPECT_EQ(title->Caption(), FinishText(u"TEXT_FAILED"));
+  EXPECT_EQ(text->Caption(), FinishText(u"TEXT_FAILED_CONTENT1"));
+  EXPECT_TRUE(text->toolTip().contains(DefaultDestination())) << qPrintable(text->toolTip());
+  EXPECT_EQ(ReadTestFile(DefaultDestination()), "not a folder");
 }
 
 }  // namespace
