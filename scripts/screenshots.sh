@@ -268,8 +268,15 @@ button_middle() {
     awk -F'[=,]' -v key="$2" '$1 == key && NF == 8 { print $3 + $5 / 2, $4 + $6 / 2 }'
 }
 
+# The middle of the closing page's OK button: No's height, centred under the text.
+ok_middle() {
+  iconv -f UTF-16 -t UTF-8 "$1" | tr -d '\r' |
+    awk -F'[=,]' '$1 == "MAIN" && NF == 8 { x = $3 + $5 / 2 } $1 == "NO" && NF == 8 { y = $4 + $6 / 2 }
+      END { print int(x), y }'
+}
+
 shoot_uninstaller() {
-  local language folder yes no
+  local language folder yes ok
   begin uninstaller 1366x768
   for language in EN Japanese Thailand; do
     folder=$TMPDIR/unist-$language
@@ -278,7 +285,7 @@ shoot_uninstaller() {
     cp "$build/setup-package/Setup/unist/Lang/$language/uninsTarvik Wenlo.dat" "$folder/"
     # The middle of a button: "height,left,top,width,height,face,flag".
     yes=$(button_middle "$folder/uninsTarvik Wenlo.dat" YES)
-    no=$(button_middle "$folder/uninsTarvik Wenlo.dat" NO)
+    ok=$(ok_middle "$folder/uninsTarvik Wenlo.dat")
     "$folder/uninsTarvik Wenlo" > "$TMPDIR/uninstaller.log" 2>&1 &
     _session_pids+=($!)
     wait_x_window "uninsTarvik Wenlo"
@@ -290,7 +297,7 @@ shoot_uninstaller() {
     sleep 0.5
     shot "uninstaller-closing-$language"
     # shellcheck disable=SC2086
-    xdotool mousemove $no click 1
+    xdotool mousemove $ok click 1
     for _ in $(seq 50); do
       xdotool search --onlyvisible --name '^uninsTarvik Wenlo$' > /dev/null 2>&1 || break
       sleep 0.1

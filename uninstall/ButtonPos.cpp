@@ -44,6 +44,17 @@ ButtonPos ButtonPos::Parse(const QString& value) {
   return pos;
 }
 
+QRect ClosingButtonRect(const QRect& text, const QRect& button, int windowWidth) {
+  if (button.isEmpty()) {
+    return button;
+  }
+  // Twice the middle, so that odd widths round the same way on both sides.
+  const int doubleMiddle = text.isEmpty() ? windowWidth : 2 * text.left() + text.width();
+  QRect centred = button;
+  centred.moveLeft((doubleMiddle - button.width()) / 2);
+  return centred;
+}
+
 QString ExpandLineBreaks(const QString& text) {
   QString expanded = text;
   expanded.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));

@@ -18,6 +18,12 @@ struct ButtonPos {
   static ButtonPos Parse(const QString& value);
 };
 
+// Where the closing page's one button goes: with BUTTON's size and top, centred under
+// the page text's place TEXT (in a window WINDOWWIDTH wide when the text has no
+// place), so that the OK button does not stay where No stood, right of centre. An
+// empty BUTTON stays empty.
+QRect ClosingButtonRect(const QRect& text, const QRect& button, int windowWidth);
+
 // TEXT with every four-character sequence backslash r backslash n turned into a line
 // break, as the list file writes line breaks in its single-line values.
 QString ExpandLineBreaks(const QString& text);

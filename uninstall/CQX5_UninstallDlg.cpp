@@ -69,6 +69,7 @@ void CQX5_UninstallDlg::BuildPages() {
   };
   const QString title = text("2");
   DrawPlaceText(m_confirmPage, place("TITLE"), title, kTitleColour);
+  m_textPlace = place("MAIN").rect;
   DrawPlaceText(m_confirmPage, place("MAIN"), text("1"), kMainColour);
   DrawPlaceText(m_closingPage, place("TITLE"), title, kTitleColour);
   DrawPlaceText(m_closingPage, place("MAIN"), text("3"), kMainColour);
@@ -162,8 +163,10 @@ void CQX5_UninstallDlg::OnYes() {
   }
   m_bRemoved = true;
   m_yesButton.hide();
-  // The No button keeps its looks cut from the confirmation page: its frame shows
+  // The No button becomes the page's only button, OK, centred under the text. It
+  // keeps its size and its looks cut from the confirmation page, so its frame shows
   // on the closing page too.
+  m_noButton.setGeometry(ClosingButtonRect(m_textPlace, m_noPlace.rect, width()));
   m_noButton.SetCaption(m_strOkCaption);
   update();
 }

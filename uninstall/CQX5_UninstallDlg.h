@@ -58,6 +58,7 @@ class CQX5_UninstallDlg : public QDialog {
   QImage m_closingPage;  // picture 131 with its texts
   QString m_strOkCaption;
   ButtonPos m_noPlace;
+  QRect m_textPlace;  // the page text's place, which the OK button is centred under
   CResourceFonts m_fonts;
   CBitmapBtn m_closeButton;
   CBitmapBtn m_yesButton;

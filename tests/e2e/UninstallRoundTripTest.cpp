@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -79,9 +80,9 @@ qint64 WindowOwnerPid(const QString& title) {
   return pid.isValid() ? qint64(pid.value()) : 0;
 }
 
-// The middle of the place KEY ("BUTTONPOS") in the uninstall list at LISTPATH.
-QPoint PlaceMiddle(const QString& listPath, const QString& key) {
-  return ButtonPos::Parse(CIniFile(listPath).ReadString("BUTTONPOS", key, QString())).rect.center();
+// The place KEY ("BUTTONPOS") in the uninstall list at LISTPATH.
+QRect PlaceRect(const QString& listPath, const QString& key) {
+  return ButtonPos::Parse(CIniFile(listPath).ReadString("BUTTONPOS", key, QString())).rect;
 }
 
 // What differs between two listings of the machine, one line per path, for messages.
@@ -173,6 +174,10 @@ class UninstallEndToEndTest : public ::testing::Test {
     X({"mousemove", "--window", WindowsTitled(title).value(0), QString::number(at.x()),
        QString::number(at.y()), "click", "1"});
   }
+  int WindowWidth(const QString& title) {
+    const QString shell = X({"getwindowgeometry", "--shell", WindowsTitled(title).value(0)});
+    return QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
+  }
   QPoint SetupControl(const char* section, const char* key) {
     const SkinRect r =
         ParseSkinRect(SkinText(m_setupButtons, QString::fromLatin1(section), QString::fromLatin1(key)));
@@ -199,7 +204,7 @@ class UninstallEndToEndTest : public ::testing::Test {
 
   // Starts the uninstaller PROGRAM; once its window shows, presses Yes.
   QProcess* StartAndConfirm(const QString& program) {
-    const QPoint yes = PlaceMiddle(UninstallListPathFor(program), "YES");
+    const QPoint yes = PlaceRect(UninstallListPathFor(program), "YES").center();
     QProcess* uninstaller = m_e2e.StartProgram(program);
     if (!WaitForWindow(kUninstallerTitle)) {
       ADD_FAILURE() << "no uninstaller window";
@@ -212,10 +217,15 @@ class UninstallEndToEndTest : public ::testing::Test {
   // Runs the uninstaller PROGRAM through Yes, waits until the removal is over (the
   // uninstaller removes its own file last), presses OK and waits for it to end.
   void UninstallThroughTheWindow(const QString& program) {
-    const QPoint ok = PlaceMiddle(UninstallListPathFor(program), "NO");
+    const QString listPath = UninstallListPathFor(program);
+    const QRect text = PlaceRect(listPath, "MAIN");
+    const QRect no = PlaceRect(listPath, "NO");
     QProcess* uninstaller = StartAndConfirm(program);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(program); }, kWaitMs))
         << "the removal did not end";
+    // OK, centred under the text: a click where No stood would miss it.
+    const QPoint ok = ClosingButtonRect(text, no, WindowWidth(kUninstallerTitle)).center();
+    ASSERT_FALSE(no.contains(ok));
     ClickIn(kUninstallerTitle, ok);
     ASSERT_TRUE(QTest::qWaitFor([&] { return uninstaller->state() == QProcess::NotRunning; }, kWaitMs));
     EXPECT_EQ(uninstaller->exitStatus(), QProcess::NormalExit);
@@ -266,7 +276,7 @@ TEST_F(UninstallEndToEndTest, WizardInstallsProgramsRunAndTheRegisteredUninstall
 
   // The uninstaller as registered closes both programs and removes everything.
   ASSERT_TRUE(QFileInfo(*uninstaller).isExecutable()) << uninstaller->toStdString();
-  UninstallThroughTheWindow(*uninstaller);
+  ASSERT_NO_FATAL_FAILURE(UninstallThroughTheWindow(*uninstaller));
   EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessEnded(mainPid) && ProcessEnded(trayPid); }, kWaitMs))
       << "the programs still run";
   EXPECT_FALSE(platform::WindowExists(kMainWindowTitle.toString()));
@@ -277,7 +287,7 @@ TEST_F(UninstallEndToEndTest, WizardInstallsProgramsRunAndTheRegisteredUninstall
   // nothing: not even itself.
   ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/uninsTarvik Wenlo", *uninstaller));
   ASSERT_TRUE(QFile::copy(m_package + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat", *uninstaller + ".dat"));
-  UninstallThroughTheWindow(*uninstaller);
+  ASSERT_NO_FATAL_FAILURE(UninstallThroughTheWindow(*uninstaller));
   EXPECT_EQ(Differences(before, Listing()), QStringList());
 }
 
@@ -323,7 +333,7 @@ TEST_F(UninstallEndToEndTest, AKilledRunIsFinishedByTheNextOneDespiteReadOnlyAnd
   EXPECT_TRUE(QFileInfo::exists(readOnly));
   ASSERT_TRUE(QTest::qWaitFor([&] { return WindowsTitled(kUninstallerTitle).isEmpty(); }, kWaitMs));
 
-  UninstallThroughTheWindow(uninstaller);
+  ASSERT_NO_FATAL_FAILURE(UninstallThroughTheWindow(uninstaller));
   EXPECT_FALSE(Registered().has_value());
   EXPECT_EQ(Differences(before, Listing()), QStringList());
 }

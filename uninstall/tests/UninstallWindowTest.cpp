@@ -46,6 +46,25 @@ TEST(ButtonPosTest, TheEscapedLineBreakBecomesALineBreak) {
             QStringLiteral("One\nTwo\\nThree\\r"));
 }
 
+TEST(ButtonPosTest, TheClosingButtonIsCentredUnderTheText) {
+  struct Case {
+    QRect text;
+    QRect button;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {QRect(60, 100, 680, 170), QRect(412, 306, 120, 44), QRect(340, 306, 120, 44)},
+      // A text place off the window's middle: under the text, not the window.
+      {QRect(20, 80, 600, 120), QRect(430, 300, 120, 40), QRect(260, 300, 120, 40)},
+      // No text place: the window's middle.
+      {QRect(), QRect(412, 306, 120, 44), QRect(340, 306, 120, 44)},
+      {QRect(60, 100, 680, 170), QRect(), QRect()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClosingButtonRect(c.text, c.button, 800), c.expected) << c.text.x() << ',' << c.button.x();
+  }
+}
+
 TEST(UninstallAppTest, DebugOnlyAsTheFirstArgumentInAnyCase) {
   EXPECT_TRUE(CQX5_UninstallApp::IsDebugRequested({"unins", "DEBUG"}));
   EXPECT_TRUE(CQX5_UninstallApp::IsDebugRequested({"unins", "debug", "x"}));
@@ -118,6 +137,8 @@ TEST_F(UninstallDlgTest, YesRemovesOnceAndShowsTheClosingPageWithOk) {
   EXPECT_TRUE(dialog.IsRemoved());
   EXPECT_FALSE(dialog.YesButton().isVisible());
   EXPECT_EQ(dialog.NoButton().Caption(), QStringLiteral("Fine"));
+  // OK leaves No's place for the middle under the text (20..620), keeping its size.
+  EXPECT_EQ(dialog.NoButton().geometry(), QRect(260, 300, 120, 40));
   EXPECT_NE(dialog.CurrentPage(), confirm);
   EXPECT_TRUE(dialog.isVisible());
 
