@@ -94,6 +94,29 @@ class SetupEndToEndTest : public ::testing::Test {
     return QTest::qWaitFor([&] { return Log().contains(text); }, kWaitMs);
   }
 
+  // Starts the wizard in debug mode and waits until it shows step 0.
+  QProcess* StartWizard() {
+    QProcess* setup = m_sandbox.StartProgram(m_package + "setup", {"debug"});
+    const int shown = Log().count("Set Btn Status Success");
+    if (!QTest::qWaitFor([&] { return !WizardWindow().isEmpty(); }, kWaitMs) ||
+        !QTest::qWaitFor([&] { return Log().count("Set Btn Status Success") > shown; }, kWaitMs)) {
+      ADD_FAILURE() << "no wizard window";
+    }
+    return setup;
+  }
+  // Presses Escape, Enter and the keypad's Enter on the wizard, as the keyboard would.
+  void PressClosingKeys() {
+    X({"windowfocus", "--sync", WizardWindow()});
+    X({"key", "Escape", "Return", "KP_Enter"});
+  }
+  // Nothing of an installation is on the machine.
+  void ExpectNothingInstalled() {
+    EXPECT_FALSE(QFileInfo::exists(platform::ProgramFilesFolder() + kStartMenuFolder));
+    EXPECT_FALSE(QFileInfo::exists(platform::SystemFolder() + kUninstallerFile));
+    platform::RegistryStore store;
+    EXPECT_FALSE(RegisteredUninstaller(store).has_value());
+  }
+
   E2eSandbox m_sandbox;
   QString m_package;
   XmlTree m_buttons;
@@ -165,6 +188,45 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   platform::PostWindowClose(kUninstallerFile);
   EXPECT_TRUE(again->waitForFinished(kWaitMs));
   platform::PostWindowClose("true");
+}
+
+TEST_F(SetupEndToEndTest, EscapeAndEnterLeaveTheWizardOnItsStep) {
+  QProcess* setup = StartWizard();
+  PressClosingKeys();
+  // The next click is handled after the keys: the wizard is still there, on step 0.
+  Click("MAIN", "BUTTON_NEXT");
+  ASSERT_TRUE(WaitForLog("Switch Step:1"));
+  EXPECT_EQ(Log().count("Switch Step:"), 2) << Log().toStdString();
+
+  PressClosingKeys();
+  // The keys do reach the program: Escape closes the folder chooser.
+  Click("FOLDER", "BUTTON_BROWSE");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ChooserWindow().isEmpty(); }, kWaitMs)) << "no chooser";
+  X({"windowfocus", "--sync", ChooserWindow()});
+  X({"key", "Escape"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserWindow().isEmpty(); }, kWaitMs)) << "the chooser stays";
+  EXPECT_EQ(Log().count("Switch Step:"), 2) << "Enter started the installation";
+  EXPECT_EQ(setup->state(), QProcess::Running);
+  EXPECT_FALSE(WizardWindow().isEmpty());
+  ExpectNothingInstalled();
+}
+
+TEST_F(SetupEndToEndTest, QuitEndsTheWizardOnTheFirstTwoStepsWithoutChanges) {
+  for (const bool onFolderStep : {false, true}) {
+    SCOPED_TRACE(onFolderStep ? "step 1" : "step 0");
+    QProcess* setup = StartWizard();
+    if (onFolderStep) {
+      const int before = Log().count("Switch Step:1");
+      Click("MAIN", "BUTTON_NEXT");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Switch Step:1") > before; }, kWaitMs));
+    }
+    Click("MAIN", "BUTTON_QUIT");
+    ASSERT_TRUE(setup->waitForFinished(kWaitMs)) << "the wizard stays";
+    EXPECT_EQ(setup->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(setup->exitCode(), 0);
+    EXPECT_TRUE(WizardWindow().isEmpty());
+    ExpectNothingInstalled();
+  }
 }
 
 }  // namespace
