@@ -30,10 +30,12 @@ namespace {
 constexpr QStringView kButtonKeys[] = {kButtonInstall,   kButtonStart,        kButtonUpdate,
                                        kButtonUninstall, kButtonFwUpdate,     kButtonDownloadAgain,
                                        kButtonAbort,     kButtonDownloadFail, kButtonDownloadProcess};
-// Caption colours (0x00BBGGRR): red for the failure caption, dark grey and red for rows.
+// Caption colours (0x00BBGGRR): red for the failure caption; dark grey for rows, and
+// for the selected row or the one under the mouse the accent red of the popups, which
+// reads well on the light tile where pure red does not.
 constexpr quint32 kRed = 0x0000FF;
 constexpr quint32 kRowCaptionNormal = 0x333333;
-constexpr quint32 kRowCaptionOver = 0x0000FF;
+constexpr quint32 kRowCaptionOver = CWarnDlg::kCaptionRed;
 
 QRect SkinRectOf(QStringView section, QStringView key) {
   const SkinRect r = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key));
@@ -68,6 +70,22 @@ class CDeviceListDlg::SliderTarget final : public DownloadProgressBar {
     emit m_panel.sliderSet(nPos);
   }
   void Repaint() override { m_panel.m_slider.repaint(); }
+
+ private:
+  CDeviceListDlg& m_panel;
+};
+
+class CDeviceListDlg::BusyScope {
+ public:
+  explicit BusyScope(CDeviceListDlg& panel) : m_panel(panel) { ++m_panel.m_nBusy; }
+  ~BusyScope() {
+    if (--m_panel.m_nBusy == 0 && m_panel.m_bRebuildPending) {
+      m_panel.m_bRebuildPending = false;
+      m_panel.RebuildList();
+    }
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
 
  private:
   CDeviceListDlg& m_panel;
@@ -212,6 +230,10 @@ const QImage* CDeviceListDlg::SmallPicture(const DEVICE_INFO* d) const {
 }
 
 void CDeviceListDlg::RebuildList() {
+  if (m_nBusy > 0) {
+    m_bRebuildPending = true;
+    return;
+  }
   const DEVICE_INFO* remembered = RowRecord(m_nSelected);
   if (m_bListBuilt) {
     LoadAllPictures(nullptr);
@@ -450,6 +472,7 @@ void CDeviceListDlg::Abort() {
 QString CDeviceListDlg::PackageFolderOf(const DEVICE_INFO& d) const { return PrivatePackageFolder(d); }
 
 void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
+  const BusyScope busy(*this);
   const PackageMode mode = m_modes.Resolve(requested);
   SetActionButtonsEnabled(false);
   DEVICE_INFO* d = RowRecord(row);
@@ -554,8 +577,12 @@ void CDeviceListDlg::Uninstall() {
     return;
   }
   const CommandSplit command = UninstallProgram(*d, {platform::ProgramFilesFolder()});
-  if (!command.strProgram.isEmpty()) {
-    RunAndWait(command.strProgram, command.strArguments);
+  {
+    const BusyScope busy(*this);
+    if (!command.strProgram.isEmpty()) {
+      RunAndWait(command.strProgram, command.strArguments);
+    }
+    m_bRebuildPending = false;
   }
   RebuildList();
 }

@@ -94,6 +94,7 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
 
  private:
   class SliderTarget;
+  class BusyScope;
   void CreateRowList();
   void OnButton(int button);
   void OnRowMessage(quint32 message, quint32 lParam);
@@ -119,6 +120,11 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void UnpackPackage(const QString& file, const QString& folder);
 
   quint32 m_nSyncMessage = 0;
+  // While an action runs its modal loops, a device change only notes that the rows
+  // must be rebuilt; the rebuild follows when the action is over, so that it cannot
+  // undo the action's button states half-way.
+  int m_nBusy = 0;
+  bool m_bRebuildPending = false;
   DeviceList m_devices;
   CBtnMenu* m_pRowList = nullptr;
   bool m_bListBuilt = false;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CWarnDlg.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/ChildProcess.h"
@@ -199,6 +202,9 @@ TEST_F(DeviceListDlg, InstallDownloadsUnpacksRunsTheInstallerAndSwitchesTheButto
   auto panel = Panel(Mouse());
   ASSERT_EQ(panel->RowCount(), 1);
   EXPECT_EQ(ButtonWord(*panel), "IF");
+  // The selected row's name is drawn in the accent red.
+  ASSERT_NE(panel->RowList()->SlotButton(0), nullptr);
+  EXPECT_EQ(panel->RowList()->SlotButton(0)->m_clrOver, CWarnDlg::kCaptionRed);
   QSignalSpy slider(panel.get(), &CDeviceListDlg::sliderSet);
 
   panel->ButtonAt(Btn::kInstall).click();
@@ -240,6 +246,26 @@ TEST_F(DeviceListDlg, UpdateRunsTheUpdaterAndAPackageAlreadyThereIsUsedWithoutDo
   EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 0);
   EXPECT_EQ(ButtonWord(*panel), "SNF") << "1.2 is current: no UPDATE";
   EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DeviceListDlg, ADeviceChangeDuringAnActionRebuildsTheRowsOnlyOnceItIsOver) {
+  ServePackage("/packages/Mouse.zip", "install", Installer(), 0);
+  auto panel = Panel(Mouse());
+  QSignalSpy syncs(panel.get(), &CDeviceListDlg::syncBroadcast);
+  // Runs inside the download's modal loop, as a device event would.
+  QString during;
+  QTimer::singleShot(0, panel.get(), [&] {
+    panel->RebuildList();
+    during = ButtonWord(*panel);
+  });
+
+  panel->ButtonAt(Btn::kInstall).click();
+
+  EXPECT_EQ(during, "p") << "the download's state holds";
+  EXPECT_EQ(ButtonWord(*panel), "SUNF");
+  const QList<QVariant> rebuilt{0u, 0u};
+  EXPECT_EQ(syncs.count(rebuilt), 1) << "the rebuild came afterwards, once";
+  EXPECT_EQ(syncs.last(), (QList<QVariant>{0u, 0x2516u | (0x0027u << 16)}));
 }
 
 TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMode) {
