@@ -12,7 +12,9 @@
 #include "app/core/AppFolders.h"
 #include "app/core/CatalogRefresh.h"
 #include "app/core/DebugMode.h"
+#include "app/core/DeviceChangeHandler.h"
 #include "app/core/HidDevices.h"
+#include "app/core/HidHotplugSource.h"
 #include "app/core/InstallState.h"
 #include "app/core/ProgramLaunch.h"
 #include "app/core/SettingsMenu.h"
@@ -22,6 +24,7 @@
 #include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
+#include "common/platform/bus/BroadcastListener.h"
 #include "common/platform/bus/BusWindow.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinFolders.h"
@@ -151,6 +154,7 @@ void CConfigDlg::OnInitDialog() {
   RefreshCatalog(dataFolder);
   ReadCatalog(dataFolder);
   CreateDevicePanel();
+  RegisterDeviceNotification();
 
   m_bInitialising = false;
   if (m_bCloseWhenReady) {
@@ -225,6 +229,30 @@ void CConfigDlg::CreateDevicePanel() {
   panel->CreateChild(this, kDevicePanelTemplate);
   panel->move(0, 0);
   panel->setVisible(panel->RowCount() > 0);
+}
+
+void CConfigDlg::RegisterDeviceNotification() {
+  m_pBroadcasts = std::make_unique<platform::BroadcastListener>();
+  connect(m_pBroadcasts.get(), &platform::BroadcastListener::messageReceived, this,
+          &CConfigDlg::OnRegisteredMessage);
+  // The records are matched where they live, in the panel; no enumeration runs again.
+  m_pDeviceChanges = new DeviceChangeHandler(m_pDevicePanel->Devices(), m_pDevicePanel);
+  connect(m_pDeviceChanges, &DeviceChangeHandler::listChanged, m_pDevicePanel, &CDeviceListDlg::RebuildList);
+  // Without device events (no udev monitor) the program runs on without live updates.
+  m_pHotplug = new HidHotplugSource(this);
+  connect(m_pHotplug, &HidHotplugSource::deviceChanged, this, &CConfigDlg::OnDeviceChange);
+}
+
+void CConfigDlg::OnDeviceChange(const QString& path, bool present) {
+  if (m_pDeviceChanges != nullptr) {
+    m_pDeviceChanges->OnDeviceChanged(path, present);
+  }
+}
+
+void CConfigDlg::OnRegisteredMessage(quint32 message, quint32 wParam, quint32 lParam) {
+  if (m_pDevicePanel != nullptr) {
+    m_pDevicePanel->WindowProc(message, wParam, lParam);
+  }
 }
 
 void CConfigDlg::LoadSkin() {

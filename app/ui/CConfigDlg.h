@@ -12,11 +12,14 @@
 
 class CBtnMenu;
 class CDeviceListDlg;
+class DeviceChangeHandler;
+class HidHotplugSource;
 class QMouseEvent;
 
 namespace platform {
+class BroadcastListener;
 class BusWindow;
-}
+}  // namespace platform
 
 // The main program's window, titled "Tarvik Wenlo". Its initialisation is the
 // program's start: the skin, the tray program, the two catalog downloads with one
@@ -60,6 +63,13 @@ class CConfigDlg : public CBaseDlg {
   // item's id in the high word of LPARAM) and the private message (answered with 1).
   int DefWindowProc(int nMessage, quint32 wParam, quint32 lParam);
 
+  // A HID interface PATH arrived (PRESENT) or left: the records it names are marked,
+  // and the panel is rebuilt when one of them changed. Fed by the device events.
+  void OnDeviceChange(const QString& path, bool present);
+  // A registered message broadcast in the session: the panel's TARVIK_DEV_SYNC is
+  // handed to the panel, which as a part of this window does not hear broadcasts.
+  void OnRegisteredMessage(quint32 message, quint32 wParam, quint32 lParam);
+
   CBitmapBtn& MinButton() { return m_btnMin; }
   CBitmapBtn& CloseButton() { return m_btnClose; }
   CBitmapBtn& SettingButton() { return m_btnSetting; }
@@ -82,6 +92,7 @@ class CConfigDlg : public CBaseDlg {
   void RefreshCatalog(const QString& dataFolder);
   void ReadCatalog(const QString& dataFolder);
   void CreateDevicePanel();
+  void RegisterDeviceNotification();
   void OnCommand(CBitmapBtn* button);
   void OnMenuChoice(quint32 lParam);
   void ShowVersion();
@@ -100,6 +111,10 @@ class CConfigDlg : public CBaseDlg {
   CDeviceListDlg* m_pDevicePanel = nullptr;
   DeviceList m_devices;
   CatalogReport m_catalogReport;
+  // Device events and broadcasts, from the end of the start sequence on.
+  std::unique_ptr<platform::BroadcastListener> m_pBroadcasts;
+  HidHotplugSource* m_pHotplug = nullptr;
+  DeviceChangeHandler* m_pDeviceChanges = nullptr;
 
   QString m_strLatestVersion;
   QString m_strUpdateUrl;

@@ -9,6 +9,8 @@
 #include "app/core/DebugMode.h"
 #include "app/core/SettingsMenu.h"
 #include "app/ui/CConfigDlg.h"
+#include "app/ui/CDeviceListDlg.h"
+#include "app/ui/tests/ConfigDlgFixture.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinSet.h"
@@ -21,98 +23,6 @@
 #include "tests/support/WidgetProbe.h"
 
 namespace {
-
-const QByteArray kCatalog = "Demo Mouse,2516,0027,0,Mouse,DemoMouse,1.0\r\n";
-const QByteArray kUpdateInfo = "1.2,http://127.0.0.1:1/update\r\n";
-
-// Records what would have been started instead of starting it.
-class RecordingLauncher final : public platform::ProcessLauncher {
- public:
-  platform::LaunchResult Start(const platform::LaunchRequest& request) override {
-    started.append((QStringList{request.strProgram} + request.arguments).join(' '));
-    return {true, 0, 1, {}};
-  }
-  platform::LaunchResult Open(const platform::LaunchRequest& request) override {
-    opened.append(request.strProgram + ' ' + request.arguments.join(' '));
-    return {true, 0, 1, {}};
-  }
-  QStringList started;
-  QStringList opened;
-};
-
-// Copies the files of the default skin that a start without a language word at the
-// 960x540 resolution reads, with the catalog addresses pointed at SERVER.
-void CopyProgramFolder(const QString& from, const QString& to, const LoopbackHttpServer& server) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString relative = QDir(from).relativeFilePath(path);
-    if (relative.startsWith("Lang/") || relative.startsWith("Skins/1366x768/") ||
-        relative.startsWith("Skins/1920x1080/")) {
-      continue;
-    }
-    QByteArray bytes = ReadTestFile(path);
-    if (relative == "Strings.xml") {
-      bytes.replace("http://127.0.0.1:8765/DeviceInfoList.csv", server.Url("/DeviceInfoList.csv").toUtf8());
-      bytes.replace("http://127.0.0.1:8765/DownloadInfo.csv", server.Url("/DownloadInfo.csv").toUtf8());
-    }
-    ASSERT_TRUE(WriteTestFile(to + relative, bytes)) << relative.toStdString();
-  }
-}
-
-class ConfigDlg : public IsolatedTest {
- protected:
-  void SetUp() override {
-    const QString skin = qEnvironmentVariable("TARVIK_TEST_PROGRAM_SKIN");
-    ASSERT_FALSE(skin.isEmpty()) << "TARVIK_TEST_PROGRAM_SKIN names the generated program skin";
-    ASSERT_TRUE(m_server.Start());
-    m_strProgram = m_env.Path("program/");
-    CopyProgramFolder(skin, m_strProgram, m_server);
-    m_strData = m_env.Path("home/.local/share/TarvikWenlo/");
-    m_pPreviousSet = InstallSkinSetForTesting(&m_set);
-    platform::SetLauncherForTesting(&m_launcher);
-    ClearPopupAnswers();
-  }
-  void TearDown() override {
-    ClearPopupAnswers();
-    platform::SetLauncherForTesting(nullptr);
-    InstallSkinSetForTesting(m_pPreviousSet);
-    SetDebugMode(false);
-  }
-
-  void Serve(const QByteArray& catalog, int catalogStatus, const QByteArray& update, int updateStatus) {
-    m_server.SetReply("/DeviceInfoList.csv", HttpReply{catalogStatus, {}, catalog});
-    m_server.SetReply("/DownloadInfo.csv", HttpReply{updateStatus, {}, update});
-  }
-
-  // Runs the start sequence without showing the window. A popup takes the queued
-  // answer; a probe answer left in the queue afterwards means no popup came.
-  std::unique_ptr<CConfigDlg> Start() {
-    auto dlg = std::make_unique<CConfigDlg>();
-    dlg->SetProgramFolder(m_strProgram);
-    dlg->SetResolutionFolder("960x540/");
-    SetNextPopupAnswer(1);
-    dlg->InitDialog();
-    m_bPopupShown = !TakeNextPopupAnswer("probe").has_value();
-    return dlg;
-  }
-
-  int RequestsFor(const QByteArray& target) const {
-    int n = 0;
-    for (const QByteArray& request : m_server.Requests()) {
-      n += request.startsWith("GET " + target + " ") ? 1 : 0;
-    }
-    return n;
-  }
-
-  LoopbackHttpServer m_server;
-  RecordingLauncher m_launcher;
-  SkinSet m_set;
-  SkinSet* m_pPreviousSet = nullptr;
-  QString m_strProgram;
-  QString m_strData;
-  bool m_bPopupShown = false;
-};
 
 TEST_F(ConfigDlg, StartDownloadsBothCatalogFilesAndReadsThem) {
   Serve(kCatalog, 200, kUpdateInfo, 200);
@@ -279,6 +189,37 @@ TEST_F(ConfigDlg, UpdateIsGreyedWhenTheCatalogNamesNoNewerVersion) {
   // The menu opens right under the settings button.
   EXPECT_EQ(menu->Anchor(), dlg->SettingButton().mapToGlobal(QPoint(0, dlg->SettingButton().height())));
   CConfigDlg::CloseSettingsMenu();
+}
+
+TEST_F(ConfigDlg, DeviceChangesRebuildThePanelOnlyWhenARecordChanged) {
+  Serve(kCatalog + "Demo Keyboard,2516,0041,0,Keyboard,DemoKeyboard,1.0\r\n", 200, kUpdateInfo, 200);
+  auto dlg = Start();
+  CDeviceListDlg* panel = dlg->DevicePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->RowCount(), 0);
+  EXPECT_TRUE(panel->isHidden());
+  QSignalSpy rebuilds(panel, &CDeviceListDlg::rowsChanged);
+  const struct {
+    const char* name;
+    QString path;
+    bool present;
+    int rows;
+    bool rebuilt;
+  } steps[] = {
+      {"the mouse arrives and the panel shows", "/dev/hidraw3 HID#VID_2516&PID_0027&MI_00", true, 1, true},
+      {"its second interface changes nothing", "/dev/hidraw4 hid#vid_2516&pid_0027&mi_01", true, 1, false},
+      {"a device not in the catalog changes nothing", "/dev/hidraw5 vid_1234&pid_0027", true, 1, false},
+      {"the keyboard arrives", "/dev/hidraw6 vid_2516&pid_0041", true, 2, true},
+      {"one interface of the mouse leaves", "/dev/hidraw4 vid_2516&pid_0027", false, 1, true},
+      {"the keyboard leaves and the panel hides", "/dev/hidraw6 vid_2516&pid_0041", false, 0, true},
+  };
+  for (const auto& step : steps) {
+    rebuilds.clear();
+    dlg->OnDeviceChange(step.path, step.present);
+    EXPECT_EQ(rebuilds.size(), step.rebuilt ? 1 : 0) << step.name;
+    EXPECT_EQ(panel->RowCount(), step.rows) << step.name;
+    EXPECT_EQ(panel->isHidden(), step.rows == 0) << step.name;
+  }
 }
 
 }  // namespace
