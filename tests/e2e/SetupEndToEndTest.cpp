@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/IniFile.h"
 #include "common/SetupLog.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -17,6 +18,7 @@
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
 #include "tests/e2e/E2eSandbox.h"
+#include "uninstall/ButtonPos.h"
 
 namespace {
 
@@ -46,13 +48,12 @@ class SetupEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
     m_package = m_sandbox.Root() + QStringLiteral("package/");
     ASSERT_TRUE(CopyTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), m_package));
-    // Stand-ins for the main program and the uninstaller: each notes that it started.
-    const QString standIn = qEnvironmentVariable("TARVIK_STANDIN_WINDOW");
-    for (const QString& target :
-         {m_package + "Setup/File/Tarvik Wenlo", m_package + "Setup/unist/uninsTarvik Wenlo"}) {
-      QFile::remove(target);
-      ASSERT_TRUE(QFile::copy(standIn, target));
-    }
+    // A stand-in for the main program notes that it started; the uninstaller is the
+    // package's own.
+    const QString mainProgram = m_package + "Setup/File/Tarvik Wenlo";
+    QFile::remove(mainProgram);
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TARVIK_STANDIN_WINDOW"), mainProgram));
+    ASSERT_TRUE(QFileInfo(m_package + "Setup/unist/" + kUninstallerFile).isExecutable());
     ASSERT_TRUE(LoadSkinDocument(m_buttons, m_package + "Lang/EN/Skins/960x540/Buttons.xml"));
   }
 
@@ -71,6 +72,10 @@ class SetupEndToEndTest : public ::testing::Test {
   }
   QString WizardWindow() {
     return X({"search", "--onlyvisible", "--name", "^" + kWizardTitle + "$"}).section('\n', 0, 0);
+  }
+  QString UninstallerWindow() {
+    return X({"search", "--onlyvisible", "--name", QStringLiteral("^%1$").arg(kUninstallerFile)})
+        .section('\n', 0, 0);
   }
   QString ChooserWindow() {
     return X({"search", "--onlyvisible", "--name", "/Tarvik Wenlo$"}).section('\n', 0, 0);
@@ -179,14 +184,22 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   EXPECT_TRUE(ReadTestFile(destination + "/Tarvik Wenlo.log").contains("started"));
   EXPECT_TRUE(WaitForLog("Destory Setup"));
 
-  // Run again: the registered uninstaller runs instead of the wizard.
+  // Run again: the registered uninstaller, the package's own, runs instead of the
+  // wizard, and the installer waits until it ends. Its No leaves the installation be.
   QProcess* again = m_sandbox.StartProgram(m_package + "setup", {"debug"});
-  ASSERT_TRUE(WaitForBusWindow(kUninstallerFile)) << "the uninstaller did not start";
   ASSERT_TRUE(WaitForLog("Into Uninstall"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !UninstallerWindow().isEmpty(); }, kWaitMs))
+      << "the uninstaller did not start";
   EXPECT_TRUE(WizardWindow().isEmpty());
   EXPECT_EQ(again->state(), QProcess::Running) << "the installer does not wait for the uninstaller";
-  platform::PostWindowClose(kUninstallerFile);
-  EXPECT_TRUE(again->waitForFinished(kWaitMs));
+  const QString list = platform::SystemFolder() + kUninstallListFile;
+  const QRect no = ButtonPos::Parse(CIniFile(list).ReadString("BUTTONPOS", "NO", QString())).rect;
+  ASSERT_FALSE(no.isEmpty()) << "no place for No in " << list.toStdString();
+  X({"mousemove", "--window", UninstallerWindow(), QString::number(no.center().x()),
+     QString::number(no.center().y()), "click", "1"});
+  EXPECT_TRUE(again->waitForFinished(kWaitMs)) << "the installer did not end with the uninstaller";
+  EXPECT_TRUE(QFileInfo(destination + "/Tarvik Wenlo").isExecutable());
+  EXPECT_TRUE(RegisteredUninstaller(store).has_value());
   platform::PostWindowClose("true");
 }
 
