@@ -41,13 +41,18 @@ class SetupWizardTest : public IsolatedTest {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
   }
 
-  // Runs the wizard from the welcome step to the finish step.
+  // Runs the wizard from the welcome step to the finish step, pressing Quit on the way.
   void Install() {
     ASSERT_TRUE(m_wizard->InitDialog());
     ClickControl("BUTTON_NEXT");
     ASSERT_EQ(m_wizard->Step(), CQX5_SetupDlg::kStepFolder);
     ClickControl("BUTTON_NEXT");
+    ASSERT_EQ(m_wizard->Step(), CQX5_SetupDlg::kStepInstall);
+    // Copying cannot be interrupted: Quit does nothing on this step.
+    ClickControl("BUTTON_QUIT");
+    ASSERT_TRUE(m_wizard->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_wizard->Step() == CQX5_SetupDlg::kStepFinish; }, 60000));
+    EXPECT_TRUE(m_wizard->isVisible());
   }
   QString FinishText(const char16_t* key) { return SkinText(CurrentSkinSet().Strings(), u"FINISH", key); }
 
