@@ -70,6 +70,27 @@ class SetupEndToEndTest : public ::testing::Test {
     const QString ids = X({"search", "--onlyvisible", "--pid", QString::number(process->processId())});
     return ids.isEmpty() ? QStringList() : ids.split('\n');
   }
+  // The top-left corner of window ID on the screen.
+  QPoint WindowPosition(const QString& id) {
+    const QString shell = X({"getwindowgeometry", "--shell", id});
+    const auto value = [&](const char* name) {
+      return QRegularExpression(QStringLiteral("%1=(-?\\d+)").arg(name)).match(shell).captured(1).toInt();
+    };
+    return QPoint(value("X"), value("Y"));
+  }
+  // The language list: the untitled window of PROCESS that opens just under the
+  // selector (found by its place, since a tooltip is a visible window too).
+  QString LanguageListWindow(QProcess* process) {
+    const QRect selector = ControlRect("MAIN", "BUTTON_SEL");
+    const QPoint anchor = WindowPosition(WizardWindow()) + QPoint(selector.left(), selector.bottom() - 1);
+    for (const QString& id : VisibleWindowsOf(process)) {
+      const QPoint place = WindowPosition(id);
+      if (place.x() == anchor.x() && qAbs(place.y() - anchor.y()) <= 1) {
+        return id;
+      }
+    }
+    return {};
+  }
   QString WizardWindow() {
     return X({"search", "--onlyvisible", "--name", "^" + kWizardTitle + "$"}).section('\n', 0, 0);
   }
@@ -142,13 +163,12 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
 
   // The language list: open it on the selector and pick its fifth row (Japanese).
   const QRect selector = ControlRect("MAIN", "BUTTON_SEL");
-  const int before = VisibleWindowsOf(setup).size();
   ClickAt(selector.center());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() > before; }, kWaitMs)) << "no list";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !LanguageListWindow(setup).isEmpty(); }, kWaitMs)) << "no list";
   const int rowHeight = selector.height() - 4;
   ClickAt(QPoint(selector.left() + 40, selector.bottom() - 2 + 1 + 4 * rowHeight + rowHeight / 2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Install Load Info") > loadsBefore; }, kWaitMs));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return VisibleWindowsOf(setup).size() == before; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LanguageListWindow(setup).isEmpty(); }, kWaitMs));
 
   Click("MAIN", "BUTTON_NEXT");
   ASSERT_TRUE(WaitForLog("Switch Step:1"));
