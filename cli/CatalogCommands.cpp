@@ -1,14 +1,14 @@
 #include <QFileInfo>
 
-#include "cli/Command.h"
 #include "app/core/DeviceCatalog.h"
 #include "app/core/DeviceInfo.h"
 #include "app/core/HidDevices.h"
 #include "app/core/InstallState.h"
-#include "cli/Output.h"
 #include "app/core/PanelRules.h"
-#include "common/platform/RegistryStore.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ int Devices(const QStringList& args);
 
 const Command kCatalogCommands[] = {
     {"catalog", "FILE",
-     "print each device of a DeviceInfoList.csv as one JSON object per line, in file order; rows that "
-     "give no device are named on standard error. Nothing is installed, removed or looked up",
+     "print each device of a DeviceInfoList.csv as one JSON object per line, in file order, with the "
+     "SHA-256 listed for its software and firmware packages (empty when none); rows that give no device "
+     "are named on standard error. Nothing is installed, removed or looked up",
      Catalog},
     {"update-info", "FILE",
      "print the latest version and the update address of a DownloadInfo.csv, one per line",
@@ -94,6 +95,8 @@ QString CatalogJson(const DEVICE_INFO& d) {
       .Text("szStartCmd", d.szStartCmd)
       .Text("szStartMenuFolder", d.szStartMenuFolder)
       .Text("szDesktopLink", d.szDesktopLink)
+      .Text("szSoftwareSha256", d.szSoftwareSha256)
+      .Text("szFirmwareSha256", d.szFirmwareSha256)
       .ToString();
 }
 

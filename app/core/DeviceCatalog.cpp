@@ -6,7 +6,9 @@
 namespace {
 
 constexpr int kMinimumFields = 6;
-constexpr int kLastColumn = 17;
+constexpr int kLastTextColumn = 17;
+// Columns 18 and 19 carry the packages' SHA-256; anything after them is ignored.
+constexpr int kLastColumn = 19;
 
 // Columns 4 to 17, in order.
 constexpr DeviceText DEVICE_INFO::*kTextColumns[] = {
@@ -25,7 +27,18 @@ constexpr DeviceText DEVICE_INFO::*kTextColumns[] = {
     &DEVICE_INFO::szStartMenuFolder,
     &DEVICE_INFO::szDesktopLink,
 };
-static_assert(std::size(kTextColumns) == kLastColumn - 3);
+static_assert(std::size(kTextColumns) == kLastTextColumn - 3);
+
+constexpr DeviceText DEVICE_INFO::*kDigestColumns[] = {
+    &DEVICE_INFO::szSoftwareSha256,
+    &DEVICE_INFO::szFirmwareSha256,
+};
+
+// A digest column never drops its row: a value too long for the field is cut, which
+// leaves it malformed (a digest has 64 digits), so the package check still refuses it.
+void SetDigestText(DeviceText& field, const QString& text) {
+  SetDeviceText(field, QStringView(text).left(kDeviceTextUnits - 1));
+}
 
 bool CopyColumns(const QStringList& fields, DEVICE_INFO* d, QString* problem) {
   const int count = std::min(int(fields.size()), kLastColumn + 1);
@@ -44,6 +57,10 @@ bool CopyColumns(const QStringList& fields, DEVICE_INFO* d, QString* problem) {
         break;
       case 3:
         d->nPid2 = ParseHexNumber(field);
+        break;
+      case 18:
+      case 19:
+        SetDigestText(d->*kDigestColumns[column - 18], field);
         break;
       default:
         fits = SetDeviceText(d->*kTextColumns[column - 4], field);

@@ -30,7 +30,9 @@ struct CatalogReport {
 // nullptr with the reason in *problem: fewer than six fields, an empty name, a vendor
 // or product id that reads as 0, or a text of more than 259 units (such a row is
 // dropped whole rather than cut, so that no address, key or command is shortened
-// into a different one).
+// into a different one). The package digests of columns 18 and 19 never drop a row:
+// they are kept as written (cut to fit), and one that is malformed fails the package
+// check.
 std::unique_ptr<DEVICE_INFO> ParseDeviceRow(QStringView record, QString* problem);
 
 // Appends one record per accepted row of the catalog file PATH to LIST, in file order.

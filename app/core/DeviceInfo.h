@@ -53,6 +53,12 @@ struct DEVICE_INFO {
   DeviceText szStartCmd;
   DeviceText szStartMenuFolder;
   DeviceText szDesktopLink;
+  // Columns 18 and 19: the SHA-256 of the software and of the firmware package as the
+  // catalog writes it (64 hexadecimal digits, either case). Empty when the catalog
+  // names none; a malformed value is kept as it stands, so that the package check
+  // refuses the package instead of skipping the check.
+  DeviceText szSoftwareSha256;
+  DeviceText szFirmwareSha256;
   quint8 bLinkKnown;
   quint8 bInstalled;
   DeviceText szInstallLocation;

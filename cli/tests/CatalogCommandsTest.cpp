@@ -5,17 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/QtPrinters.h"
-#include "common/platform/RegistryStore.h"
-#include "common/platform/KnownFolders.h"
-#include "tests/support/TestEnvironment.h"
 #include "cli/tests/WenloRunner.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
 const char kCatalog[] =
     "\"Mouse \"\"One\"\"\",2516,27,0,Mouse,MouseKey,1.10,dl/m.zip,,dl/fw.zip,fw,s.png,b.png,inst,upd,"
-    "App -x,Vendor\\Tool,Mouse.desktop\r\n"
+    "App -x,Vendor\\Tool,Mouse.desktop,"
+    "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD,not-a-digest\r\n"
     "Name,VID,PID,PID2,Type,Key\r\n"
     "Keyboard,2516,0x28,29,Keyboard,KeysKey,2.0\r\n"
     "Pad,2516,30,0,Mouse,\r\n";
@@ -40,7 +41,10 @@ TEST_F(CatalogCommands, CatalogPrintsEveryAcceptedRecordAndNamesTheOthers) {
       R"("szLatestVersion":"1.10","szSoftwareUrl":"dl/m.zip","szFirmwareInfo":"","szFirmwareUrl":"dl/fw.zip",)"
       R"("szFirmwareExe":"fw","szSmallPicUrl":"s.png","szBigPicUrl":"b.png","szInstallExe":"inst",)"
       R"("szUpdateExe":"upd","szStartCmd":"App -x","szStartMenuFolder":"Vendor\\Tool",)"
-      R"("szDesktopLink":"Mouse.desktop"})");
+      R"("szDesktopLink":"Mouse.desktop",)"
+      R"("szSoftwareSha256":"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",)"
+      R"("szFirmwareSha256":"not-a-digest"})");
+  EXPECT_TRUE(lines[1].endsWith(R"("szSoftwareSha256":"","szFirmwareSha256":""})")) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].startsWith(R"({"szName":"Keyboard","nVid":9494,"nPid":40,"nPid2":41,)"));
   EXPECT_TRUE(lines[2].startsWith(R"({"szName":"Pad",)"));
   EXPECT_TRUE(run.err.contains("record 2 gives no device")) << run.err.toStdString();

@@ -83,6 +83,37 @@ TEST(ParseDeviceRow, DropsARowWithATextThatDoesNotFitItsField) {
   }
 }
 
+TEST(ParseDeviceRow, ReadsThePackageDigestsWithoutDroppingRows) {
+  const QString lower = QString(64, 'a').replace(0, 3, "0f9");
+  const QString upper = lower.toUpper();
+  const QString base = "M,2516,27,0,Mouse,K,1.0,sw.zip,,fw.zip,flash,s.png,b.png,install,update,bin/m,,";
+  const struct {
+    const char* name;
+    QString row;
+    QString software;
+    QString firmware;
+  } cases[] = {
+      {"no digest columns (an older catalog)", base, "", ""},
+      {"only the software digest", base + "," + lower, lower, ""},
+      {"both, lower and upper case kept as written", base + "," + lower + "," + upper, lower, upper},
+      {"empty software digest, firmware digest set", base + ",," + lower, "", lower},
+      {"malformed digests are kept for the check to refuse", base + ",not-a-digest,123", "not-a-digest",
+       "123"},
+      {"columns after the firmware digest are ignored", base + "," + lower + "," + upper + ",later,more",
+       lower, upper},
+      {"a digest too long for its field is cut, not the row", base + "," + QString(300, 'b'),
+       QString(259, 'b'), ""},
+  };
+  for (const auto& c : cases) {
+    QString problem;
+    const auto d = ParseDeviceRow(c.row, &problem);
+    ASSERT_NE(d, nullptr) << c.name << ": " << problem.toStdString();
+    EXPECT_EQ(DeviceTextOf(d->szSoftwareSha256), c.software) << c.name;
+    EXPECT_EQ(DeviceTextOf(d->szFirmwareSha256), c.firmware) << c.name;
+    EXPECT_EQ(DeviceTextOf(d->szStartCmd), "bin/m") << c.name;
+  }
+}
+
 class CatalogFileTest : public IsolatedTest {
  protected:
   QString Write(const QByteArray& bytes) {
