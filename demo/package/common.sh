@@ -31,8 +31,9 @@ install_program() {
   folder=$(device_folder)
   mkdir -p "${folder}bin"
   cp "$here/program" "${folder}bin/$PROGRAM"
+  cp "$here/tarvik-demo-device" "${folder}bin/tarvik-demo-device"
   cp "$here/uninstall" "$here/common.sh" "$here/device.conf" "$folder"
-  chmod 755 "${folder}bin/$PROGRAM" "${folder}uninstall"
+  chmod 755 "${folder}bin/$PROGRAM" "${folder}bin/tarvik-demo-device" "${folder}uninstall"
   key=$(uninstall_key)
   run_wenlo reg set "$key" DisplayName "$NAME"
   run_wenlo reg set "$key" DisplayVersion "$1"

@@ -8,8 +8,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include "app/core/DeviceCatalog.h"
+#include "app/core/PackageDigest.h"
+#include "common/platform/bus/BroadcastListener.h"
+#include "common/platform/bus/BroadcastMessages.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
 
 namespace {
 
@@ -71,10 +79,23 @@ TEST_F(DemoPackages, InstallUpdateFirmwareAndUninstallGoThroughTheRegistryStore)
   ASSERT_EQ(result.code, 0) << result.output.toStdString();
   EXPECT_EQ(Query("DisplayVersion"), "1.2.0");
 
-  // START runs the install location followed by the catalog's start command.
-  result = RunProgram(location + "bin/vela-m3");
-  EXPECT_EQ(result.code, 0) << result.output.toStdString();
-  EXPECT_TRUE(QFile::exists(location + "started.log"));
+  // START runs the install location followed by the catalog's start command: the
+  // device program, which reports its link on the bus and stays until its window,
+  // titled with the device's name, is closed.
+  {
+    const quint32 sync = platform::RegisterMessage("TARVIK_DEV_SYNC");
+    platform::BroadcastListener listener;
+    QSignalSpy reports(&listener, &platform::BroadcastListener::messageReceived);
+    QProcess program;
+    program.start(location + "bin/vela-m3", {});
+    ASSERT_TRUE(reports.wait(30000)) << "no link report from the started program";
+    EXPECT_EQ(reports.first(), (QList<QVariant>{sync, 1u | (1u << 16), 0x2516u | (0x27u << 16)}));
+    EXPECT_TRUE(QFile::exists(location + "started.log"));
+    ASSERT_TRUE(WaitForBusWindow("Tarvik Vela M3"));
+    ASSERT_TRUE(platform::PostWindowClose("Tarvik Vela M3"));
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+  }
 
   const QString firmware = Unpack("VelaM3-firmware.zip", "firmware");
   result = RunProgram(firmware + "fwupdate");
@@ -133,4 +154,41 @@ TEST(DemoSite, CatalogRowsAndPackagesMatch) {
     }
   }
   EXPECT_EQ(packages, 11) << "six software and five firmware packages";
+}
+
+// The served catalog, read as the main program reads it, lists the digest of each
+// package it names; only the one device meant to show a refused package has a
+// wrong (though well-formed) software digest.
+TEST(DemoSite, ListedDigestsMatchTheServedPackagesButOne) {
+  DeviceList list;
+  ASSERT_EQ(ReadDeviceCatalog(Site() + "DeviceInfoList.csv", &list).nAccepted, 8);
+  const auto servedFile = [](const DeviceText& url) {
+    const QString text = DeviceTextOf(url);
+    return Site() + "packages/" + text.mid(text.lastIndexOf('/') + 1);
+  };
+  int software = 0;
+  int firmware = 0;
+  for (const auto& d : list) {
+    const std::string name = DeviceTextOf(d->szName).toStdString();
+    if (IsEmptyText(d->szSoftwareUrl)) {
+      EXPECT_TRUE(IsEmptyText(d->szSoftwareSha256)) << name;
+    } else {
+      const bool wrongOnPurpose = name == "Tarvik Orra K5";
+      EXPECT_TRUE(IsWellFormedSha256(DeviceTextOf(d->szSoftwareSha256))) << name;
+      EXPECT_EQ(CheckPackageDigest(servedFile(d->szSoftwareUrl), DeviceTextOf(d->szSoftwareSha256)),
+                wrongOnPurpose ? DigestCheck::Mismatch : DigestCheck::Matches)
+          << name;
+      ++software;
+    }
+    if (IsEmptyText(d->szFirmwareUrl)) {
+      EXPECT_TRUE(IsEmptyText(d->szFirmwareSha256)) << name;
+    } else {
+      EXPECT_EQ(CheckPackageDigest(servedFile(d->szFirmwareUrl), DeviceTextOf(d->szFirmwareSha256)),
+                DigestCheck::Matches)
+          << name;
+      ++firmware;
+    }
+  }
+  EXPECT_EQ(software, 6);
+  EXPECT_EQ(firmware, 5);
 }
