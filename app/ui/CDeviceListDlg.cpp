@@ -6,6 +6,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/DebugMode.h"
 #include "app/core/InstallState.h"
+#include "app/core/PackageDigest.h"
 #include "app/core/PanelRules.h"
 #include "app/core/ProgramLaunch.h"
 #include "app/ui/DlgDownload.h"
@@ -509,7 +510,13 @@ bool CDeviceListDlg::FetchPackage(const QString& url, const QString& file) {
   return FileExists(file);
 }
 
-bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& /*d*/, PackageMode /*mode*/, const QString& file) {
+bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& d, PackageMode mode, const QString& file) {
+  // A package whose digest differs from the one the catalog lists is not the package
+  // meant: it goes, and the action ends as a failed download.
+  if (CheckPackageDigest(file, PackageSha256(d, mode)) == DigestCheck::Mismatch) {
+    QFile::remove(file);
+    return false;
+  }
   return FileExists(file);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/InstallState.h"
+#include "app/core/PackageDigest.h"
 #include "app/core/PackagePlan.h"
 #include "app/ui/CDeviceListDlg.h"
 #include "common/platform/KnownFolders.h"
@@ -300,6 +301,46 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
     EXPECT_EQ(ButtonWord(*panel), "IF");
     EXPECT_TRUE(panel->RowList()->isEnabled());
     EXPECT_FALSE(KeyExists(kKey));
+  }
+}
+
+TEST_F(DeviceListDlg, APackageWhoseDigestDiffersIsDeletedAndNeverRun) {
+  ServePackage("/packages/Mouse.zip", "install", Installer(), 1);
+  const std::optional<QByteArray> served = FileSha256(m_env.Path("served.zip"));
+  ASSERT_TRUE(served);
+  const QString file = PackageFolder() + "Setup.zip";
+  {
+    SCOPED_TRACE("a downloaded package with another digest listed");
+    auto d = Mouse();
+    SetDeviceText(d->szSoftwareSha256, QString(64, 'a'));
+    auto panel = Panel(std::move(d));
+    panel->ButtonAt(Btn::kInstall).click();
+    EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 1);
+    EXPECT_EQ(ButtonWord(*panel), "abf");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(KeyExists(kKey)) << "the installer never ran";
+  }
+  {
+    SCOPED_TRACE("a package already in the folder, then the listed one downloaded again");
+    ZipFixtureItem planted;
+    planted.name = "install";
+    planted.data = ChildScript("RegisterDeviceProgram", {kKey, "6.6", Installed()});
+    planted.externalAttributes = 0100755u << 16;
+    ASSERT_TRUE(QDir().mkpath(PackageFolder()));
+    ASSERT_TRUE(WriteZipFixture(file, {planted}));
+    auto d = Mouse();
+    SetDeviceText(d->szSoftwareSha256, QString::fromLatin1(*served).toUpper());
+    auto panel = Panel(std::move(d));
+    panel->ButtonAt(Btn::kInstall).click();
+    EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 1) << "the package in the folder is checked, not fetched";
+    EXPECT_EQ(ButtonWord(*panel), "abf");
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(KeyExists(kKey));
+
+    panel->ButtonAt(Btn::kDownloadAgain).click();
+    EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 2);
+    // The served installer's 1.0 against the catalog's 1.2, not the planted 6.6.
+    EXPECT_EQ(ButtonWord(*panel), "SUNF");
   }
 }
 
