@@ -191,18 +191,20 @@ setup_log_has() {
 }
 
 # The built package with a few thousand small files more, so that copying lasts long
-# enough to be caught half-way.
+# enough to be caught half-way. The filler is made once; the package is fresh each run.
 setup_big_package() {
-  local package=$build/screenshots-home/setup-package-big i
-  if [ ! -d "$package/Setup/File/Filler" ]; then
-    rm -rf "$package"
-    cp -a "$build/setup-package" "$package"
-    mkdir -p "$package/Setup/File/Filler"
-    head -c 16384 /dev/zero > "$package/Setup/File/Filler/0"
+  local package=$build/screenshots-home/setup-package-big filler=$build/screenshots-home/setup-filler i
+  if [ ! -f "$filler/2999" ]; then
+    rm -rf "$filler"
+    mkdir -p "$filler"
+    head -c 16384 /dev/zero > "$filler/0"
     for i in $(seq 1 2999); do
-      cp "$package/Setup/File/Filler/0" "$package/Setup/File/Filler/$i"
+      cp "$filler/0" "$filler/$i"
     done
   fi
+  rm -rf "$package"
+  cp -a "$build/setup-package" "$package"
+  cp -a "$filler" "$package/Setup/File/Filler"
   echo "$package"
 }
 
@@ -230,7 +232,7 @@ shoot_setup() {
       sleep 0.05
     done
     kill -STOP "$pid"
-    shot "setup-$folder-3-install"
+    shot "setup-$folder-3-install" || { kill -CONT "$pid"; return 1; }
     kill -CONT "$pid"
     for _ in $(seq 600); do
       setup_log_has "Switch Step:3" && break
