@@ -308,18 +308,105 @@ shoot_uninstaller() {
   end
 }
 
-# The device panel in debug mode (every catalog device listed) at each resolution.
+# The rectangle of a control of the device panel, which lies at the main window's (0, 0).
+panel_rect() {
+  wenlo xml rect "$TARVIK_PROGRAM_FOLDER/Skins/$1/Buttons.xml" DEVICE_LIST_DLG "$2"
+}
+
+# Clicks the middle of panel control KEY at resolution FOLDER.
+click_panel() {
+  local rect
+  read -r -a rect <<< "$(panel_rect "$1" "$2")"
+  click_main $(((rect[0] + rect[2]) / 2)) $(((rect[1] + rect[3]) / 2))
+}
+
+# Registers the software of catalog device $1 as installed in version $2, so that the
+# panel lists it; without a version, removes that registration again.
+register_installed() {
+  local key='HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\'$1
+  if [ -z "${2:-}" ]; then
+    wenlo reg delete "$key" > /dev/null
+    return
+  fi
+  wenlo reg set "$key" DisplayName "$1" > /dev/null
+  wenlo reg set "$key" DisplayVersion "$2" > /dev/null
+}
+
+# Serves the sandbox's copy of the demo site again on the same port, answering every
+# picture only after a pause of $1 seconds (the busy popup stays up while they load).
+serve_pictures_after() {
+  local port=${SESSION_SITE_ADDRESS##*:}
+  port=${port%/}
+  session_stop_demo_site
+  cat > "$TMPDIR/slow-site.py" << 'PYTHON'
+import functools, http.server, sys, time
+class Slow(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.startswith("/pictures/"):
+            time.sleep(float(sys.argv[3]))
+        super().do_GET()
+handler = functools.partial(Slow, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+PYTHON
+  python3 -u "$TMPDIR/slow-site.py" "$port" "$(dirname "$TMPDIR")/site" "$1" > "$TMPDIR/slow-site.log" 2>&1 &
+  _session_site_pid=$!
+  _session_pids+=($_session_site_pid)
+  for _ in $(seq 100); do
+    curl -s -o /dev/null "${SESSION_SITE_ADDRESS}DownloadInfo.csv" && return 0
+    sleep 0.1
+  done
+  echo "screenshots: the slow demo site does not answer" >&2
+  return 1
+}
+
+# The device panel at each resolution: every catalog device in debug mode; two devices
+# whose software is installed; the busy popup while their pictures load; the firmware
+# question; and the state after a failed package download.
 shoot_panel() {
-  local screen
+  local screen folder site
   for screen in "${screens[@]}"; do
+    folder=${resolution_of[$screen]}
     begin panel "$screen"
     session_private_site "$build"
+    site=$(dirname "$TMPDIR")/site
+    xdotool mousemove 0 0
+
+    # Two installed devices, their pictures served slowly: the busy popup first.
+    register_installed TarvikVelaM3 1.1.0
+    register_installed TarvikOrraK7Pro 3.1.0
+    serve_pictures_after 1
+    session_start_main en
+    wait_x_window "Tarvik WARN_DLG"
+    sleep 0.3
+    shot "panel-$folder-busy"
+    session_wait_painted
+    sleep 0.5
+    shot "panel-$folder-two-devices"
+    close_main
+    serve_pictures_after 0
+
+    # Every catalog device in debug mode; the first is not installed.
+    register_installed TarvikVelaM3
     mkdir -p "$XDG_DATA_HOME/TarvikWenlo"
-    cp "$(dirname "$TMPDIR")/site/DeviceInfoList.csv" "$XDG_DATA_HOME/TarvikWenlo/"
+    cp "$site/DeviceInfoList.csv" "$XDG_DATA_HOME/TarvikWenlo/"
     session_start_main en debug
     session_wait_painted
     sleep 0.5
-    shot "panel-${resolution_of[$screen]}-debug"
+    shot "panel-$folder-debug"
+    click_panel "$folder" BUTTON_FW_UPDATE
+    wait_x_window "Tarvik WARN_DLG"
+    sleep 0.3
+    shot "panel-$folder-firmware-question"
+    session_close_window "Tarvik WARN_DLG"
+    sleep 0.3
+    # The package is gone from the site: INSTALL ends in the download-failed state.
+    mv "$site/packages/VelaM3.zip" "$site/packages/VelaM3.zip.away"
+    click_panel "$folder" BUTTON_INSTALL
+    sleep 1.5
+    xdotool mousemove 0 0
+    sleep 0.3
+    shot "panel-$folder-download-failed"
+    mv "$site/packages/VelaM3.zip.away" "$site/packages/VelaM3.zip"
     close_main
     end
   done

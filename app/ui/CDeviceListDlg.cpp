@@ -521,6 +521,9 @@ bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& d, PackageMode mode, cons
 }
 
 void CDeviceListDlg::ShowDownloadFailed() {
+  // An error page that arrived in full has driven the slider to 100; a full bar beside
+  // "failed" would read as success.
+  SetSlider(0);
   ShowDownloadButtons(true, false);
   for (Button button : {kDownloadAgain, kAbort}) {
     m_buttons[button].show();

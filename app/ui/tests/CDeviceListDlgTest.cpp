@@ -289,6 +289,7 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
     ClearPopupAnswers();
     EXPECT_EQ(ButtonWord(*panel), "abf");
     EXPECT_FALSE(panel->RowList()->isEnabled());
+    EXPECT_EQ(panel->Slider().Value(), 0) << "a failed download leaves no full bar behind";
     // The failure caption is shown in red.
     EXPECT_EQ(panel->ButtonAt(Btn::kDownloadFail).m_clrNormal, 0x0000FFu);
 
