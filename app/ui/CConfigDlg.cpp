@@ -153,6 +153,11 @@ void CConfigDlg::OnInitDialog() {
   StartTrayProgram();
   RefreshCatalog(dataFolder);
   ReadCatalog(dataFolder);
+  // The window hears broadcasts from before the panel's first announcement on, so that
+  // a device program's answer to it is not lost.
+  m_pBroadcasts = std::make_unique<platform::BroadcastListener>();
+  connect(m_pBroadcasts.get(), &platform::BroadcastListener::messageReceived, this,
+          &CConfigDlg::OnRegisteredMessage);
   CreateDevicePanel();
   RegisterDeviceNotification();
 
@@ -232,9 +237,6 @@ void CConfigDlg::CreateDevicePanel() {
 }
 
 void CConfigDlg::RegisterDeviceNotification() {
-  m_pBroadcasts = std::make_unique<platform::BroadcastListener>();
-  connect(m_pBroadcasts.get(), &platform::BroadcastListener::messageReceived, this,
-          &CConfigDlg::OnRegisteredMessage);
   // The records are matched where they live, in the panel; no enumeration runs again.
   m_pDeviceChanges = new DeviceChangeHandler(m_pDevicePanel->Devices(), m_pDevicePanel);
   connect(m_pDeviceChanges, &DeviceChangeHandler::listChanged, m_pDevicePanel, &CDeviceListDlg::RebuildList);

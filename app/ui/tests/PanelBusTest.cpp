@@ -31,20 +31,22 @@ constexpr char kReady[] = "Device Program Ready";
 }  // namespace
 
 // A device program: prints every TARVIK_DEV_SYNC message it hears as "wParam lParam";
-// when the panel selects device args[0] it reports its link as on, and it ends once
-// the panel asks it to change the link of that device.
+// when the panel first selects device args[0] it reports its link as on, and it ends
+// once the panel asks it to change the link of that device.
 TARVIK_TEST_CHILD(DeviceProgram) {
   const quint32 id = platform::RegisterMessage("TARVIK_DEV_SYNC");
   const quint32 device = args.value(0).toUInt();
   platform::BroadcastListener listener;
+  bool reported = false;
   QObject::connect(&listener, &platform::BroadcastListener::messageReceived,
-                   [id, device](quint32 got, quint32 w, quint32 l) {
+                   [id, device, &reported](quint32 got, quint32 w, quint32 l) {
                      if (got != id) {
                        return;
                      }
                      printf("%u %u\n", w, l);
                      fflush(stdout);
-                     if (w == 0 && l == device) {
+                     if (w == 0 && l == device && !reported) {
+                       reported = true;
                        platform::Broadcast(id, 1 | (1u << 16), device);
                      } else if ((w & 0xFFFF) == 2 && l == device) {
                        QCoreApplication::exit(0);
@@ -98,7 +100,7 @@ TEST_F(ConfigDlg, ADeviceProgramsLinkReportReachesThePanelAndItsLinkClickReaches
   EXPECT_TRUE(heard.contains("0 0")) << "the rebuild is announced: " << heard.join('|').toStdString();
   ASSERT_TRUE(heard.contains(selected)) << heard.join('|').toStdString();
   EXPECT_LT(heard.indexOf(selected), heard.indexOf(report));
-  EXPECT_EQ(heard.last(), toggle);
+  EXPECT_LT(heard.indexOf(report), heard.indexOf(toggle));
 }
 
 TEST_F(ConfigDlg, LinkReportsForOtherDevicesOrWithOtherCodesChangeNothing) {
