@@ -149,15 +149,24 @@ void CQX5_UninstallDlg::DrawPlaceText(QImage& image, const ButtonPos& place, con
 }
 
 void CQX5_UninstallDlg::OnYes() {
-  if (m_bRemoved) {
+  if (m_bRemoved || m_bRemoving) {
     return;
   }
   if (m_bDebug) {
     WriteSetupLog(QStringLiteral("Uninstall Start"));
   }
+  // The removal handles events while it waits for the product's windows to close: the
+  // window must not react meanwhile, neither to a second Yes nor to close or No.
+  m_bRemoving = true;
+  for (CBitmapBtn* button : {&m_closeButton, &m_yesButton, &m_noButton}) {
+    button->setEnabled(false);
+  }
   if (m_remove) {
     m_remove();
   }
+  m_bRemoving = false;
+  m_closeButton.setEnabled(true);
+  m_noButton.setEnabled(true);
   if (m_bDebug) {
     WriteSetupLog(QStringLiteral("Uninstall Finish"));
   }
@@ -197,6 +206,10 @@ void CQX5_UninstallDlg::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CQX5_UninstallDlg::closeEvent(QCloseEvent* event) {
+  if (m_bRemoving) {
+    event->ignore();
+    return;
+  }
   m_fonts.RemoveAll();
   QDialog::closeEvent(event);
 }

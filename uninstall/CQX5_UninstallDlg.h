@@ -54,8 +54,9 @@ class CQX5_UninstallDlg : public QDialog {
   bool m_bDebug = false;
   RemoveProduct m_remove;
   bool m_bRemoved = false;
-  QImage m_confirmPage;  // picture 133 with its texts
-  QImage m_closingPage;  // picture 131 with its texts
+  bool m_bRemoving = false;  // while the removal runs
+  QImage m_confirmPage;      // picture 133 with its texts
+  QImage m_closingPage;      // picture 131 with its texts
   QString m_strOkCaption;
   ButtonPos m_noPlace;
   QRect m_textPlace;  // the page text's place, which the OK button is centred under

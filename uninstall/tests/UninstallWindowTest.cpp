@@ -147,6 +147,29 @@ TEST_F(UninstallDlgTest, YesRemovesOnceAndShowsTheClosingPageWithOk) {
   EXPECT_EQ(removals, 1);
 }
 
+// The removal handles events while it waits for the product to close; clicks and a
+// close request arriving meanwhile change nothing.
+TEST_F(UninstallDlgTest, TheWindowDoesNotReactWhileTheRemovalRuns) {
+  int removals = 0;
+  CQX5_UninstallDlg* window = nullptr;
+  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] {
+    ++removals;
+    QTest::mouseClick(&window->YesButton(), Qt::LeftButton);
+    QTest::mouseClick(&window->NoButton(), Qt::LeftButton);
+    QTest::mouseClick(&window->CloseButton(), Qt::LeftButton);
+    window->close();
+  });
+  window = &dialog;
+  dialog.show();
+  QTest::mouseClick(&dialog.YesButton(), Qt::LeftButton);
+  EXPECT_EQ(removals, 1);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(dialog.IsRemoved());
+  EXPECT_TRUE(dialog.NoButton().isEnabled());
+  QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(UninstallDlgTest, NoClosesWithoutRemoving) {
   int removals = 0;
   CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { ++removals; });
