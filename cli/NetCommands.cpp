@@ -1,6 +1,7 @@
 #include <QEventLoop>
 #include <QFile>
 
+#include "app/core/PackageDigest.h"
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
 #include "cli/Command.h"
@@ -57,9 +58,36 @@ int Md5(const QStringList& args) {
   return 0;
 }
 
+// The check the panel makes before it uses a package, for support comparing a package
+// with the catalog's column 18 or 19.
+int Sha256(const QStringList& args) {
+  if (args.size() != 1 && args.size() != 2) {
+    return UsageError(NetCommands()[2]);
+  }
+  const std::optional<QByteArray> digest = FileSha256(args[0]);
+  if (!digest) {
+    PrintError(QStringLiteral("cannot read \"%1\"").arg(args[0]));
+    return 1;
+  }
+  PrintLine(QString::fromLatin1(*digest));
+  if (args.size() == 2) {
+    const bool matches = CheckPackageDigest(args[0], args[1]) == DigestCheck::Matches;
+    if (!matches && !IsWellFormedSha256(args[1])) {
+      PrintError(QStringLiteral("\"%1\" is not 64 hexadecimal digits").arg(args[1]));
+    }
+    PrintLine(matches ? QStringLiteral("matches") : QStringLiteral("mismatch"));
+    return matches ? 0 : 1;
+  }
+  return 0;
+}
+
 const Command kNetCommands[] = {
     {"fetch", "URL OUT", "download URL as the program does; print the result text and the body's MD5", Fetch},
     {"md5", "FILE", "print the MD5 of a file as 32 hex digits", Md5},
+    {"sha256", "FILE [DIGEST]",
+     "print the SHA-256 of a file as 64 hex digits; with DIGEST (as the catalog lists it, either case) also "
+     "\"matches\" (exit 0) or \"mismatch\" (exit 1): the check a package passes before it is used",
+     Sha256},
 };
 
 }  // namespace

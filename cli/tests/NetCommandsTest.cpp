@@ -95,4 +95,32 @@ TEST_F(NetCommands, Md5PrintsTheDigestOfAFile) {
   EXPECT_EQ(Wenlo({"md5"}).exitCode, 2);
 }
 
+TEST_F(NetCommands, Sha256PrintsTheDigestAndChecksItAgainstAListedOne) {
+  const QString abc = m_env.Path("abc");
+  ASSERT_TRUE(WriteTestFile(abc, "abc"));
+  const QString digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const WenloRun plain = Wenlo({"sha256", abc});
+  EXPECT_EQ(plain.out, digest + "\n");
+  EXPECT_EQ(plain.exitCode, 0);
+
+  const struct {
+    const char* name;
+    QString listed;
+    const char* verdict;
+    int exitCode;
+  } cases[] = {
+      {"same digest in upper case", digest.toUpper(), "matches", 0},
+      {"another digest", QString(64, 'a'), "mismatch", 1},
+      {"malformed", "abc", "mismatch", 1},
+  };
+  for (const auto& c : cases) {
+    const WenloRun run = Wenlo({"sha256", abc, c.listed});
+    EXPECT_EQ(run.out, digest + "\n" + c.verdict + "\n") << c.name;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+  }
+  EXPECT_TRUE(Wenlo({"sha256", abc, "abc"}).err.contains("not 64 hexadecimal digits"));
+  EXPECT_EQ(Wenlo({"sha256", m_env.Path("missing")}).exitCode, 1);
+  EXPECT_EQ(Wenlo({"sha256"}).exitCode, 2);
+}
+
 }  // namespace
