@@ -9,6 +9,7 @@
 #include "app/core/PackageDigest.h"
 #include "app/core/PanelRules.h"
 #include "app/core/ProgramLaunch.h"
+#include "app/ui/CConfigDlg.h"
 #include "app/ui/DlgDownload.h"
 #include "app/zip/ZipReader.h"
 #include "common/platform/FolderTree.h"
@@ -423,6 +424,8 @@ void CDeviceListDlg::SetActionButtonsEnabled(bool enabled) {
 }
 
 void CDeviceListDlg::OnButton(int button) {
+  // The settings menu is the main window's, and any use of the panel closes it.
+  CConfigDlg::CloseSettingsMenu();
   switch (button) {
     case kInstall:
       RunPackage(m_nSelected, PackageMode::Install);
@@ -451,6 +454,7 @@ void CDeviceListDlg::OnButton(int button) {
 }
 
 void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
+  CConfigDlg::CloseSettingsMenu();
   const int row = int(lParam >> 16) - kRowCommandBase;
   if (row < 0 || row >= RowCount()) {
     return;
@@ -571,7 +575,9 @@ void CDeviceListDlg::StartProgram() {
   const CommandSplit start = ::StartProgram(*d);
   if (FileExists(start.strProgram)) {
     raise();
-    LaunchProgram(start.strProgram, start.strArguments, QString());
+    // The program's own window comes forward first, so that the started one may take
+    // the foreground from it.
+    LaunchProgram(start.strProgram, start.strArguments, window()->windowTitle());
   } else {
     CWarnDlg popup(this);
     popup.SetSkinKeys(kSectionWarnDlgOk.toString(), kSectionWarnDlgOk.toString());

@@ -16,6 +16,7 @@
 #include "skin/SkinSet.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/MenuNotification.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/QtPrinters.h"
@@ -220,6 +221,28 @@ TEST_F(ConfigDlg, DeviceChangesRebuildThePanelOnlyWhenARecordChanged) {
     EXPECT_EQ(panel->RowCount(), step.rows) << step.name;
     EXPECT_EQ(panel->isHidden(), step.rows == 0) << step.name;
   }
+}
+
+TEST_F(ConfigDlg, UsingThePanelClosesTheSettingsMenu) {
+  // In debug mode every catalog device is listed, and its firmware button can be used.
+  SetDebugMode(true);
+  ASSERT_TRUE(WriteTestFile(m_strData + "DeviceInfoList.csv",
+                            "Demo Mouse,2516,0027,0,Mouse,DemoMouse,1.0,,,http://127.0.0.1:1/fw.zip\r\n"));
+  Serve(kCatalog, 200, kUpdateInfo, 200);
+  auto dlg = Start();
+  CDeviceListDlg* panel = dlg->DevicePanel();
+  ASSERT_EQ(panel->RowCount(), 1);
+
+  dlg->OpenSettingsMenu();
+  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  SetNextPopupAnswer(2);  // the firmware question, answered No
+  panel->ButtonAt(CDeviceListDlg::kFwUpdate).click();
+  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a panel button closes the menu";
+
+  dlg->OpenSettingsMenu();
+  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  emit panel->RowList()->messagePosted(kMenuItemChosen, 0, quint32(CDeviceListDlg::kRowCommandBase) << 16);
+  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "choosing a row closes the menu";
 }
 
 }  // namespace
