@@ -42,3 +42,15 @@ install_program() {
   run_wenlo reg set "$key" UninstallString "${folder}uninstall"
   echo "$NAME $1 installed in $folder"
 }
+
+# Asks a running device program to end by closing its window, found on the session bus
+# by its title (bus name io.tarvik.Window.t + the title's bytes in hex digits). Nothing
+# happens when no bus, no dbus-send or no such window is there.
+close_device_program() {
+  if [ -z "${TITLE:-}" ] || [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || ! command -v dbus-send >/dev/null 2>&1; then
+    return 0
+  fi
+  hex=$(printf '%s' "$TITLE" | od -An -v -tx1 | tr -d ' \n')
+  dbus-send --session --type=method_call "--dest=io.tarvik.Window.t$hex" "/io/tarvik/Window/t$hex" \
+    io.tarvik.Window.Close >/dev/null 2>&1 || true
+}

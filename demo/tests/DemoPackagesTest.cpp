@@ -16,7 +16,6 @@
 #include "app/core/PackageDigest.h"
 #include "common/platform/bus/BroadcastListener.h"
 #include "common/platform/bus/BroadcastMessages.h"
-#include "common/platform/bus/WindowDirectory.h"
 #include "common/platform/bus/tests/BusTestSupport.h"
 
 namespace {
@@ -80,22 +79,17 @@ TEST_F(DemoPackages, InstallUpdateFirmwareAndUninstallGoThroughTheRegistryStore)
   EXPECT_EQ(Query("DisplayVersion"), "1.2.0");
 
   // START runs the install location followed by the catalog's start command: the
-  // device program, which reports its link on the bus and stays until its window,
-  // titled with the device's name, is closed.
-  {
-    const quint32 sync = platform::RegisterMessage("TARVIK_DEV_SYNC");
-    platform::BroadcastListener listener;
-    QSignalSpy reports(&listener, &platform::BroadcastListener::messageReceived);
-    QProcess program;
-    program.start(location + "bin/vela-m3", {});
-    ASSERT_TRUE(reports.wait(30000)) << "no link report from the started program";
-    EXPECT_EQ(reports.first(), (QList<QVariant>{sync, 1u | (1u << 16), 0x2516u | (0x27u << 16)}));
-    EXPECT_TRUE(QFile::exists(location + "started.log"));
-    ASSERT_TRUE(WaitForBusWindow("Tarvik Vela M3"));
-    ASSERT_TRUE(platform::PostWindowClose("Tarvik Vela M3"));
-    ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.exitCode(), 0);
-  }
+  // device program, which reports its link on the bus and runs until it is closed.
+  const quint32 sync = platform::RegisterMessage("TARVIK_DEV_SYNC");
+  platform::BroadcastListener listener;
+  QSignalSpy reports(&listener, &platform::BroadcastListener::messageReceived);
+  QProcess program;
+  program.start(location + "bin/vela-m3", {});
+  ASSERT_TRUE(reports.wait(30000)) << "no link report from the started program";
+  EXPECT_EQ(reports.first(), (QList<QVariant>{sync, 1u | (1u << 16), 0x2516u | (0x27u << 16)}));
+  EXPECT_TRUE(QFile::exists(location + "started.log"));
+  // Its window carries the device's name, by which the uninstaller closes it below.
+  ASSERT_TRUE(WaitForBusWindow("Tarvik Vela M3"));
 
   const QString firmware = Unpack("VelaM3-firmware.zip", "firmware");
   result = RunProgram(firmware + "fwupdate");
@@ -106,6 +100,8 @@ TEST_F(DemoPackages, InstallUpdateFirmwareAndUninstallGoThroughTheRegistryStore)
   ASSERT_EQ(result.code, 0) << result.output.toStdString();
   EXPECT_EQ(RunProgram(qEnvironmentVariable("WENLO"), {"reg", "query", kKey}).code, 1) << "the key is gone";
   EXPECT_FALSE(QFileInfo::exists(location));
+  ASSERT_TRUE(program.waitForFinished(30000)) << "the uninstaller ends the running device program";
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(DemoPackages, UninstallerRemovesNothingWhenNotRunFromTheInstalledFolder) {
