@@ -14,8 +14,31 @@ namespace {
 
 constexpr int kStartMs = 30000;
 constexpr int kEndMs = 10000;
+constexpr int kToolMs = 20000;
 // The process group a started program leads (its pid), kept after it has ended.
 constexpr char kGroupProperty[] = "tarvikProcessGroup";
+
+bool CopyFolderTree(const QString& from, const QString& to) {
+  if (!QDir().mkpath(to)) {
+    return false;
+  }
+  const QFileInfoList entries =
+      QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    const QString target = to + '/' + entry.fileName();
+    if (entry.isDir() && !entry.isSymLink()) {
+      if (!CopyFolderTree(entry.filePath(), target)) {
+        return false;
+      }
+      continue;
+    }
+    QFile::remove(target);
+    if (!QFile::copy(entry.filePath(), target)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -80,6 +103,25 @@ bool E2eSandbox::InstallProgram(const QString& file, const QString& name) {
 
 bool E2eSandbox::WriteProgramFile(const QString& relative, const QByteArray& text) {
   return WriteTestFile(ProgramFolder() + relative, text);
+}
+
+bool E2eSandbox::CopyIntoProgramFolder(const QString& folder) {
+  return CopyFolderTree(folder, ProgramFolder());
+}
+
+QByteArray E2eSandbox::RunOnDisplay(const QString& tool, const QStringList& args) const {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DISPLAY"), m_display);
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.start(tool, args);
+  if (!process.waitForFinished(kToolMs)) {
+    process.kill();
+    process.waitForFinished(kEndMs);
+    return {};
+  }
+  return process.readAllStandardOutput();
 }
 
 QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& args) {

@@ -39,6 +39,13 @@ class E2eSandbox {
   bool InstallProgram(const QString& file, const QString& name);
   // Writes TEXT as the file RELATIVE below the program folder.
   bool WriteProgramFile(const QString& relative, const QByteArray& text);
+  // Copies every file and folder below FOLDER into the program folder (copies, so
+  // that the programs find their own folder there).
+  bool CopyIntoProgramFolder(const QString& folder);
+
+  // Runs a tool of the X server (xdotool, import, ...) against the sandbox's display,
+  // waits for it and returns what it wrote on its standard output.
+  QByteArray RunOnDisplay(const QString& tool, const QStringList& args) const;
 
   // Starts PROGRAM with ARGS on the sandbox's display (Qt's xcb platform) and
   // environment; the sandbox owns the process. Its output goes to this program's

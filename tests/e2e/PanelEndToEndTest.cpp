@@ -1,0 +1,381 @@
+// The main program's device panel as the user meets it: the real program on a private
+// X server and session bus, the demo site on loopback, a fake USB mouse of the demo
+// catalog (umockdev) that the program inherits from this test, and mouse clicks on the
+// panel's buttons at the places the skin gives them.
+//
+// glib's headers use "signals" as a name: they come before any Qt header.
+#include <umockdev.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "common/platform/RegistryStore.h"
+#include "common/platform/bus/BroadcastListener.h"
+#include "common/platform/bus/BroadcastMessages.h"
+#include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
+#include "skin/SkinSet.h"
+#include "tests/e2e/E2eSandbox.h"
+#include "tests/http/LoopbackHttpServer.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kMainTitle = QStringLiteral("Tarvik Wenlo");
+const QString kUninstallKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TarvikVelaM3");
+// The demo catalog's Tarvik Vela M3: vendor 0x2516, product 0x0027.
+constexpr quint32 kVelaIds = 0x2516u | (0x0027u << 16);
+
+// The fake /sys of this process and of every program it starts.
+class FakeSys {
+ public:
+  FakeSys() : m_pTestbed(umockdev_testbed_new()) {}
+  ~FakeSys() { g_object_unref(m_pTestbed); }
+  FakeSys(const FakeSys&) = delete;
+  FakeSys& operator=(const FakeSys&) = delete;
+
+  // Adds a HID interface with VENDOR and PRODUCT; returns its sys path. A program
+  // started afterwards finds it present; one already running hears of it by Uevent.
+  QString Plug(const char* name, quint32 vendor, quint32 product) {
+    const QByteArray hidId = QStringLiteral("0003:%1:%2")
+                                 .arg(vendor, 8, 16, QLatin1Char('0'))
+                                 .arg(product, 8, 16, QLatin1Char('0'))
+                                 .toUpper()
+                                 .toLatin1();
+    gchar* syspath = umockdev_testbed_add_device(m_pTestbed, "hid", name, nullptr, nullptr, "HID_ID",
+                                                 hidId.constData(), "HID_NAME", "Fake Tarvik mouse", nullptr);
+    const QString path = QString::fromLocal8Bit(syspath);
+    g_free(syspath);
+    return path;
+  }
+  void Uevent(const QString& syspath, const char* action) {
+    umockdev_testbed_uevent(m_pTestbed, syspath.toLocal8Bit().constData(), action);
+  }
+
+ private:
+  UMockdevTestbed* m_pTestbed;
+};
+
+// Mean difference per colour channel between SHOT inside RECT and REFERENCE from
+// FROM on (0: the same pixels).
+double Difference(const QImage& shot, const QRect& rect, const QImage& reference, QPoint from) {
+  const QRect there(from, rect.size());
+  if (shot.isNull() || reference.isNull() || rect.isEmpty() || !shot.rect().contains(rect) ||
+      !reference.rect().contains(there)) {
+    return 1e9;
+  }
+  double sum = 0;
+  for (int y = 0; y < rect.height(); ++y) {
+    for (int x = 0; x < rect.width(); ++x) {
+      const QRgb p = shot.pixel(rect.left() + x, rect.top() + y);
+      const QRgb q = reference.pixel(from.x() + x, from.y() + y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (3.0 * rect.width() * rect.height());
+}
+double Difference(const QImage& shot, const QRect& rect, const QImage& reference) {
+  return Difference(shot, rect, reference, rect.topLeft());
+}
+
+// Pixels of the failure caption's red inside RECT.
+int RedPixels(const QImage& shot, const QRect& rect) {
+  int count = 0;
+  for (int y = rect.top(); y <= rect.bottom() && y < shot.height(); ++y) {
+    for (int x = rect.left(); x <= rect.right() && x < shot.width(); ++x) {
+      const QRgb p = shot.pixel(x, y);
+      count += qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+class PanelEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(umockdev_in_mock_environment()) << "run under umockdev-wrapper";
+    ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
+    ASSERT_TRUE(m_site.Start());
+    ServeDemoSite();
+    ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
+    PointProgramAtSite();
+    // The demo packages' scripts reach the registry store through the wenlo tool.
+    qputenv("WENLO", qgetenv("TARVIK_WENLO"));
+    LoadSkin();
+    m_syncId = platform::RegisterMessage(QStringLiteral("TARVIK_DEV_SYNC"));
+    QObject::connect(&m_listener, &platform::BroadcastListener::messageReceived,
+                     [this](quint32 id, quint32 wParam, quint32 lParam) {
+                       if (id == m_syncId) {
+                         m_sync.append({wParam, lParam});
+                       }
+                     });
+  }
+
+  // Every file of the demo site, with the skin's site address turned into this server's.
+  void ServeDemoSite() {
+    const QString site = qEnvironmentVariable("TARVIK_DEMO_SITE");
+    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString file = files.next();
+      HttpReply reply;
+      reply.body = ReadTestFile(file);
+      if (file.endsWith(QLatin1String(".csv")) || file.endsWith(QLatin1String(".html"))) {
+        reply.body.replace(SiteHost(), OurHost());
+      }
+      const QByteArray target = file.mid(site.size()).toUtf8();
+      m_site.SetReply(target, reply);
+      m_replies.insert(target, reply);
+    }
+  }
+  // "127.0.0.1:8765/": the skin's address without its scheme; the catalog uses both forms.
+  static QByteArray SiteHost() {
+    const QByteArray address = qgetenv("TARVIK_SKIN_SITE");
+    return address.startsWith("http://") ? address.mid(7) : address;
+  }
+  QByteArray OurHost() const { return m_site.Url(QStringLiteral("/")).mid(7).toLatin1(); }
+  void PointProgramAtSite() {
+    QDirIterator files(m_sandbox.ProgramFolder(), {QStringLiteral("Strings.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString file = files.next();
+      QByteArray text = ReadTestFile(file);
+      text.replace(SiteHost(), OurHost());
+      ASSERT_TRUE(WriteTestFile(file, text));
+    }
+  }
+
+  void LoadSkin() {
+    // A 1366 pixels wide screen takes the 960x540 skin.
+    const QString skins = m_sandbox.ProgramFolder() + QStringLiteral("Skins/960x540/");
+    ASSERT_TRUE(m_normal.load(skins + "PanelNormal.jpg"));
+    ASSERT_TRUE(m_over.load(skins + "PanelOver.jpg"));
+    ASSERT_TRUE(m_disable.load(skins + "PanelDisable.jpg"));
+    ASSERT_TRUE(m_back.load(skins + "PanelBack.jpg"));
+    ASSERT_TRUE(m_main.load(skins + "MainNormal.jpg"));
+    ASSERT_TRUE(m_linkOn.load(skins + "LinkOver.jpg"));
+    ASSERT_TRUE(m_linkOff.load(skins + "LinkNormal.jpg"));
+    ASSERT_TRUE(m_linkUnknown.load(skins + "LinkDisable.jpg"));
+    ASSERT_TRUE(LoadSkinDocument(m_buttons, m_sandbox.ProgramFolder() + "Lang/EN/Skins/960x540/Buttons.xml"));
+    bool ok = false;
+    m_rowHeight = SkinAttribute(m_buttons, u"DEVICE_LIST_DLG", u"LIST_LED_MODE", u"ITEM_HEIGHT").toInt(&ok);
+    ASSERT_TRUE(ok && m_rowHeight > 0);
+  }
+
+  // A control's rectangle in the panel, which lies at 0,0 of the main window.
+  QRect Rect(const QString& key) const {
+    const SkinRect r = ParseSkinRect(SkinText(m_buttons, u"DEVICE_LIST_DLG", key));
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  }
+  QRect RowSlot(int slot) const {
+    const QRect list = Rect(QStringLiteral("LIST_LED_MODE"));
+    return QRect(list.left(), list.top() + slot * m_rowHeight, list.width(), m_rowHeight);
+  }
+
+  void StartMain() {
+    const QString paintFile = m_sandbox.Root() + QStringLiteral("first-paint");
+    QFile::remove(paintFile);
+    qputenv("TARVIK_FIRST_PAINT_FILE", QFile::encodeName(paintFile));
+    m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(paintFile).size() > 0; }, kWaitMs))
+        << "the main window did not paint";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !MainWindow().isEmpty(); }, kWaitMs)) << "no main window";
+  }
+
+  QString MainWindow() const {
+    return QString::fromUtf8(m_sandbox.RunOnDisplay(
+                                 "xdotool", {"search", "--onlyvisible", "--name", "^" + kMainTitle + "$"}))
+        .trimmed()
+        .section('\n', 0, 0);
+  }
+  // The main window's client area as the X server shows it.
+  QImage Shot() const {
+    const QByteArray png = m_sandbox.RunOnDisplay("import", {"-window", MainWindow(), "png:-"});
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+  }
+  void Click(const QString& key) {
+    const QPoint at = Rect(key).center();
+    const QString window = MainWindow();
+    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", window, QString::number(at.x()),
+                                       QString::number(at.y()), "click", "1"});
+    // Away from every control again, so that no hover look stays behind.
+    const QPoint rest = Rect(QStringLiteral("PIC_BIG_DEV_RECT")).center();
+    m_sandbox.RunOnDisplay(
+        "xdotool", {"mousemove", "--window", window, QString::number(rest.x()), QString::number(rest.y())});
+  }
+
+  // Which look of the skin the button KEY has: the nearest of its pictures.
+  QString LookOf(const QImage& shot, const QString& key) const {
+    const QRect r = Rect(key);
+    const double enabled = std::min(Difference(shot, r, m_normal), Difference(shot, r, m_over));
+    const double disabled = Difference(shot, r, m_disable);
+    const double hidden = Difference(shot, r, m_back);
+    if (enabled <= disabled && enabled <= hidden) {
+      return QStringLiteral("enabled");
+    }
+    return disabled <= hidden ? QStringLiteral("disabled") : QStringLiteral("hidden");
+  }
+  // The link marker of the first row: the nearest of the three link pictures.
+  QString LinkOf(const QImage& shot) const {
+    const QRect marker(RowSlot(0).topLeft() + Rect(QStringLiteral("PIC_LINK_RECT")).topLeft(),
+                       m_linkOff.size());
+    const double on = Difference(shot, marker, m_linkOn, {});
+    const double off = Difference(shot, marker, m_linkOff, {});
+    const double unknown = Difference(shot, marker, m_linkUnknown, {});
+    if (unknown <= on && unknown <= off) {
+      return QStringLiteral("unknown");
+    }
+    return on < off ? QStringLiteral("on") : QStringLiteral("off");
+  }
+  // What the panel shows, as words such as "panel=shown", "rows=1", "INSTALL=enabled",
+  // "DOWNLOAD_FAIL=shown" or "link=unknown".
+  QStringList Describe(const QImage& shot) const {
+    // The strip between the row list and the picture is the panel's dark background
+    // while the panel shows, and the main window's light card otherwise.
+    const QRect list = Rect(QStringLiteral("LIST_LED_MODE"));
+    const QRect strip(list.right() + 6, list.top() + 20, 10, list.height() - 40);
+    if (Difference(shot, strip, m_back) >= Difference(shot, strip, m_main)) {
+      return {QStringLiteral("panel=hidden")};
+    }
+    QStringList words{QStringLiteral("panel=shown")};
+    int rows = 0;
+    while (rows < 3 && Difference(shot, RowSlot(rows), m_back) > kEmptyRowDifference) {
+      ++rows;
+    }
+    words << QStringLiteral("rows=%1").arg(rows);
+    for (const char* key :
+         {"INSTALL", "START", "UPDATE", "UNINSTALL", "FW_UPDATE", "DOWNLOAD_AGAIN", "ABORT"}) {
+      const QString name = QString::fromLatin1(key);
+      words << name + '=' + LookOf(shot, "BUTTON_" + name);
+    }
+    words << QStringLiteral("DOWNLOAD_FAIL=%1")
+                 .arg(RedPixels(shot, Rect(QStringLiteral("BUTTON_DOWNLOAD_FAIL"))) > 20 ? "shown"
+                                                                                         : "hidden");
+    if (rows > 0) {
+      words << "link=" + LinkOf(shot);
+    }
+    return words;
+  }
+  // Waits until the panel shows every word of WANTED (see Describe).
+  ::testing::AssertionResult WaitForPanel(const QStringList& wanted) {
+    QStringList seen;
+    const bool ok = QTest::qWaitFor(
+        [&] {
+          seen = Describe(Shot());
+          return std::all_of(wanted.begin(), wanted.end(),
+                             [&](const QString& w) { return seen.contains(w); });
+        },
+        kWaitMs);
+    if (ok) {
+      return ::testing::AssertionSuccess();
+    }
+    // Beside the test program: the sandbox goes with the test.
+    const QString file = QDir::currentPath() + QStringLiteral("/tarvik_e2e_panel_test-failed.png");
+    Shot().save(file);
+    return ::testing::AssertionFailure()
+           << "wanted " << wanted.join(' ').toStdString() << "\n  shown " << seen.join(' ').toStdString()
+           << "\n  screenshot " << file.toStdString();
+  }
+
+  QString Registered(const QString& name) const {
+    platform::RegistryStore store;
+    platform::RegValue value;
+    return store.QueryValue(platform::RegRoot::LocalMachine, kUninstallKey, name, &value).Ok() ? value.strData
+                                                                                               : QString();
+  }
+  bool Installed() const {
+    platform::RegistryStore store;
+    return store.KeyExists(platform::RegRoot::LocalMachine, kUninstallKey).Ok();
+  }
+  static QString PackageFolder() {
+    return qEnvironmentVariable("TMPDIR") +
+           QStringLiteral("/tarvik-packages-%1/Tarvik Vela M3").arg(::getuid());
+  }
+
+  // A row slot whose pixels differ less than this from the empty list shows no row.
+  static constexpr double kEmptyRowDifference = 3.0;
+
+  FakeSys m_sys;
+  E2eSandbox m_sandbox;
+  LoopbackHttpServer m_site;
+  QMap<QByteArray, HttpReply> m_replies;
+  mutable XmlTree m_buttons;  // lookups move its cursor
+  int m_rowHeight = 0;
+  QImage m_normal, m_over, m_disable, m_back, m_main;
+  QImage m_linkOn, m_linkOff, m_linkUnknown;
+  platform::BroadcastListener m_listener;
+  quint32 m_syncId = 0;
+  QList<QPair<quint32, quint32>> m_sync;
+};
+
+TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
+  m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  // A device of another maker is not listed.
+  m_sys.Plug("0003:046D:C077.0002", 0x046D, 0xC077);
+  StartMain();
+  ASSERT_TRUE(WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UPDATE=disabled",
+                            "UNINSTALL=disabled", "FW_UPDATE=enabled", "DOWNLOAD_AGAIN=hidden",
+                            "ABORT=hidden", "DOWNLOAD_FAIL=hidden", "link=unknown"}));
+  EXPECT_FALSE(Installed());
+
+  // The demo installer registers the release before the catalog's, so UPDATE has work.
+  Click(QStringLiteral("BUTTON_INSTALL"));
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=disabled", "START=enabled", "UPDATE=enabled",
+                            "UNINSTALL=enabled", "FW_UPDATE=enabled", "DOWNLOAD_FAIL=hidden"}));
+  EXPECT_EQ(Registered("DisplayVersion"), "1.1.0");
+  const QString location = Registered("InstallLocation");
+  ASSERT_TRUE(location.startsWith(qEnvironmentVariable("TARVIK_ROOT"))) << location.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(PackageFolder()); }, kWaitMs))
+      << "the package folder stays behind";
+
+  Click(QStringLiteral("BUTTON_START"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(location + "started.log"); }, kWaitMs))
+      << "the device program did not start";
+
+  Click(QStringLiteral("BUTTON_UPDATE"));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UPDATE=disabled", "UNINSTALL=enabled"}));
+  EXPECT_EQ(Registered("DisplayVersion"), "1.2.0");
+
+  // Still plugged in: the row stays after the uninstall, ready to install again.
+  Click(QStringLiteral("BUTTON_UNINSTALL"));
+  ASSERT_TRUE(
+      WaitForPanel({"rows=1", "INSTALL=enabled", "START=disabled", "UPDATE=disabled", "UNINSTALL=disabled"}));
+  EXPECT_FALSE(Installed());
+  EXPECT_FALSE(QFileInfo::exists(location));
+}
+
+TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
+  m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  HttpReply missing;
+  missing.status = 404;
+  m_site.SetReply("/packages/VelaM3.zip", missing);
+  StartMain();
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled"}));
+
+  Click(QStringLiteral("BUTTON_INSTALL"));
+  ASSERT_TRUE(
+      WaitForPanel({"rows=1", "INSTALL=disabled", "START=disabled", "UPDATE=disabled", "UNINSTALL=disabled",
+                    "FW_UPDATE=disabled", "DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled", "ABORT=enabled"}));
+  Click(QStringLiteral("BUTTON_ABORT"));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=enabled", "FW_UPDATE=enabled", "DOWNLOAD_FAIL=hidden",
+                            "DOWNLOAD_AGAIN=hidden", "ABORT=hidden"}));
+  EXPECT_FALSE(Installed());
+
+  // Retry repeats the install once the package is there.
+  Click(QStringLiteral("BUTTON_INSTALL"));
+  ASSERT_TRUE(WaitForPanel({"DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled"}));
+  m_site.SetReply("/packages/VelaM3.zip", m_replies.value("/packages/VelaM3.zip"));
+  Click(QStringLiteral("BUTTON_DOWNLOAD_AGAIN"));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UNINSTALL=enabled", "DOWNLOAD_FAIL=hidden",
+                            "DOWNLOAD_AGAIN=hidden", "ABORT=hidden"}));
+  EXPECT_EQ(Registered("DisplayVersion"), "1.1.0");
+}
+
+}  // namespace
