@@ -224,8 +224,7 @@ class PanelEndToEndTest : public ::testing::Test {
   }
   // The link marker of the first row: the nearest of the three link pictures.
   QString LinkOf(const QImage& shot) const {
-    const QRect marker(RowSlot(0).topLeft() + Rect(QStringLiteral("PIC_LINK_RECT")).topLeft(),
-                       m_linkOff.size());
+    const QRect marker = LinkMarker();
     const double on = Difference(shot, marker, m_linkOn, {});
     const double off = Difference(shot, marker, m_linkOff, {});
     const double unknown = Difference(shot, marker, m_linkUnknown, {});
@@ -284,6 +283,18 @@ class PanelEndToEndTest : public ::testing::Test {
            << "\n  screenshot " << file.toStdString();
   }
 
+  // Waits until the program has broadcast TARVIK_DEV_SYNC with these values.
+  bool WaitForSync(quint32 wParam, quint32 lParam) {
+    return QTest::qWaitFor([&] { return m_sync.contains({wParam, lParam}); }, kWaitMs);
+  }
+  void ClickAt(QPoint at) {
+    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", MainWindow(), QString::number(at.x()),
+                                       QString::number(at.y()), "click", "1"});
+  }
+  QRect LinkMarker() const {
+    return QRect(RowSlot(0).topLeft() + Rect(QStringLiteral("PIC_LINK_RECT")).topLeft(), m_linkOff.size());
+  }
+
   QString Registered(const QString& name) const {
     platform::RegistryStore store;
     platform::RegValue value;
@@ -323,6 +334,9 @@ TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
   ASSERT_TRUE(WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UPDATE=disabled",
                             "UNINSTALL=disabled", "FW_UPDATE=enabled", "DOWNLOAD_AGAIN=hidden",
                             "ABORT=hidden", "DOWNLOAD_FAIL=hidden", "link=unknown"}));
+  // The list was built and its one row selected.
+  EXPECT_TRUE(WaitForSync(0, 0));
+  EXPECT_TRUE(WaitForSync(0, kVelaIds));
   EXPECT_FALSE(Installed());
 
   // The demo installer registers the release before the catalog's, so UPDATE has work.
@@ -343,10 +357,10 @@ TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
   ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UPDATE=disabled", "UNINSTALL=enabled"}));
   EXPECT_EQ(Registered("DisplayVersion"), "1.2.0");
 
-  // Still plugged in: the row stays after the uninstall, ready to install again.
+  // Still plugged in, the row stays after the uninstall, ready to install again.
   Click(QStringLiteral("BUTTON_UNINSTALL"));
-  ASSERT_TRUE(
-      WaitForPanel({"rows=1", "INSTALL=enabled", "START=disabled", "UPDATE=disabled", "UNINSTALL=disabled"}));
+  ASSERT_TRUE(WaitForPanel(
+      {"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UNINSTALL=disabled", "link=unknown"}));
   EXPECT_FALSE(Installed());
   EXPECT_FALSE(QFileInfo::exists(location));
 }
