@@ -201,14 +201,21 @@ class PanelEndToEndTest : public ::testing::Test {
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
   }
   void Click(const QString& key) {
-    const QPoint at = Rect(key).center();
-    const QString window = MainWindow();
-    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", window, QString::number(at.x()),
+    ClickAt(Rect(key).center());
+    RestPointer();
+  }
+  void ClickAt(QPoint at) {
+    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", MainWindow(), QString::number(at.x()),
                                        QString::number(at.y()), "click", "1"});
-    // Away from every control again, so that no hover look stays behind.
-    const QPoint rest = Rect(QStringLiteral("PIC_BIG_DEV_RECT")).center();
-    m_sandbox.RunOnDisplay(
-        "xdotool", {"mousemove", "--window", window, QString::number(rest.x()), QString::number(rest.y())});
+  }
+  // The pointer rests over the big picture, away from every control, and moves a
+  // little there before each look, as a hand on the mouse does: a button that was
+  // disabled under the pointer keeps its hover look until the pointer moves again.
+  void RestPointer() {
+    const QPoint rest = Rect(QStringLiteral("PIC_BIG_DEV_RECT")).center() + QPoint(m_nudge, 0);
+    m_nudge = m_nudge == 0 ? 1 : 0;
+    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", MainWindow(), QString::number(rest.x()),
+                                       QString::number(rest.y())});
   }
 
   // Which look of the skin the button KEY has: the nearest of its pictures.
@@ -267,6 +274,7 @@ class PanelEndToEndTest : public ::testing::Test {
     QStringList seen;
     const bool ok = QTest::qWaitFor(
         [&] {
+          RestPointer();
           seen = Describe(Shot());
           return std::all_of(wanted.begin(), wanted.end(),
                              [&](const QString& w) { return seen.contains(w); });
@@ -286,10 +294,6 @@ class PanelEndToEndTest : public ::testing::Test {
   // Waits until the program has broadcast TARVIK_DEV_SYNC with these values.
   bool WaitForSync(quint32 wParam, quint32 lParam) {
     return QTest::qWaitFor([&] { return m_sync.contains({wParam, lParam}); }, kWaitMs);
-  }
-  void ClickAt(QPoint at) {
-    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", MainWindow(), QString::number(at.x()),
-                                       QString::number(at.y()), "click", "1"});
   }
   QRect LinkMarker() const {
     return QRect(RowSlot(0).topLeft() + Rect(QStringLiteral("PIC_LINK_RECT")).topLeft(), m_linkOff.size());
@@ -319,6 +323,7 @@ class PanelEndToEndTest : public ::testing::Test {
   QMap<QByteArray, HttpReply> m_replies;
   mutable XmlTree m_buttons;  // lookups move its cursor
   int m_rowHeight = 0;
+  int m_nudge = 0;
   QImage m_normal, m_over, m_disable, m_back, m_main;
   QImage m_linkOn, m_linkOff, m_linkUnknown;
   platform::BroadcastListener m_listener;
