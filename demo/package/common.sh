@@ -31,9 +31,13 @@ install_program() {
   folder=$(device_folder)
   mkdir -p "${folder}bin"
   cp "$here/program" "${folder}bin/$PROGRAM"
-  cp "$here/tarvik-demo-device" "${folder}bin/tarvik-demo-device"
+  # A running device program cannot be written over ("Text file busy"): the new one
+  # takes its name by a rename, and the running one goes on from the old file.
+  cp "$here/tarvik-demo-device" "${folder}bin/.tarvik-demo-device.new"
+  chmod 755 "${folder}bin/.tarvik-demo-device.new"
+  mv -f "${folder}bin/.tarvik-demo-device.new" "${folder}bin/tarvik-demo-device"
   cp "$here/uninstall" "$here/common.sh" "$here/device.conf" "$folder"
-  chmod 755 "${folder}bin/$PROGRAM" "${folder}bin/tarvik-demo-device" "${folder}uninstall"
+  chmod 755 "${folder}bin/$PROGRAM" "${folder}uninstall"
   key=$(uninstall_key)
   run_wenlo reg set "$key" DisplayName "$NAME"
   run_wenlo reg set "$key" DisplayVersion "$1"

@@ -19,6 +19,7 @@
 #include "common/platform/RegistryStore.h"
 #include "common/platform/bus/BroadcastListener.h"
 #include "common/platform/bus/BroadcastMessages.h"
+#include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
@@ -29,8 +30,8 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kMainTitle = QStringLiteral("Tarvik Wenlo");
-const QString kUninstallKey =
-    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TarvikVelaM3");
+const QString kUninstallRoot = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+const QString kUninstallKey = kUninstallRoot + QStringLiteral("TarvikVelaM3");
 // The demo catalog's Tarvik Vela M3: vendor 0x2516, product 0x0027.
 constexpr quint32 kVelaIds = 0x2516u | (0x0027u << 16);
 
@@ -309,9 +310,9 @@ class PanelEndToEndTest : public ::testing::Test {
     platform::RegistryStore store;
     return store.KeyExists(platform::RegRoot::LocalMachine, kUninstallKey).Ok();
   }
-  static QString PackageFolder() {
-    return qEnvironmentVariable("TMPDIR") +
-           QStringLiteral("/tarvik-packages-%1/Tarvik Vela M3").arg(::getuid());
+  // The private folder the panel downloads DEVICE's packages into.
+  static QString PackageFolder(const QString& device = QStringLiteral("Tarvik Vela M3")) {
+    return qEnvironmentVariable("TMPDIR") + QStringLiteral("/tarvik-packages-%1/").arg(::getuid()) + device;
   }
 
   // A row slot whose pixels differ less than this from the empty list shows no row.
@@ -332,7 +333,7 @@ class PanelEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
-  m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  const QString mouse = m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
   // A device of another maker is not listed.
   m_sys.Plug("0003:046D:C077.0002", 0x046D, 0xC077);
   StartMain();
@@ -354,20 +355,62 @@ TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
   EXPECT_TRUE(QTest::qWaitFor([] { return !QFileInfo::exists(PackageFolder()); }, kWaitMs))
       << "the package folder stays behind";
 
+  // The device program starts with its link on and says so; a click on the row's
+  // marker asks it to switch, and its answer switches the marker.
   Click(QStringLiteral("BUTTON_START"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(location + "started.log"); }, kWaitMs))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(location + "started.log"); }, kWaitMs))
       << "the device program did not start";
+  EXPECT_TRUE(WaitForSync(1 | (1u << 16), kVelaIds));
+  ASSERT_TRUE(WaitForPanel({"link=on"}));
+  ClickAt(LinkMarker().center());
+  EXPECT_TRUE(WaitForSync(2, kVelaIds));
+  EXPECT_TRUE(WaitForSync(1, kVelaIds));
+  ASSERT_TRUE(WaitForPanel({"link=off"}));
+  ClickAt(LinkMarker().center());
+  ASSERT_TRUE(WaitForPanel({"link=on"}));
 
+  // Updated while its program runs.
   Click(QStringLiteral("BUTTON_UPDATE"));
   ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UPDATE=disabled", "UNINSTALL=enabled"}));
   EXPECT_EQ(Registered("DisplayVersion"), "1.2.0");
+  ASSERT_TRUE(platform::PostWindowClose(QStringLiteral("Tarvik Vela M3")));
+  ASSERT_TRUE(
+      QTest::qWaitFor([] { return !platform::WindowExists(QStringLiteral("Tarvik Vela M3")); }, kWaitMs))
+      << "the device program did not end";
 
-  // Still plugged in, the row stays after the uninstall, ready to install again.
+  // Unplugged, the installed mouse stays listed; its firmware needs it plugged in.
+  m_sync.clear();
+  m_sys.Uevent(mouse, "remove");
+  ASSERT_TRUE(WaitForSync(0, 0)) << "no rebuild after the removal";
+  ASSERT_TRUE(WaitForPanel({"rows=1", "START=enabled", "UNINSTALL=enabled", "FW_UPDATE=disabled"}));
+
+  // Uninstalled while unplugged, it drops out and the panel hides.
   Click(QStringLiteral("BUTTON_UNINSTALL"));
-  ASSERT_TRUE(WaitForPanel(
-      {"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UNINSTALL=disabled", "link=unknown"}));
+  ASSERT_TRUE(WaitForPanel({"panel=hidden"}));
   EXPECT_FALSE(Installed());
   EXPECT_FALSE(QFileInfo::exists(location));
+
+  m_sys.Uevent(mouse, "add");
+  ASSERT_TRUE(WaitForPanel(
+      {"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "FW_UPDATE=enabled", "link=unknown"}));
+}
+
+TEST_F(PanelEndToEndTest, PluggingInAndOutRebuildsTheList) {
+  StartMain();
+  // Nothing of the maker's plugged in and nothing installed: no rows, and the
+  // broadcast of the rebuild still goes out.
+  ASSERT_TRUE(WaitForSync(0, 0));
+  ASSERT_TRUE(WaitForPanel({"panel=hidden"}));
+
+  const QString mouse = m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  m_sys.Uevent(mouse, "add");
+  ASSERT_TRUE(WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled", "FW_UPDATE=enabled"}));
+  EXPECT_TRUE(WaitForSync(0, kVelaIds));
+
+  m_sys.Uevent(mouse, "remove");
+  ASSERT_TRUE(WaitForPanel({"panel=hidden"}));
+  m_sys.Uevent(mouse, "add");
+  ASSERT_TRUE(WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled"}));
 }
 
 TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
@@ -395,6 +438,26 @@ TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
   ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UNINSTALL=enabled", "DOWNLOAD_FAIL=hidden",
                             "DOWNLOAD_AGAIN=hidden", "ABORT=hidden"}));
   EXPECT_EQ(Registered("DisplayVersion"), "1.1.0");
+
+  // Uninstalled while still plugged in, the row stays, ready to install again.
+  Click(QStringLiteral("BUTTON_UNINSTALL"));
+  ASSERT_TRUE(
+      WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UNINSTALL=disabled"}));
+  EXPECT_FALSE(Installed());
+}
+
+// The demo catalog gives the Orra K5's software package a wrong SHA-256 on purpose.
+TEST_F(PanelEndToEndTest, APackageWithAWrongDigestIsNeverRun) {
+  m_sys.Plug("0003:2516:0043.0001", 0x2516, 0x43);
+  StartMain();
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled"}));
+  Click(QStringLiteral("BUTTON_INSTALL"));
+  ASSERT_TRUE(
+      WaitForPanel({"INSTALL=disabled", "DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled", "ABORT=enabled"}));
+  EXPECT_TRUE(m_site.Requests().join().contains("GET /packages/OrraK5.zip"));
+  platform::RegistryStore store;
+  EXPECT_FALSE(store.KeyExists(platform::RegRoot::LocalMachine, kUninstallRoot + "TarvikOrraK5").Ok());
+  EXPECT_TRUE(QDir(PackageFolder("Tarvik Orra K5")).isEmpty()) << "the package was kept or unpacked";
 }
 
 }  // namespace
