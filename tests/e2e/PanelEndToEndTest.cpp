@@ -373,10 +373,6 @@ TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
   Click(QStringLiteral("BUTTON_UPDATE"));
   ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UPDATE=disabled", "UNINSTALL=enabled"}));
   EXPECT_EQ(Registered("DisplayVersion"), "1.2.0");
-  ASSERT_TRUE(platform::PostWindowClose(QStringLiteral("Tarvik Vela M3")));
-  ASSERT_TRUE(
-      QTest::qWaitFor([] { return !platform::WindowExists(QStringLiteral("Tarvik Vela M3")); }, kWaitMs))
-      << "the device program did not end";
 
   // Unplugged, the installed mouse stays listed; its firmware needs it plugged in.
   m_sync.clear();
@@ -384,11 +380,13 @@ TEST_F(PanelEndToEndTest, InstallStartUpdateAndUninstallThePluggedMouse) {
   ASSERT_TRUE(WaitForSync(0, 0)) << "no rebuild after the removal";
   ASSERT_TRUE(WaitForPanel({"rows=1", "START=enabled", "UNINSTALL=enabled", "FW_UPDATE=disabled"}));
 
-  // Uninstalled while unplugged, it drops out and the panel hides.
+  // Uninstalled while unplugged, it drops out and the panel hides; the demo
+  // uninstaller closes the running device program first.
   Click(QStringLiteral("BUTTON_UNINSTALL"));
   ASSERT_TRUE(WaitForPanel({"panel=hidden"}));
   EXPECT_FALSE(Installed());
   EXPECT_FALSE(QFileInfo::exists(location));
+  EXPECT_FALSE(platform::WindowExists(QStringLiteral("Tarvik Vela M3"))) << "the device program still runs";
 
   m_sys.Uevent(mouse, "add");
   ASSERT_TRUE(WaitForPanel(
