@@ -236,6 +236,8 @@ void CDeviceListDlg::RebuildList() {
     m_bRebuildPending = true;
     return;
   }
+  // Picture downloads run modal loops: a device change meanwhile rebuilds once after.
+  const BusyScope busy(*this);
   const DEVICE_INFO* remembered = RowRecord(m_nSelected);
   if (m_bListBuilt) {
     LoadAllPictures(nullptr);

@@ -120,9 +120,9 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void UnpackPackage(const QString& file, const QString& folder);
 
   quint32 m_nSyncMessage = 0;
-  // While an action runs its modal loops, a device change only notes that the rows
-  // must be rebuilt; the rebuild follows when the action is over, so that it cannot
-  // undo the action's button states half-way.
+  // While an action or a rebuild runs its modal loops, a device change only notes that
+  // the rows must be rebuilt; the rebuild follows when that is over, so that it cannot
+  // undo an action's button states half-way or rebuild the rows inside a rebuild.
   int m_nBusy = 0;
   bool m_bRebuildPending = false;
   DeviceList m_devices;
