@@ -5,46 +5,30 @@
 #include <QProcess>
 #include <QSocketNotifier>
 
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "common/ProgramNames.h"
+#include "common/platform/ChildEndWatch.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
 
 namespace {
 
-// Called through syscall(): glibc 2.36 declares pidfd_open without C linkage for C++.
-int OpenPidFd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-
-void ReapBlocking(pid_t pid) {
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // Runs a local event loop until the process behind PID has ended, then reaps it.
 // User input stays queued meanwhile, so that no click reaches a window before the
 // started program is done, while painting, timers and bus requests go on.
-void WaitWithEvents(pid_t pid) {
-  const int pidfd = QCoreApplication::instance() != nullptr ? OpenPidFd(pid) : -1;
-  if (pidfd < 0) {
-    // No application object, or a kernel without pidfd (before 5.3): block.
-    ReapBlocking(pid);
-    return;
+void WaitWithEvents(qint64 pid) {
+  if (QCoreApplication::instance() != nullptr) {
+    const platform::ChildEndWatch watch(pid);
+    if (watch.IsValid()) {
+      QEventLoop loop;
+      QSocketNotifier ended(watch.Descriptor(), QSocketNotifier::Read);
+      QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+      loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
   }
-  {
-    // A pidfd turns readable once the process has ended, however quickly it ends.
-    QEventLoop loop;
-    QSocketNotifier ended(pidfd, QSocketNotifier::Read);
-    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
-  ::close(pidfd);
-  ReapBlocking(pid);
+  // Without an application object, or on a kernel without process descriptors, this
+  // blocks until the program ends.
+  platform::WaitForChild(pid);
 }
 
 platform::LaunchRequest OpenRequest(const QString& path, const QString& arguments) {
@@ -73,7 +57,7 @@ void RunAndWait(const QString& path, const QString& arguments) {
   request.bCallerReaps = true;
   const platform::LaunchResult started = platform::CurrentLauncher().Open(request);
   if (started.bStarted && started.nPid > 0) {
-    WaitWithEvents(static_cast<pid_t>(started.nPid));
+    WaitWithEvents(started.nPid);
   }
 }
 

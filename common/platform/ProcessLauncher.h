@@ -36,6 +36,10 @@ class ProcessLauncher {
   virtual LaunchResult Open(const LaunchRequest& request) = 0;
 };
 
+// Waits for the child PID that its caller reaps (LaunchRequest::bCallerReaps) and reaps
+// it; the exit code as in LaunchResult::nExitCode, -1 when PID is no child of ours.
+int WaitForChild(qint64 pid);
+
 // The launcher in use: the real one unless a test has set another.
 ProcessLauncher& CurrentLauncher();
 // Makes LAUNCHER the one in use (nullptr: the real one again). For tests.

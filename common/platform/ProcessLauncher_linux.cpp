@@ -220,4 +220,6 @@ ProcessLauncher& CurrentLauncher() {
 
 void SetLauncherForTesting(ProcessLauncher* launcher) { g_testLauncher.store(launcher); }
 
+int WaitForChild(qint64 pid) { return pid > 0 ? WaitForExit(static_cast<pid_t>(pid)) : -1; }
+
 }  // namespace platform

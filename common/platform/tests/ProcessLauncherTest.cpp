@@ -1,5 +1,8 @@
 #include "common/platform/ProcessLauncher.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/platform/ChildEndWatch.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -159,6 +163,33 @@ char ProcessState(qint64 pid) {
   const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(pid));
   const qsizetype end = stat.lastIndexOf(')');
   return end < 0 || end + 2 >= stat.size() ? 0 : stat.at(end + 2);
+}
+
+TEST_F(ProcessLauncherTest, ACallerReapedChildIsWatchedUntilItEndsThenReapedWithItsExitCode) {
+  LaunchRequest request;
+  request.strProgram = "/bin/sh";
+  // The child waits until its standard input closes, so the watch is seen quiet first.
+  request.arguments = {"-c", "read line; exit 5"};
+  request.bCallerReaps = true;
+  int feed[2];
+  ASSERT_EQ(::pipe(feed), 0);
+  const int savedInput = ::dup(0);
+  ::dup2(feed[0], 0);
+  const LaunchResult result = m_launcher.Start(request);
+  ::dup2(savedInput, 0);
+  ::close(savedInput);
+  ::close(feed[0]);
+  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
+
+  const ChildEndWatch watch(result.nPid);
+  ASSERT_TRUE(watch.IsValid());
+  pollfd ended{watch.Descriptor(), POLLIN, 0};
+  EXPECT_EQ(::poll(&ended, 1, 0), 0) << "readable while the child still runs";
+  ::close(feed[1]);
+  EXPECT_EQ(::poll(&ended, 1, 20000), 1) << "not readable once the child has ended";
+  EXPECT_EQ(WaitForChild(result.nPid), 5);
+  EXPECT_EQ(ProcessState(result.nPid), 0) << "left as a zombie";
+  EXPECT_EQ(WaitForChild(result.nPid), -1) << "reaped twice";
 }
 
 TEST_F(ProcessLauncherTest, ChildThatIsNotWaitedForIsReaped) {
