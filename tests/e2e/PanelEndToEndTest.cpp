@@ -29,6 +29,8 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
+// How long a download may receive nothing before it ends.
+constexpr int kStallMs = 30000;
 const QString kMainTitle = QStringLiteral("Tarvik Wenlo");
 const QString kUninstallRoot = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
 const QString kUninstallKey = kUninstallRoot + QStringLiteral("TarvikVelaM3");
@@ -94,6 +96,17 @@ int RedPixels(const QImage& shot, const QRect& rect) {
     for (int x = rect.left(); x <= rect.right() && x < shot.width(); ++x) {
       const QRgb p = shot.pixel(x, y);
       count += qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// Pixels of a light caption inside RECT.
+int LightPixels(const QImage& shot, const QRect& rect) {
+  int count = 0;
+  for (int y = rect.top(); y <= rect.bottom() && y < shot.height(); ++y) {
+    for (int x = rect.left(); x <= rect.right() && x < shot.width(); ++x) {
+      count += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
     }
   }
   return count;
@@ -265,13 +278,32 @@ class PanelEndToEndTest : public ::testing::Test {
     words << QStringLiteral("DOWNLOAD_FAIL=%1")
                  .arg(RedPixels(shot, Rect(QStringLiteral("BUTTON_DOWNLOAD_FAIL"))) > 20 ? "shown"
                                                                                          : "hidden");
+    // Its place on the dark bar looks alike in every state picture: its light caption
+    // tells whether it shows.
+    words << QStringLiteral("DOWNLOAD_PROCESS=%1")
+                 .arg(LightPixels(shot, Rect(QStringLiteral("BUTTON_DOWNLOAD_PROCESS"))) > 20 ? "shown"
+                                                                                              : "hidden");
+    const int tenths = SliderTenths(shot);
+    words << (tenths == 0    ? QStringLiteral("slider=empty")
+              : tenths == 10 ? QStringLiteral("slider=full")
+                             : QStringLiteral("slider=part"));
     if (rows > 0) {
       words << "link=" + LinkOf(shot);
     }
     return words;
   }
+  // How far the progress slider is filled, in tenths (rounded down): the share of its
+  // columns that no longer look like the empty track.
+  int SliderTenths(const QImage& shot) const {
+    const QRect track = Rect(QStringLiteral("SLIDER_PROGRESS"));
+    int filled = 0;
+    for (int x = track.left(); x <= track.right(); ++x) {
+      filled += Difference(shot, QRect(x, track.top(), 1, track.height()), m_back) > 40 ? 1 : 0;
+    }
+    return filled * 10 / track.width();
+  }
   // Waits until the panel shows every word of WANTED (see Describe).
-  ::testing::AssertionResult WaitForPanel(const QStringList& wanted) {
+  ::testing::AssertionResult WaitForPanel(const QStringList& wanted, int timeoutMs = kWaitMs) {
     QStringList seen;
     const bool ok = QTest::qWaitFor(
         [&] {
@@ -280,7 +312,7 @@ class PanelEndToEndTest : public ::testing::Test {
           return std::all_of(wanted.begin(), wanted.end(),
                              [&](const QString& w) { return seen.contains(w); });
         },
-        kWaitMs);
+        timeoutMs);
     if (ok) {
       return ::testing::AssertionSuccess();
     }
@@ -290,6 +322,21 @@ class PanelEndToEndTest : public ::testing::Test {
     return ::testing::AssertionFailure()
            << "wanted " << wanted.join(' ').toStdString() << "\n  shown " << seen.join(' ').toStdString()
            << "\n  screenshot " << file.toStdString();
+  }
+
+  // The visible message popup of the main program, or an empty text.
+  QString Popup() const {
+    return QString::fromUtf8(m_sandbox.RunOnDisplay("xdotool", {"search", "--onlyvisible", "--name",
+                                                                QStringLiteral("^Tarvik WARN_DLG$")}))
+        .trimmed()
+        .section('\n', 0, 0);
+  }
+  // Clicks the popup's button KEY where the skin puts it for the popup's SECTION.
+  void ClickInPopup(const QString& section, const QString& key) {
+    const SkinRect r = ParseSkinRect(SkinText(m_buttons, section, key));
+    const QPoint at = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).center();
+    m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", Popup(), QString::number(at.x()),
+                                       QString::number(at.y()), "click", "1"});
   }
 
   // Waits until the program has broadcast TARVIK_DEV_SYNC with these values.
@@ -413,22 +460,30 @@ TEST_F(PanelEndToEndTest, PluggingInAndOutRebuildsTheList) {
 
 TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
   m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
-  HttpReply missing;
-  missing.status = 404;
-  m_site.SetReply("/packages/VelaM3.zip", missing);
+  // The server goes silent half-way through the package.
+  HttpReply stalled = m_replies.value("/packages/VelaM3.zip");
+  stalled.stallAfter = stalled.body.size() / 2;
+  m_site.SetReply("/packages/VelaM3.zip", stalled);
   StartMain();
-  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled"}));
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled", "DOWNLOAD_PROCESS=hidden", "slider=empty"}));
 
   Click(QStringLiteral("BUTTON_INSTALL"));
-  ASSERT_TRUE(
-      WaitForPanel({"rows=1", "INSTALL=disabled", "START=disabled", "UPDATE=disabled", "UNINSTALL=disabled",
-                    "FW_UPDATE=disabled", "DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled", "ABORT=enabled"}));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=disabled", "FW_UPDATE=disabled",
+                            "DOWNLOAD_PROCESS=shown", "DOWNLOAD_FAIL=hidden", "slider=part"}));
+  // A transfer that receives nothing for 30 s ends.
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=disabled", "START=disabled", "UPDATE=disabled",
+                            "UNINSTALL=disabled", "FW_UPDATE=disabled", "DOWNLOAD_PROCESS=hidden",
+                            "DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled", "ABORT=enabled"},
+                           kStallMs + kWaitMs));
   Click(QStringLiteral("BUTTON_ABORT"));
   ASSERT_TRUE(WaitForPanel({"INSTALL=enabled", "FW_UPDATE=enabled", "DOWNLOAD_FAIL=hidden",
                             "DOWNLOAD_AGAIN=hidden", "ABORT=hidden"}));
   EXPECT_FALSE(Installed());
 
   // Retry repeats the install once the package is there.
+  HttpReply missing;
+  missing.status = 404;
+  m_site.SetReply("/packages/VelaM3.zip", missing);
   Click(QStringLiteral("BUTTON_INSTALL"));
   ASSERT_TRUE(WaitForPanel({"DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled"}));
   m_site.SetReply("/packages/VelaM3.zip", m_replies.value("/packages/VelaM3.zip"));
@@ -441,6 +496,34 @@ TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
   Click(QStringLiteral("BUTTON_UNINSTALL"));
   ASSERT_TRUE(
       WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled", "START=disabled", "UNINSTALL=disabled"}));
+  EXPECT_FALSE(Installed());
+}
+
+TEST_F(PanelEndToEndTest, AFirmwareUpdateRunsOnlyWhenConfirmed) {
+  m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  StartMain();
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled", "FW_UPDATE=enabled"}));
+  // Where the demo firmware updater notes the firmware it wrote.
+  const QString written =
+      qEnvironmentVariable("TARVIK_ROOT") + QStringLiteral("/TarvikDevices/TarvikVelaM3/firmware");
+  const auto fetched = [&] { return m_site.Requests().join().count("GET /packages/VelaM3-firmware.zip"); };
+
+  Click(QStringLiteral("BUTTON_FW_UPDATE"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Popup().isEmpty(); }, kWaitMs)) << "no question";
+  ClickInPopup(QStringLiteral("WarnDlg"), QStringLiteral("BUTTON_CANCEL"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Popup().isEmpty(); }, kWaitMs));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=enabled", "FW_UPDATE=enabled", "DOWNLOAD_FAIL=hidden"}));
+  EXPECT_EQ(fetched(), 0);
+
+  Click(QStringLiteral("BUTTON_FW_UPDATE"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Popup().isEmpty(); }, kWaitMs)) << "no question";
+  ClickInPopup(QStringLiteral("WarnDlg"), QStringLiteral("BUTTON_OK"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadTestFile(written).trimmed() == "v2.04"; }, kWaitMs))
+      << "the firmware updater did not run";
+  // The firmware leaves the software as it was.
+  ASSERT_TRUE(
+      WaitForPanel({"INSTALL=enabled", "START=disabled", "FW_UPDATE=enabled", "DOWNLOAD_FAIL=hidden"}));
+  EXPECT_EQ(fetched(), 1);
   EXPECT_FALSE(Installed());
 }
 
