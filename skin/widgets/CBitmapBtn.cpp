@@ -258,6 +258,9 @@ void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
 void CBitmapBtn::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && !isEnabled()) {
     m_repeatTimer.stop();
+    // A disabled button hears no leave: disabled under the pointer (its own click
+    // started a long action, say), it would keep looking hovered, and so enabled.
+    SetHover(0);
   }
   QAbstractButton::changeEvent(event);
 }

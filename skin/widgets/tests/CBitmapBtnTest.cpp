@@ -290,6 +290,18 @@ TEST_F(CBitmapBtnTest, HoverMovesFromOneButtonToTheNextWithoutAGap) {
   EXPECT_FALSE(b.IsHover());
 }
 
+TEST_F(CBitmapBtnTest, AButtonDisabledUnderThePointerLooksDisabled) {
+  m_window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+  CBitmapBtn button;
+  CreateSkinButton(button, u"W", u"BUTTON_A", m_pictures, &m_window, false, 1, 0);
+  QTest::mouseMove(&m_window, {40, 30});
+  ASSERT_TRUE(button.IsHover());
+  button.setEnabled(false);
+  EXPECT_FALSE(button.IsHover());
+  EXPECT_TRUE(PixelsAre(RenderWidget(button), {{{30, 12}, kDisable}}));
+}
+
 TEST_F(CBitmapBtnTest, AccessibleNameIsTheCaptionOrTheSkinKey) {
   m_skin->SetDocuments("<S/>", "<S><W><BUTTON_A>Install</BUTTON_A></W></S>",
                        "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B></W></B>");
