@@ -391,6 +391,7 @@ void CQX5_SetupDlg::OpenLanguageList() {
   menu->SetCaptionIndent(kSelectorInset);
   menu->SetStretch(true);
   menu->SetColors(kListCaption, kListCaptionOver);
+  menu->SetScrollBarTone(ScrollBarTone::kDark);  // beside the list's dark rows
   for (int index : LanguageListOrder()) {
     menu->AddMenuItem(SkinText(CurrentSkinSet().Strings(), u"LANGUAGE", LanguageNameKey(index)), index);
   }

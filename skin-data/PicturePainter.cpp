@@ -691,15 +691,37 @@ QImage PicturePainter::ProductIcon(int size) const {
   return image;
 }
 
-QImage PicturePainter::ScrollStrip(int tile) const {
-  QImage image = Canvas(QSize(9 * tile, 3 * tile), kScrollTrack);
+namespace {
+
+// The colours of a scroll-bar strip in one tone; pressed parts are the accent in both.
+struct StripColors {
+  QColor track;
+  QColor arrowHoverBack;
+  QColor arrow;
+  QColor thumb;
+  QColor thumbHover;
+};
+
+StripColors StripColorsOf(PicturePainter::StripTone tone) {
+  if (tone == PicturePainter::StripTone::kDark) {
+    return {kScrollTrackDark, kScrollArrowBackDarkHover, kScrollArrowDark, kScrollThumbDark,
+            kScrollThumbDarkHover};
+  }
+  return {kScrollTrack, kCardLine, kScrollArrow, kScrollThumb, kScrollThumbHover};
+}
+
+}  // namespace
+
+QImage PicturePainter::ScrollStrip(int tile, StripTone tone) const {
+  const StripColors colors = StripColorsOf(tone);
+  QImage image = Canvas(QSize(9 * tile, 3 * tile), colors.track);
   QPainter painter(&image);
   Prepare(painter);
   const double unit = tile / 13.0;
   for (int row = 0; row < 3; ++row) {
-    const QColor arrowBack = row == 0 ? kScrollTrack : row == 1 ? kCardLine : kAccent;
-    const QColor arrow = row == 2 ? kWhite : QColor(0x6b, 0x72, 0x80);
-    const QColor thumb = row == 0 ? kScrollThumb : row == 1 ? kScrollThumbHover : kAccent;
+    const QColor arrowBack = row == 0 ? colors.track : row == 1 ? colors.arrowHoverBack : kAccent;
+    const QColor arrow = row == 2 ? kWhite : colors.arrow;
+    const QColor thumb = row == 0 ? colors.thumb : row == 1 ? colors.thumbHover : kAccent;
     // Arrows: up, down, left, right; the chevron points the way the list moves.
     const int arrowColumns[] = {0, 1, 4, 5};
     const double angles[] = {180, 0, 90, -90};

@@ -46,9 +46,11 @@ class PicturePainter {
   QImage SetupStep(const SkinWindow& step, State state, double scale) const;
   QImage LanguageList(double scale) const;
 
-  // Uninstaller pictures by resource id (130 to 133) and scroll-bar strips by tile size.
+  // Uninstaller pictures by resource id (130 to 133) and scroll-bar strips by tile size,
+  // light for the light lists and dark for the installer's dark language list.
+  enum class StripTone { kLight, kDark };
   QImage UninstallPage(int resourceId) const;
-  QImage ScrollStrip(int tile) const;
+  QImage ScrollStrip(int tile, StripTone tone = StripTone::kLight) const;
 
   // The product's icon: a red T on the dark frame colour.
   QImage ProductIcon(int size) const;

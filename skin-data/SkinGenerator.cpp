@@ -269,7 +269,9 @@ bool SkinGenerator::WriteResources(const PicturePainter& painter) {
   // Bitmap strips of the scroll bar by resource id, and the uninstaller's pictures.
   const QList<QPair<int, int>> strips{{131, 26}, {134, 18}, {133, 13}};
   for (const auto& [id, tile] : strips) {
-    if (!WritePicture(QStringLiteral("resources/ScrollBar%1.bmp").arg(id), painter.ScrollStrip(tile))) {
+    if (!WritePicture(QStringLiteral("resources/ScrollBar%1.bmp").arg(id), painter.ScrollStrip(tile)) ||
+        !WritePicture(QStringLiteral("resources/ScrollBarDark%1.bmp").arg(id),
+                      painter.ScrollStrip(tile, PicturePainter::StripTone::kDark))) {
       return false;
     }
   }

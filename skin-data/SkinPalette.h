@@ -34,6 +34,14 @@ inline const QColor kDeviceDetail(0x8d, 0x94, 0xa0);
 inline const QColor kScrollTrack(0xe3, 0xe6, 0xea);
 inline const QColor kScrollThumb(0xb3, 0xb9, 0xc2);
 inline const QColor kScrollThumbHover(0x8f, 0x96, 0xa1);
+inline const QColor kScrollArrow(0x6b, 0x72, 0x80);
+// The dark scroll bar beside the installer's language list: a track a step below the
+// rows, a thumb and arrows that stand out from it by 3:1.
+inline const QColor kScrollTrackDark(0x23, 0x27, 0x2e);
+inline const QColor kScrollArrowBackDarkHover(0x3b, 0x41, 0x4b);
+inline const QColor kScrollArrowDark(0xa3, 0xaa, 0xb5);
+inline const QColor kScrollThumbDark(0x6b, 0x72, 0x80);
+inline const QColor kScrollThumbDarkHover(0x87, 0x8e, 0x9b);
 // The link toggle when off: a dark grey track that stands out from the list.
 inline const QColor kToggleOff(0x5f, 0x66, 0x73);
 // The installer's language list: a dark surface like the installer's buttons.

@@ -662,9 +662,11 @@ TEST(GeneratedSkin, ResourcePicturesHaveTheirFixedSizes) {
     QSize size;
   };
   const Picture pictures[] = {
-      {"ScrollBar131.bmp", {234, 78}},  {"ScrollBar134.bmp", {162, 54}},  {"ScrollBar133.bmp", {117, 39}},
-      {"Uninstall130.bmp", {800, 394}}, {"Uninstall131.bmp", {800, 394}}, {"Uninstall132.bmp", {800, 394}},
-      {"Uninstall133.bmp", {800, 394}},
+      {"ScrollBar131.bmp", {234, 78}},     {"ScrollBar134.bmp", {162, 54}},
+      {"ScrollBar133.bmp", {117, 39}},     {"ScrollBarDark131.bmp", {234, 78}},
+      {"ScrollBarDark134.bmp", {162, 54}}, {"ScrollBarDark133.bmp", {117, 39}},
+      {"Uninstall130.bmp", {800, 394}},    {"Uninstall131.bmp", {800, 394}},
+      {"Uninstall132.bmp", {800, 394}},    {"Uninstall133.bmp", {800, 394}},
   };
   for (const Picture& picture : pictures) {
     EXPECT_EQ(PictureSize(folder + picture.file), picture.size) << picture.file;

@@ -64,3 +64,15 @@ TEST(SkinPalette, TheLinkToggleShowsItsStateAgainstTheList) {
   EXPECT_GE(ContrastRatio(kAccent, kListBack), 3.0) << "link on track";
   EXPECT_GE(ContrastRatio(kWhite, kAccent), 3.0) << "knob on the on track";
 }
+
+TEST(SkinPalette, TheDarkScrollBarSitsQuietlyBesideTheLanguageListAndShowsItsParts) {
+  // The track is a dark column next to the rows, close to their surface.
+  EXPECT_LT(RelativeLuminance(kScrollTrackDark), 0.05);
+  EXPECT_LT(ContrastRatio(kScrollTrackDark, kLanguageList), 1.5);
+  // Arrows and thumb show where to click: 3:1 against what is behind them.
+  EXPECT_GE(ContrastRatio(kScrollArrowDark, kScrollTrackDark), 3.0) << "arrow at rest";
+  EXPECT_GE(ContrastRatio(kScrollArrowDark, kScrollArrowBackDarkHover), 3.0) << "arrow under the mouse";
+  EXPECT_GE(ContrastRatio(kWhite, kAccent), 3.0) << "arrow pressed";
+  EXPECT_GE(ContrastRatio(kScrollThumbDark, kScrollTrackDark), 3.0) << "thumb at rest";
+  EXPECT_GE(ContrastRatio(kScrollThumbDarkHover, kScrollTrackDark), 3.0) << "thumb under the mouse";
+}

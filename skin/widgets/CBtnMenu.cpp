@@ -11,7 +11,6 @@
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CSkinScrollBar.h"
 #include "skin/widgets/ListIcons.h"
-#include "skin/widgets/ScrollBarStrip.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/TileSpans.h"
 
@@ -257,12 +256,10 @@ void CBtnMenu::CreateSlots() {
 }
 
 void CBtnMenu::CreateScrollBar() {
-  const QImage strip = ScrollBarStrip::Load(m_nScrollBarResource);
-  const int barWidth = strip.width() / ScrollBarStrip::kColumns;
   m_pScrollBar = new CSkinScrollBar(Qt::Vertical, this);
   m_pScrollBar->setObjectName(QStringLiteral("SCROLL_BAR_%1").arg(kScrollBarId));
-  m_pScrollBar->setGeometry(m_geometry.ScrollBarRect(barWidth));
-  m_pScrollBar->SetStripBitmap(strip);
+  m_pScrollBar->LoadStrip(m_nScrollBarResource, m_scrollBarTone);
+  m_pScrollBar->setGeometry(m_geometry.ScrollBarRect(m_pScrollBar->TileSize().width()));
   m_pScrollBar->SetScrollInfo(0, static_cast<int>(m_items.size()) - 1, m_nVisible, m_nTop);
   connect(m_pScrollBar, &CSkinScrollBar::vScrollRequested, this, &CBtnMenu::OnVScroll);
 }
@@ -415,6 +412,7 @@ void CBtnMenu::OpenSubListFor(int index, int slot) {
   sub->SetSubListPictureFiles(m_subListFiles);
   sub->SetCaptionFont(m_strFontFace, m_nFontHeight, m_nCharWidth);
   sub->SetScrollBarResource(m_nScrollBarResource);
+  sub->SetScrollBarTone(m_scrollBarTone);
   sub->SetItemHeight(m_nItemHeight);
   sub->SetArrows(m_arrowUp, m_arrowDown);
   sub->SetOffsets(m_nOffsetX, m_nOffsetY);

@@ -14,6 +14,7 @@
 #include "skin/widgets/BMPMENUINFO.h"
 #include "skin/widgets/MenuLayout.h"
 #include "skin/widgets/MenuNotification.h"
+#include "skin/widgets/ScrollBarStrip.h"
 
 class CBitmapBtn;
 class CBitmapListBtn;
@@ -105,6 +106,9 @@ class CBtnMenu : public QDialog {
   void SetSubListPictureFiles(const std::array<QString, 5>& files) { m_subListFiles = files; }
   void SetArrows(const Arrow& up, const Arrow& down);
   void SetScrollBarResource(int resourceId) { m_nScrollBarResource = resourceId; }
+  // Light by default; a list drawn on a dark surface takes the dark bar, and so do its
+  // sub-lists.
+  void SetScrollBarTone(ScrollBarTone tone) { m_scrollBarTone = tone; }
   void SetScrollNotify(bool notify) { m_bScrollNotify = notify; }
 
   // Lays the list out and shows it as a modeless popup at its anchor. False without
@@ -197,6 +201,7 @@ class CBtnMenu : public QDialog {
   Arrow m_arrowUp;
   Arrow m_arrowDown;
   int m_nScrollBarResource = 131;
+  ScrollBarTone m_scrollBarTone = ScrollBarTone::kLight;
   bool m_bScrollNotify = false;
 
   MenuGeometry m_geometry{};

@@ -29,6 +29,10 @@ void CSkinScrollBar::SetStripBitmap(const QImage& strip) {
   update();
 }
 
+void CSkinScrollBar::LoadStrip(int resourceId, ScrollBarTone tone) {
+  SetStripBitmap(ScrollBarStrip::Load(resourceId, tone));
+}
+
 void CSkinScrollBar::SetScrollInfo(int minimum, int maximum, int page, int position, bool redraw) {
   m_range.min = minimum;
   m_range.max = std::max(minimum, maximum);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "skin/widgets/ScrollBarGeometry.h"
+#include "skin/widgets/ScrollBarStrip.h"
 
 // A scroll bar painted from a strip of nine picture tiles (ScrollBarStrip). It keeps
 // its own scroll state and drives its parent with scroll requests: a press on an
@@ -23,6 +24,8 @@ class CSkinScrollBar : public QScrollBar {
   // Takes the strip, works out the tile size and makes the bar one tile thick,
   // keeping its place and length.
   void SetStripBitmap(const QImage& strip);
+  // The same with the program's strip RESOURCEID in TONE (ScrollBarStrip::Load).
+  void LoadStrip(int resourceId, ScrollBarTone tone = ScrollBarTone::kLight);
   QSize TileSize() const { return m_tileSize; }
 
   // The scroll state the bar answers from its own fields. Setting it keeps a drag's

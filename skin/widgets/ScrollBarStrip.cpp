@@ -16,11 +16,13 @@ void RegisterStripResources() {
 
 }  // namespace
 
-QImage ScrollBarStrip::Load(int resourceId) {
+QImage ScrollBarStrip::Load(int resourceId, ScrollBarTone tone) {
   RegisterStripResources();
-  QImage strip(QStringLiteral(":/scrollbar/%1.bmp").arg(resourceId));
+  const QString folder =
+      tone == ScrollBarTone::kDark ? QStringLiteral(":/scrollbar/dark/") : QStringLiteral(":/scrollbar/");
+  QImage strip(folder + QStringLiteral("%1.bmp").arg(resourceId));
   if (strip.isNull() && resourceId != kDefaultResourceId) {
-    strip.load(QStringLiteral(":/scrollbar/%1.bmp").arg(kDefaultResourceId));
+    strip.load(folder + QStringLiteral("%1.bmp").arg(kDefaultResourceId));
   }
   return strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -48,6 +48,12 @@ QPoint SlotCentre(const CBtnMenu& menu, int slot) {
   return button->mapToGlobal(QPoint(button->width() / 2, button->height() / 2));
 }
 
+// The track's last pixel, below the thumb while the list is at its top.
+QColor TrackEndPixel(CSkinScrollBar& bar) {
+  const ScrollBarGeometry geometry = bar.Geometry();
+  return bar.grab().toImage().pixelColor(bar.width() / 2, geometry.arrowLength + geometry.trackLength - 1);
+}
+
 using Message = QList<QVariant>;
 Message Posted(quint32 message, quint32 wParam, quint32 lParam) { return {message, wParam, lParam}; }
 
@@ -204,6 +210,25 @@ TEST_F(MenuTest, StretchedListKeepsTheTopAndBottomBandsOfItsPictures) {
   EXPECT_EQ(m_menu.SlotButton(0)->geometry(), QRect(0, 1, 200, kItemHeight));
 }
 
+TEST_F(MenuTest, TheBarIsLightUnlessTheListAsksForTheDarkTone) {
+  Fill(10);
+  CreateMenu(6);
+  EXPECT_GT(TrackEndPixel(*m_menu.ScrollBar()).lightness(), 192);
+
+  QWidget owner;
+  CBtnMenu dark(&owner);
+  for (int i = 0; i < 10; ++i) {
+    dark.AddMenuItem(QStringLiteral("Item %1").arg(i), 100 + i);
+  }
+  dark.SetListPictures(ListPictures());
+  dark.SetItemHeight(kItemHeight);
+  dark.SetVisibleCount(6);
+  dark.SetScrollBarTone(ScrollBarTone::kDark);
+  ASSERT_TRUE(dark.Create());
+  EXPECT_EQ(dark.ScrollBar()->geometry(), m_menu.ScrollBar()->geometry()) << "the tone changes no size";
+  EXPECT_LT(TrackEndPixel(*dark.ScrollBar()).lightness(), 64);
+}
+
 // Lists with arrows and sub-lists load their pictures from files.
 class MenuFilesTest : public MenuTest {
  protected:
@@ -293,6 +318,26 @@ TEST_F(MenuFilesTest, HoverOpensSubListsAndTheirChoiceIsRepackedForTheOwner) {
   m_menu.OnItemMouseMove(SlotCentre(m_menu, 0));
   EXPECT_EQ(m_menu.OpenSubList(), nullptr);
   EXPECT_FALSE(m_menu.Items()[1].bSubListOpen);
+}
+
+TEST_F(MenuFilesTest, ADarkListOpensSubListsWithTheDarkBar) {
+  BMPMENUINFO parent;
+  parent.szText = QStringLiteral("Languages");
+  parent.bHasSubItems = 1;
+  parent.subItems.resize(10);
+  for (BMPMENUINFO& item : parent.subItems) {
+    item.szText = QStringLiteral("x");
+  }
+  m_menu.AddMenuItem(parent);
+  const QString sub = Picture("sub.png", QSize(150, 6 * kItemHeight), kNormal);
+  m_menu.SetSubListPictureFiles({sub, sub, sub, sub, QString()});
+  m_menu.SetScrollBarTone(ScrollBarTone::kDark);
+  CreateMenu(6);
+  m_menu.OnItemMouseMove(SlotCentre(m_menu, 0));
+  CBtnMenu* subList = m_menu.OpenSubList();
+  ASSERT_NE(subList, nullptr);
+  ASSERT_TRUE(subList->ScrollBar()->isVisibleTo(subList)) << "ten sub-items in six rows scroll";
+  EXPECT_LT(TrackEndPixel(*subList->ScrollBar()).lightness(), 64);
 }
 
 TEST_F(MenuFilesTest, SubListNearTheScreenEdgeOpensOnTheOtherSide) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <cstdlib>
+#include <utility>
 
 #include "skin/widgets/CSkinScrollBar.h"
 #include "skin/widgets/ScrollBarStrip.h"
@@ -86,11 +88,44 @@ class ScrollBarTest : public ::testing::Test {
   CSkinScrollBar m_bar{Qt::Vertical};
 };
 
-TEST(ScrollBarStrip, TheProgramCarriesThreeStrips) {
-  EXPECT_EQ(ScrollBarStrip::Load(131).size(), QSize(234, 78));
-  EXPECT_EQ(ScrollBarStrip::Load(134).size(), QSize(162, 54));
-  EXPECT_EQ(ScrollBarStrip::Load(133).size(), QSize(117, 39));
-  EXPECT_EQ(ScrollBarStrip::Load(999).size(), QSize(234, 78)) << "an unknown id falls back to 131";
+TEST(ScrollBarStrip, TheProgramCarriesThreeStripsInEachTone) {
+  for (const ScrollBarTone tone : {ScrollBarTone::kLight, ScrollBarTone::kDark}) {
+    const int toneNumber = static_cast<int>(tone);
+    EXPECT_EQ(ScrollBarStrip::Load(131, tone).size(), QSize(234, 78)) << toneNumber;
+    EXPECT_EQ(ScrollBarStrip::Load(134, tone).size(), QSize(162, 54)) << toneNumber;
+    EXPECT_EQ(ScrollBarStrip::Load(133, tone).size(), QSize(117, 39)) << toneNumber;
+    EXPECT_EQ(ScrollBarStrip::Load(999, tone), ScrollBarStrip::Load(131, tone))
+        << "an unknown id falls back to 131 of the same tone " << toneNumber;
+  }
+}
+
+TEST(ScrollBarStrip, TheDarkToneHasADarkTrackAndLightArrowsAndLightStaysTheDefault) {
+  const auto trackAndArrow = [](const QImage& strip) {
+    const QRect track =
+        ScrollBarStrip::Tile(strip.size(), ScrollBarStrip::kTrack, ScrollBarStrip::kRowNormal);
+    const QRect arrow =
+        ScrollBarStrip::Tile(strip.size(), ScrollBarStrip::kArrowDown, ScrollBarStrip::kRowNormal);
+    // The chevron is the arrow tile's pixel furthest in lightness from the track.
+    const int trackLightness = strip.pixelColor(track.center()).lightness();
+    int chevron = trackLightness;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+      for (int x = arrow.left(); x <= arrow.right(); ++x) {
+        const int lightness = strip.pixelColor(x, y).lightness();
+        if (std::abs(lightness - trackLightness) > std::abs(chevron - trackLightness)) {
+          chevron = lightness;
+        }
+      }
+    }
+    return std::pair{trackLightness, chevron};
+  };
+  for (const int id : {131, 134, 133}) {
+    const auto [darkTrack, darkArrow] = trackAndArrow(ScrollBarStrip::Load(id, ScrollBarTone::kDark));
+    EXPECT_LT(darkTrack, 64) << id;
+    EXPECT_GT(darkArrow, darkTrack + 100) << id << " light chevron on the dark track";
+    const auto [lightTrack, lightArrow] = trackAndArrow(ScrollBarStrip::Load(id));
+    EXPECT_GT(lightTrack, 192) << id;
+    EXPECT_LT(lightArrow, lightTrack - 60) << id << " dark chevron on the light track";
+  }
 }
 
 TEST_F(ScrollBarTest, IsOneTileThickAndPaintsArrowsTrackAndThumb) {
