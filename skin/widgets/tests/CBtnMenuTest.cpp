@@ -237,6 +237,20 @@ class MenuFilesTest : public MenuTest {
     EXPECT_TRUE(SolidPicture(size, color).save(path));
     return path;
   }
+  // Adds an item with COUNT sub-items whose list is drawn from one plain picture of
+  // ROWS rows.
+  void AddItemWithSubList(const QString& text, int count, int rows) {
+    BMPMENUINFO parent;
+    parent.szText = text;
+    parent.bHasSubItems = 1;
+    parent.subItems.resize(count);
+    for (BMPMENUINFO& item : parent.subItems) {
+      item.szText = QStringLiteral("x");
+    }
+    m_menu.AddMenuItem(parent);
+    const QString sub = Picture("sub.png", QSize(150, rows * kItemHeight), kNormal);
+    m_menu.SetSubListPictureFiles({sub, sub, sub, sub, QString()});
+  }
 
   TestEnvironment m_env;
 };
@@ -321,16 +335,7 @@ TEST_F(MenuFilesTest, HoverOpensSubListsAndTheirChoiceIsRepackedForTheOwner) {
 }
 
 TEST_F(MenuFilesTest, ADarkListOpensSubListsWithTheDarkBar) {
-  BMPMENUINFO parent;
-  parent.szText = QStringLiteral("Languages");
-  parent.bHasSubItems = 1;
-  parent.subItems.resize(10);
-  for (BMPMENUINFO& item : parent.subItems) {
-    item.szText = QStringLiteral("x");
-  }
-  m_menu.AddMenuItem(parent);
-  const QString sub = Picture("sub.png", QSize(150, 6 * kItemHeight), kNormal);
-  m_menu.SetSubListPictureFiles({sub, sub, sub, sub, QString()});
+  AddItemWithSubList(QStringLiteral("Languages"), 10, 6);
   m_menu.SetScrollBarTone(ScrollBarTone::kDark);
   CreateMenu(6);
   m_menu.OnItemMouseMove(SlotCentre(m_menu, 0));
@@ -342,16 +347,7 @@ TEST_F(MenuFilesTest, ADarkListOpensSubListsWithTheDarkBar) {
 
 TEST_F(MenuFilesTest, SubListNearTheScreenEdgeOpensOnTheOtherSide) {
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  BMPMENUINFO parent;
-  parent.szText = QStringLiteral("More");
-  parent.bHasSubItems = 1;
-  parent.subItems.resize(3);
-  for (BMPMENUINFO& item : parent.subItems) {
-    item.szText = QStringLiteral("x");
-  }
-  m_menu.AddMenuItem(parent);
-  const QString sub = Picture("sub.png", QSize(150, 3 * kItemHeight), kNormal);
-  m_menu.SetSubListPictureFiles({sub, sub, sub, sub, QString()});
+  AddItemWithSubList(QStringLiteral("More"), 3, 3);
   m_menu.SetListPictures(ListPictures());
   m_menu.SetItemHeight(kItemHeight);
   m_menu.SetAnchor(QPoint(screen.width() - 250, screen.height() - 40));
