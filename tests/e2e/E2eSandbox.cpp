@@ -66,13 +66,16 @@ bool E2eSandbox::Start(const QString& screen) {
 
 bool E2eSandbox::StartDisplay(const QString& screen) {
   // Xvfb picks a free display itself and writes its number to the descriptor given
-  // with -displayfd (here its standard output) once it accepts clients.
+  // with -displayfd (here its standard output) once it accepts clients. Without
+  // -noreset it resets whenever its last client leaves (a test's xdotool call, a
+  // program that ended), and a program connecting during that reset is refused.
   m_xServer = std::make_unique<QProcess>();
   m_xServer->setProcessChannelMode(QProcess::SeparateChannels);
   m_xServer->setStandardErrorFile(Root() + QStringLiteral("xvfb.log"));
-  m_xServer->start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  m_xServer->start(
+      QStringLiteral("Xvfb"),
+      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+       screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
   if (!m_xServer->waitForStarted(kStartMs)) {
     m_error = QStringLiteral("cannot start Xvfb: %1 (scripts/install-deps.sh installs it)")
                   .arg(m_xServer->errorString());
