@@ -182,8 +182,12 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   Click("FOLDER", "BUTTON_BROWSE");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ChooserWindow().isEmpty(); }, kWaitMs)) << "no chooser";
   const QString chooser = ChooserWindow();
+  // Pressed as the keyboard would, on the focused chooser. Aimed at the chooser with
+  // --window, xdotool sends the release to that window only while it still has the
+  // focus; once Escape has closed it, the release went astray, the server kept the
+  // key down and repeated it into the next focused window (the uninstaller's).
   X({"windowfocus", "--sync", chooser});
-  X({"key", "--window", chooser, "Escape"});
+  X({"key", "Escape"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserWindow().isEmpty(); }, kWaitMs)) << "the chooser stays";
 
   Click("MAIN", "BUTTON_NEXT");
