@@ -244,7 +244,9 @@ TEST_F(SetupEndToEndTest, EscapeAndEnterLeaveTheWizardOnItsStep) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserWindow().isEmpty(); }, kWaitMs)) << "the chooser stays";
   EXPECT_EQ(Log().count("Switch Step:"), 2) << "Enter started the installation";
   EXPECT_EQ(setup->state(), QProcess::Running);
-  EXPECT_FALSE(WizardWindow().isEmpty());
+  // Looked for until found: a search that walks the window tree while the chooser's
+  // window is being destroyed can come back empty once.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !WizardWindow().isEmpty(); }, kWaitMs));
   ExpectNothingInstalled();
 }
 
