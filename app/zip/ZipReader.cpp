@@ -175,11 +175,14 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
     return ArchiveResult::Corrupt;
   }
   // The whole stored name (at most 65,535 bytes), besides the part the name buffer takes.
-  QByteArray storedName(qsizetype(info.size_filename), '\0');
-  if (unzGetCurrentFileInfo64(m_pZip, &info, storedName.data(), uLong(storedName.size() + 1), nullptr, 0,
-                              nullptr, 0) != UNZ_OK) {
+  // minizip writes a terminating NUL after the name, so the buffer holds one byte more;
+  // it is never empty, as an empty QByteArray's data is Qt's shared read-only byte.
+  QByteArray storedName(qsizetype(info.size_filename) + 1, '\0');
+  if (unzGetCurrentFileInfo64(m_pZip, &info, storedName.data(), uLong(storedName.size()), nullptr, 0, nullptr,
+                              0) != UNZ_OK) {
     return ArchiveResult::Corrupt;
   }
+  storedName.chop(1);
   // The local extra field is only reachable through the item's local header.
   int method = 0;
   int level = 0;
@@ -187,9 +190,12 @@ ArchiveResult ZipReader::Describe(int nIndex, ArchiveEntry& entry) {
     return ArchiveResult::Corrupt;
   }
   const int extraSize = unzGetLocalExtrafield(m_pZip, nullptr, 0);
-  QByteArray extra(std::max(extraSize, 0), '\0');
-  const bool extraRead =
-      extraSize >= 0 && unzGetLocalExtrafield(m_pZip, extra.data(), unsigned(extra.size())) == extraSize;
+  QByteArray extra;
+  bool extraRead = extraSize == 0;
+  if (extraSize > 0) {
+    extra.resize(extraSize);
+    extraRead = unzGetLocalExtrafield(m_pZip, extra.data(), unsigned(extra.size())) == extraSize;
+  }
   unzCloseCurrentFile(m_pZip);
   if (!extraRead) {
     return ArchiveResult::ReadError;
@@ -235,7 +241,10 @@ ArchiveResult ZipReader::Extract(int nIndex, const QString& strTarget) {
   if (described != ArchiveResult::Success) {
     return described;
   }
-  if (entry.nameCut) {
+  // A name that is cut, empty or only "." steps names no file of its own: it would land on
+  // another item's file or on the target folder itself.
+  QStringList nameLevels;
+  if (entry.nameCut || !RelativeLevels(entry.name, nameLevels) || nameLevels.isEmpty()) {
     return ArchiveResult::CannotCreate;
   }
   if (!MoveTo(nIndex)) {

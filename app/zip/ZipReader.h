@@ -19,9 +19,10 @@ class ConfinedFile;
 //
 // Hostile archives are held: no level below the root is followed through a symbolic
 // link (an item whose path meets one fails with "cannot create"), an item whose name had
-// to be cut is never extracted, an item that yields more data than it declares is
-// corrupt, and when the declared sizes of all items together exceed the free space of
-// the root's file system every item fails with "write error" and nothing is written.
+// to be cut or names nothing once sanitised ("", "/", "./") is never extracted, an item
+// that yields more data than it declares is corrupt, and when the declared sizes of all
+// items together exceed the free space of the root's file system every item fails with
+// "write error" and nothing is written.
 class ZipReader {
  public:
   ~ZipReader();

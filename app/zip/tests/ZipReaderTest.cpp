@@ -127,6 +127,11 @@ TEST_F(ZipReaderTest, HostileNamesNeverLeaveTheTargetFolder) {
       {"a\\..\\..\\x5", "x5", "x5"},
       {"d/..", "d/..", ""},
       {"..", "", ""},
+      {"", "", ""},
+      {"/", "", ""},
+      {"\\", "", ""},
+      {"./", "./", ""},
+      {"C:/", "", ""},
       {"./dot", "./dot", "dot"},
       {"nul.txt\x01../../x6", "nul.txt", ""},
       {QByteArray(300, 'n'), "", ""},
@@ -147,7 +152,7 @@ TEST_F(ZipReaderTest, HostileNamesNeverLeaveTheTargetFolder) {
     }
     const ArchiveResult result = ExtractArchiveItem(reader.get(), i, entry.name);
     if (QByteArray(c.landsAt).isEmpty()) {
-      EXPECT_NE(result, ArchiveResult::Success) << i;
+      EXPECT_EQ(result, ArchiveResult::CannotCreate) << i;
     } else {
       EXPECT_EQ(result, ArchiveResult::Success) << i;
       EXPECT_EQ(ReadTestFile(Root() + "/" + c.landsAt), c.stored) << i;
@@ -165,6 +170,31 @@ TEST_F(ZipReaderTest, HostileNamesNeverLeaveTheTargetFolder) {
     EXPECT_FALSE(QFileInfo(Root() + "/" + path).isSymLink()) << path.toStdString();
   }
   EXPECT_TRUE(Tree(Root()).contains("evil.exe"));
+}
+
+TEST_F(ZipReaderTest, ItemsWithoutANameFailAloneAsFilesAndAsFolders) {
+  const quint32 folderAttributes = (040755u << 16) | 0x10;
+  QList<ZipFixtureItem> items = {Item("", "no name")};
+  for (const char* name : {"", "/", "./", "\\"}) {
+    items << Item(name, "");
+    items.back().externalAttributes = folderAttributes;
+  }
+  items << Item("./.", "dot") << Item("setup.txt", "setup");
+  auto reader = OpenArchive(Archive(items), Root());
+  ASSERT_TRUE(reader);
+  // Relative targets as the command line passes them, absolute ones as the panel does.
+  for (const QString& prefix : {QString(), Root() + "/"}) {
+    for (int i = 0; i < int(items.size()); ++i) {
+      ArchiveEntry entry;
+      ASSERT_EQ(GetArchiveItem(reader.get(), i, entry), ArchiveResult::Success) << i;
+      EXPECT_EQ(entry.storedName, items[i].name) << i;
+      const bool named = i == int(items.size()) - 1;
+      EXPECT_EQ(ExtractArchiveItem(reader.get(), i, prefix + entry.name),
+                named ? ArchiveResult::Success : ArchiveResult::CannotCreate)
+          << i << " " << prefix.toStdString();
+    }
+  }
+  EXPECT_EQ(Tree(Root()), QStringList{"setup.txt"});
 }
 
 TEST_F(ZipReaderTest, LinksInsideTheTargetAreNeverFollowed) {
