@@ -7,13 +7,15 @@ packages=(
   # build
   g++ cmake ninja-build pkgconf git
   qt6-base-dev libqt6opengl6-dev
-  libcurl4-openssl-dev libminizip-dev zlib1g-dev libudev-dev
+  libcurl4-openssl-dev libssl-dev libminizip-dev zlib1g-dev libudev-dev
   # tests
   libgtest-dev libgmock-dev libumockdev-dev umockdev
   dbus xvfb xauth xdotool x11-utils imagemagick python3 unzip zip curl openssl
   fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab fonts-wqy-microhei
   # end-to-end tests and screenshots: window dumps (xwd), desktop entry checks
   x11-apps desktop-file-utils
+  # the Debian package (scripts/package-deb.sh, scripts/ci-package.sh) and the udev rule's test
+  debhelper dpkg-dev lintian appstream fakeroot udev
   # benchmarks
   libbenchmark-dev libxml2-dev
 )
