@@ -7,7 +7,7 @@
 
 #include "common/IniDocument.h"
 #include "common/platform/AtomicFile.h"
-#include "common/platform/FolderLock.h"
+#include "common/platform/LockFile.h"
 
 namespace {
 
@@ -63,10 +63,15 @@ IniWriteResult ReplaceFile(const QString& path, const QByteArray& bytes) {
   return Failure(IniWriteResult::Code::WriteFailed, message.arg(path, result.message));
 }
 
-// The folder that receives the replacement of PATH: a link's target is written in place.
-QString LockedFolderOf(const QString& path) {
+// The lock of the writers of PATH: ".<name>.lock" beside the file that a write replaces
+// (a link's target is written in place). Not a lock on the file itself, which is replaced
+// by a rename (a lock on the old file would guard nothing) and which any user who may read
+// it could hold with a shared record lock; not a lock on the folder, which any user who may
+// read the folder could hold.
+QString LockFileOf(const QString& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
-  return QFileInfo(canonical.isEmpty() ? path : canonical).absolutePath();
+  const QFileInfo target(canonical.isEmpty() ? path : canonical);
+  return target.absolutePath() + "/." + target.fileName() + ".lock";
 }
 
 }  // namespace
@@ -125,9 +130,14 @@ IniWriteResult CIniFile::WriteEntries(const QList<IniEntry>& entries) {
   }
   // Read-modify-write under a lock, so that two processes writing one file (the
   // installer and the uninstaller, two installers) do not drop each other's keys.
-  const platform::FolderLock lock(LockedFolderOf(m_strPath));
+  // The lock file goes when the write is done: none is left in folders that an
+  // uninstaller empties.
+  const platform::LockFile lock(LockFileOf(m_strPath), platform::LockFile::Lifetime::RemovedOnRelease);
   if (!lock.Locked()) {
-    return Failure(IniWriteResult::Code::WriteFailed, lock.ErrorString());
+    return Failure(IniWriteResult::Code::WriteFailed,
+                   lock.HeldByAnother()
+                       ? QStringLiteral("%1 is locked by another process; nothing was changed").arg(m_strPath)
+                       : lock.ErrorString());
   }
   IniDocument document;
   QFile file(m_strPath);

@@ -31,8 +31,10 @@ struct IniEntry {
 // one), and written back in the encoding they were read in; new files are UTF-8
 // without byte order mark, with LF line ends. A write replaces the file atomically
 // (temporary file beside it, renamed over it, permissions kept), so a reader never sees
-// half a file; writers in several processes take turns on an exclusive lock on the
-// file's folder, so that none of them loses another's keys. Values are single lines:
+// half a file; writers in several processes take turns on a private lock file beside it
+// (".<name>.lock", removed after each write; see platform::LockFile), so that none of
+// them loses another's keys, and a writer that cannot get the lock within a few seconds
+// fails instead of waiting for good. Values are single lines:
 // a value with CR or LF is refused, as is a file that is not valid text (writing it
 // back would lose bytes).
 class CIniFile {

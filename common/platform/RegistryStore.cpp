@@ -10,12 +10,8 @@
 
 #include "common/platform/AtomicFile.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/LockFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -109,8 +105,6 @@ struct KeyNode {
   NameIndex valueIndex;
   NameIndex keyIndex;
 };
-
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 RegResult Failure(RegStatus status, const QString& text) { return RegResult{status, text}; }
 
@@ -626,43 +620,6 @@ RegResult SaveStore(const QString& path, RegRoot root, const KeyNode& tree) {
   return {};
 }
 
-// An exclusive flock on the lock file of one store, held while it lives.
-class StoreLock {
- public:
-  explicit StoreLock(const QString& path) : m_strPath(path) {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (m_fd < 0) {
-      m_error = errno;
-      return;
-    }
-    while (::flock(m_fd, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        m_error = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        return;
-      }
-    }
-  }
-  ~StoreLock() {
-    if (m_fd >= 0) {
-      ::close(m_fd);
-    }
-  }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-
-  bool Locked() const { return m_fd >= 0; }
-  QString ErrorText() const {
-    return QStringLiteral("cannot lock %1: %2").arg(m_strPath, ErrnoText(m_error));
-  }
-
- private:
-  QString m_strPath;
-  int m_fd = -1;
-  int m_error = 0;
-};
-
 }  // namespace
 
 RegistryStore::RegistryStore() : RegistryStore(RegistryFolder()) {}
@@ -841,9 +798,15 @@ RegResult ApplyBatch(const QString& folder, const QString& file, RegRoot root, c
   if (!QDir().mkpath(folder)) {
     return Failure(RegStatus::IoError, QStringLiteral("cannot create the registry folder %1").arg(folder));
   }
-  const StoreLock lock(folder + RootName(root) + ".lock");
+  // The lock file stays beside the store: the registry folder is never emptied.
+  const LockFile lock(folder + RootName(root) + ".lock", LockFile::Lifetime::Kept);
   if (!lock.Locked()) {
-    return Failure(RegStatus::IoError, lock.ErrorText());
+    return Failure(
+        RegStatus::IoError,
+        lock.HeldByAnother()
+            ? QStringLiteral("the registry store %1 is locked by another process; nothing was changed")
+                  .arg(file)
+            : lock.ErrorString());
   }
   KeyNode tree;
   const RegResult loaded = LoadStore(file, root, &tree);

@@ -13,11 +13,13 @@
 // Each root is one file in the registry folder. Every operation reads the file anew,
 // so a write by another process is seen at once; a caller that walks many keys reads
 // them with one ReadTree, and one that writes many values applies them as one
-// RegBatch. Writes take an flock on the store, read it, change it, write a temporary
-// file beside it, flush it and rename it over the old one: a crash never leaves a
-// half-written store, and concurrent writers in different processes never lose each
-// other's values. A store file that cannot be parsed is reported as Damaged (with the
-// file's path) and is never overwritten.
+// RegBatch. Writes take the store's lock (a private lock file beside it, see LockFile.h),
+// read the store, change it, write a temporary file beside it, flush it and rename it
+// over the old one: a crash never leaves a half-written store, readers need no lock, and
+// concurrent writers in different processes never lose each other's values. A writer
+// that cannot get the lock within LockWaitMs() fails with IoError and a message saying
+// the store is locked by another process. A store file that cannot be parsed is
+// reported as Damaged (with the file's path) and is never overwritten.
 namespace platform {
 
 enum class RegRoot { LocalMachine, CurrentUser };

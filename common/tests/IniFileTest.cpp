@@ -7,10 +7,11 @@
 #include <climits>
 
 #include <sys/stat.h>
-
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/IniFile.h"
+#include "common/platform/LockFile.h"
+#include "common/platform/tests/LockHolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -333,7 +334,8 @@ TEST_F(IniFileTest, WriteIntoAMissingFolderFailsCleanly) {
 TEST_F(IniFileTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   constexpr int kCount = 300;
   const QList<int> exitCodes = RunChildrenTogether(
-      "IniWriterChild", {{Path(), "first", QString::number(kCount)}, {Path(), "second", QString::number(kCount)}});
+      "IniWriterChild",
+      {{Path(), "first", QString::number(kCount)}, {Path(), "second", QString::number(kCount)}});
   EXPECT_EQ(exitCodes, QList<int>({0, 0}));
   const CIniFile ini(Path());
   int missing = 0;
@@ -343,8 +345,56 @@ TEST_F(IniFileTest, ConcurrentWritersInTwoProcessesLoseNothing) {
     }
   }
   EXPECT_EQ(missing, 0);
-  // The lock lives on the folder: nothing but the file is left beside it.
+  // Each write removes its lock file: nothing but the list is left beside it.
   EXPECT_EQ(FolderEntries(), QStringList{QFileInfo(Path()).fileName()});
+}
+
+// A short wait for locks, so that a test of a held lock does not wait seconds.
+class ShortLockWait {
+ public:
+  ShortLockWait() { platform::SetLockWaitForTesting(100); }
+  ~ShortLockWait() { platform::SetLockWaitForTesting(-1); }
+};
+
+TEST_F(IniFileTest, AWriterGivesUpOnAHeldLockAndLeavesTheFileAsItWas) {
+  const QByteArray original = "[File]\nNUM=1\n0=/opt/a\n";
+  ASSERT_TRUE(WriteTestFile(Path(), original));
+  // The lock file of the list's writers, beside it.
+  const QString lockPath = Path(".uninsTarvik Wenlo.dat.lock");
+  const ShortLockWait shortWait;
+  {
+    const LockHolder holder({lockPath});
+    ASSERT_TRUE(holder.Ready() && holder.Holds(lockPath)) << holder.Report().toStdString();
+    CIniFile ini(Path());
+    const IniWriteResult result = ini.Write("File", "NUM", "2");
+    EXPECT_EQ(result.code, IniWriteResult::Code::WriteFailed);
+    EXPECT_TRUE(result.message.contains("is locked by another process")) << result.message.toStdString();
+    EXPECT_EQ(ReadTestFile(Path()), original);
+    EXPECT_EQ(ini.ReadInt("File", "NUM", -1), 1);
+  }
+  // The next write takes over the lock file the holder left and removes it when done.
+  EXPECT_TRUE(CIniFile(Path()).WriteString("File", "NUM", "2"));
+  EXPECT_EQ(FolderEntries(), QStringList{"uninsTarvik Wenlo.dat"});
+}
+
+// A user who may only read the list and its folder holds every lock such a user can take
+// on them: the writers go on.
+TEST_F(IniFileTest, UsersWhoMayOnlyReadCannotStopTheWriters) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to start a process as another user";
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(m_env.Root()).constData(), 0755), 0);
+  ASSERT_TRUE(WriteTestFile(Path(), "[File]\nNUM=1\n"));
+  ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0644), 0);
+  const QString lockPath = Path(".uninsTarvik Wenlo.dat.lock");
+  const LockHolder other({m_env.Root(), Path(), lockPath}, LockHolder::As::OtherUser);
+  ASSERT_TRUE(other.Ready()) << other.Report().toStdString();
+  ASSERT_TRUE(other.Holds(m_env.Root()) && other.Holds(Path())) << other.Report().toStdString();
+  EXPECT_FALSE(other.Holds(lockPath)) << other.Report().toStdString();
+  const ShortLockWait shortWait;
+  const IniWriteResult result = CIniFile(Path()).Write("File", "NUM", "2");
+  EXPECT_TRUE(result.Ok()) << result.message.toStdString();
+  EXPECT_EQ(CIniFile(Path()).ReadInt("File", "NUM", -1), 2);
 }
 
 TEST_F(IniFileTest, InstallerRecordsReadBackInOrder) {

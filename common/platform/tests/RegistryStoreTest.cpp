@@ -4,10 +4,16 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "common/platform/KnownFolders.h"
+#include "common/platform/LockFile.h"
+#include "common/platform/tests/LockHolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -544,7 +550,8 @@ TEST_F(RegistryStoreTest, LongListsFindNamesWithoutRegardToCase) {
 TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
   constexpr int kCount = 200;
   const QList<int> exitCodes = RunChildrenTogether(
-      "WriteValues", {{Folder(), "first", QString::number(kCount)}, {Folder(), "second", QString::number(kCount)}});
+      "WriteValues",
+      {{Folder(), "first", QString::number(kCount)}, {Folder(), "second", QString::number(kCount)}});
   EXPECT_EQ(exitCodes, QList<int>({0, 0}));
   QList<RegValue> values;
   ASSERT_TRUE(m_store.ListValues(kLM, "SOFTWARE\\Shared", &values).Ok());
@@ -557,6 +564,119 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
       EXPECT_EQ(value.nData, quint32(i));
     }
   }
+}
+
+// A short wait for locks, so that a test of a held lock does not wait seconds.
+class ShortLockWait {
+ public:
+  ShortLockWait() { SetLockWaitForTesting(100); }
+  ~ShortLockWait() { SetLockWaitForTesting(-1); }
+};
+
+struct stat StatOf(const QString& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+  return info;
+}
+
+TEST_F(RegistryStoreTest, AWriterGivesUpOnAHeldLockAndReadersGoOn) {
+  ASSERT_TRUE(m_store.SetString(kLM, kProductKey, "DisplayName", "Tarvik Wenlo").Ok());
+  const QByteArray before = ReadTestFile(m_store.StoreFile(kLM));
+  const ShortLockWait shortWait;
+  {
+    const LockHolder holder({Folder() + "/HKEY_LOCAL_MACHINE.lock"});
+    ASSERT_TRUE(holder.Ready() && holder.Holds(Folder() + "/HKEY_LOCAL_MACHINE.lock")) << holder.Report().toStdString();
+    const RegResult result = m_store.SetString(kLM, kProductKey, "DisplayName", "changed");
+    EXPECT_EQ(result.status, RegStatus::IoError);
+    EXPECT_TRUE(result.message.contains("is locked by another process")) << result.message.toStdString();
+    EXPECT_EQ(ReadTestFile(m_store.StoreFile(kLM)), before);
+    RegValue value;
+    ASSERT_TRUE(m_store.QueryValue(kLM, kProductKey, "DisplayName", &value).Ok());
+    EXPECT_EQ(value.strData, "Tarvik Wenlo");
+    // The other root has a lock of its own.
+    EXPECT_TRUE(m_store.SetDword(RegRoot::CurrentUser, "Software", "N", 1).Ok());
+  }
+  EXPECT_TRUE(m_store.SetString(kLM, kProductKey, "DisplayName", "changed").Ok());
+}
+
+// Whatever stands where the lock file belongs, no one but the store's writers can hold
+// the lock afterwards, and nothing is written through it.
+TEST_F(RegistryStoreTest, ALockFileThatIsNotPrivateIsReplaced) {
+  const QString lockPath = Folder() + "/HKEY_LOCAL_MACHINE.lock";
+  const QString victim = m_env.Path("victim.txt");
+  const QByteArray victimBytes = "keep me\n";
+  const auto symlink = [&](const QString& target) { return QFile::link(target, lockPath); };
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+    bool held;  // another process holds an flock on it
+    bool onlyAsRoot;
+  } cases[] = {
+      {"no lock file yet", [] { return true; }, false, false},
+      {"open to others, locked by another process",
+       [&] {
+         return WriteTestFile(lockPath, "") && ::chmod(QFile::encodeName(lockPath).constData(), 0644) == 0;
+       },
+       true, false},
+      {"link to a file", [&] { return symlink(victim); }, false, false},
+      {"link to nowhere", [&] { return symlink(m_env.Path("nowhere")); }, false, false},
+      {"second name of a file",
+       [&] {
+         return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(lockPath).constData()) == 0;
+       },
+       false, false},
+      {"pipe", [&] { return ::mkfifo(QFile::encodeName(lockPath).constData(), 0600) == 0; }, false, false},
+      {"another user's private file, locked by them",
+       [&] {
+         return WriteTestFile(lockPath, "") && ::chmod(QFile::encodeName(lockPath).constData(), 0600) == 0 &&
+                ::chown(QFile::encodeName(lockPath).constData(), 65534, 65534) == 0;
+       },
+       true, true},
+  };
+  const ShortLockWait shortWait;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.onlyAsRoot && ::geteuid() != 0) {
+      continue;
+    }
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    ASSERT_TRUE(WriteTestFile(victim, victimBytes));
+    ASSERT_TRUE(c.plant());
+    std::optional<LockHolder> holder;
+    if (c.held) {
+      holder.emplace(QStringList{lockPath});
+      ASSERT_TRUE(holder->Ready() && holder->Holds(lockPath)) << holder->Report().toStdString();
+    }
+    const RegResult result = m_store.SetString(kLM, "SOFTWARE", "Case", c.what);
+    EXPECT_TRUE(result.Ok()) << result.message.toStdString();
+    const struct stat info = StatOf(lockPath);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(ReadTestFile(victim), victimBytes);
+    EXPECT_FALSE(QFileInfo::exists(m_env.Path("nowhere")));
+    holder.reset();
+    ASSERT_TRUE(QFile::remove(lockPath));
+  }
+}
+
+TEST_F(RegistryStoreTest, OtherUsersCannotHoldTheStoreLock) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to start a process as another user";
+  }
+  // The folders on the way are open to everyone, as the system's registry folder is.
+  ASSERT_EQ(::chmod(QFile::encodeName(m_env.Root()).constData(), 0755), 0);
+  ASSERT_TRUE(m_store.SetString(kLM, kProductKey, "DisplayName", "Tarvik Wenlo").Ok());
+  const QString lockPath = Folder() + "/HKEY_LOCAL_MACHINE.lock";
+  const LockHolder other({m_store.StoreFile(kLM), lockPath}, LockHolder::As::OtherUser);
+  ASSERT_TRUE(other.Ready()) << other.Report().toStdString();
+  // The store itself can be read (and flocked, which guards nothing) by everyone...
+  EXPECT_TRUE(other.Holds(m_store.StoreFile(kLM))) << other.Report().toStdString();
+  // ...but its lock file by no one else.
+  EXPECT_FALSE(other.Holds(lockPath)) << other.Report().toStdString();
+  const ShortLockWait shortWait;
+  EXPECT_TRUE(m_store.SetString(kLM, kProductKey, "DisplayName", "changed").Ok());
 }
 
 TEST_F(RegistryStoreTest, DefaultStoreLivesInTheRegistryFolder) {
