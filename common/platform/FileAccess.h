@@ -15,7 +15,8 @@ bool ReadWholeFile(const QString& path, qint64 maxSize, QByteArray* bytes, QStri
 // Appends BYTES to the file at PATH, creating it (mode 0666 less the umask) when it is
 // missing; PREFIXWHENEMPTY goes in front when the file is empty. Each call is one
 // append, so that two writers never overwrite each other's lines, and a pipe in the
-// file's place never blocks the caller. False when nothing could be written.
+// file's place never blocks the caller. A link, a hard link or anything but a regular
+// file at PATH is refused. False when nothing could be written.
 bool AppendToFile(const QString& path, QByteArrayView bytes, QByteArrayView prefixWhenEmpty = {});
 
 }  // namespace platform

@@ -75,15 +75,21 @@ bool ReadWholeFile(const QString& path, qint64 maxSize, QByteArray* bytes, QStri
 
 bool AppendToFile(const QString& path, QByteArrayView bytes, QByteArrayView prefixWhenEmpty) {
   // O_APPEND: every write lands at the end, even with a second writer. O_NONBLOCK: a
-  // pipe in the file's place must not stop the program.
+  // pipe in the file's place must not stop the program. O_NOFOLLOW, and no second name:
+  // a link planted in the file's place must not make a program running as root append
+  // to the file it points to.
   const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
+                        O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) {
     return false;
   }
   struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+    ::close(fd);
+    return false;
+  }
   QByteArray all;
-  if (!prefixWhenEmpty.isEmpty() && ::fstat(fd, &status) == 0 && status.st_size == 0) {
+  if (!prefixWhenEmpty.isEmpty() && status.st_size == 0) {
     all = prefixWhenEmpty.toByteArray();
   }
   all += bytes;

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/SetupLog.h"
 #include "common/platform/SteadyClock.h"
@@ -157,6 +159,34 @@ TEST_F(SetupLogTest, APipeInPlaceOfTheLogDoesNotStopTheProgram) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(LogPath()).constData(), 0600), 0);
   WriteSetupLog(QStringLiteral("Switch Step:1"));
   EXPECT_TRUE(QFileInfo(LogPath()).exists());
+}
+
+// The installer often runs as root and the desktop belongs to the user: a link planted
+// under the log's name must not make it append to the file the link names.
+TEST_F(SetupLogTest, ALinkInPlaceOfTheLogIsNotWrittenThrough) {
+  const QString victim = m_env.Path("victim/passwd");
+  const QByteArray original = "root:x:0:0::/root:/bin/sh\n";
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+  } cases[] = {
+      {"link to a file", [&] { return QFile::link(victim, LogPath()); }},
+      {"link to a missing file", [&] { return QFile::link(m_env.Path("victim/new"), LogPath()); }},
+      {"second name of a file",
+       [&] {
+         return ::link(QFile::encodeName(victim).constData(), QFile::encodeName(LogPath()).constData()) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteTestFile(victim, original));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(LogPath()).path()));
+    ASSERT_TRUE(c.plant());
+    WriteSetupLog(QStringLiteral("Switch Step:1"));
+    EXPECT_EQ(ReadTestFile(victim), original);
+    EXPECT_FALSE(QFileInfo::exists(m_env.Path("victim/new")));
+    ASSERT_TRUE(QFile::remove(LogPath()));
+  }
 }
 
 TEST_F(SetupLogTest, TwoProgramsAppendToOneTraceInOrder) {
