@@ -32,8 +32,8 @@ QFileInfoList Entries(const QString& folder) {
   return QDir(folder).entryInfoList(kEverything, QDir::Unsorted);
 }
 
-// Regular files below FOLDER, as the copy walks them: links are neither copied nor
-// followed.
+// Regular files below FOLDER, as the copy walks them: a link is neither copied (it is
+// a failure) nor followed.
 int CountFiles(const QString& folder) {
   int count = 0;
   for (const QFileInfo& entry : Entries(folder)) {
@@ -59,14 +59,33 @@ QString PackageVersion(const QString& packageFiles) {
   return SkinText(skins, u"INFO", u"SW_VERSION");
 }
 
-// Something that is not a folder (a file, or a link to anywhere) in the place of a
-// folder the package needs goes; a real folder stays with what it holds.
-void ClearFolderPlace(const QString& folder) {
+// Why nothing of the package may go where a folder of it belongs: something of the
+// user's stands there that is not a real folder. It is left as it is; deleting it would
+// lose the user's data without a trace. Empty when the place is free or a folder.
+QString FolderPlaceRefusal(const QString& folder) {
   const QString place = folder.endsWith('/') ? folder.chopped(1) : folder;
   const QFileInfo info(place);
-  if (info.isSymLink() || (info.exists() && !info.isDir())) {
-    QFile::remove(place);
+  if (info.isSymLink()) {
+    return QStringLiteral("a link stands where the folder %1 belongs; left as it is").arg(folder);
   }
+  if (info.exists() && !info.isDir()) {
+    return QStringLiteral("a file stands where the folder %1 belongs; left as it is").arg(folder);
+  }
+  return {};
+}
+
+// The same for a file of the package: a regular file is replaced (an older copy of the
+// product, or the user's file of that name); a link, a folder or a special file stays.
+QString FilePlaceRefusal(const QString& file) {
+  const QFileInfo info(file);
+  if (info.isSymLink()) {
+    return QStringLiteral("a link stands where the file %1 belongs; left as it is").arg(file);
+  }
+  if (info.exists() && !info.isFile()) {
+    return QStringLiteral("a folder or special file stands where the file %1 belongs; left as it is")
+        .arg(file);
+  }
+  return {};
 }
 
 }  // namespace
@@ -165,9 +184,7 @@ void Installation::RunPhase2() {
   platform::CreateFolderTree(QFileInfo(m_uninstaller).absolutePath() + '/');
   const QString packageUninstaller =
       m_settings.installerFolder + QLatin1String(kPackageUninstallFolder) + QLatin1String(kUninstallerFile);
-  if (!CopyOneFile(packageUninstaller, m_uninstaller)) {
-    Fail(QStringLiteral("cannot copy %1 to %2").arg(packageUninstaller, m_uninstaller));
-  }
+  CopyOneFile(packageUninstaller, m_uninstaller);
   QDir::setCurrent(m_settings.destination);
   if (m_settings.debug) {
     CheckRecords();
@@ -196,6 +213,8 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
   }
   if (!platform::CreateFolderTree(destinationFolder)) {
     Fail(QStringLiteral("cannot create the folder %1").arg(destinationFolder));
+    FilesHandled(CountFiles(sourceFolder));
+    return;
   }
   for (qsizetype i = 0; i < entries.size(); ++i) {
     const QFileInfo& entry = entries.at(i);
@@ -203,17 +222,25 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
       WriteSetupLog("FindNextFile");
     }
     if (entry.isSymLink()) {
-      if (m_settings.debug) {
-        WriteSetupLog("Skipped link:%s", qUtf8Printable(entry.filePath()));
-      }
+      // A package is built from plain files and folders; a link in it is a fault of
+      // the package, and where it points is not ours to install.
+      Fail(QStringLiteral("the package holds a link %1; not installed").arg(entry.filePath()));
       continue;
     }
     if (entry.isDir()) {
       const QString target = destinationFolder + entry.fileName() + '/';
-      ClearFolderPlace(target);
-      platform::CreateFolderTree(target);
-      m_list.AddFolder(target);
       const QString subFolder = sourceFolder + entry.fileName() + '/';
+      QString refusal = FolderPlaceRefusal(target);
+      if (refusal.isEmpty() && !platform::CreateFolderTree(target)) {
+        refusal = QStringLiteral("cannot create the folder %1").arg(target);
+      }
+      if (!refusal.isEmpty()) {
+        // Nothing below that place can be installed; the progress still ends full.
+        Fail(refusal);
+        FilesHandled(CountFiles(subFolder));
+        continue;
+      }
+      m_list.AddFolder(target);
       if (m_settings.debug) {
         WriteSetupLog("CopyFileALL Into :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
                       qUtf8Printable(subFolder + "*.*"), qUtf8Printable(target), uint(entry.permissions()),
@@ -222,19 +249,19 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
       CopyTree(subFolder, target);
     } else if (entry.isFile()) {
       const QString target = destinationFolder + entry.fileName();
-      if (!CopyOneFile(entry.filePath(), target)) {
-        Fail(QStringLiteral("cannot copy %1 to %2").arg(entry.filePath(), target));
-      }
+      const bool copied = CopyOneFile(entry.filePath(), target);
       if (m_settings.debug) {
         WriteSetupLog(i == 0 ? "CopyFile 1 , CopyFile :\r\n Src:%s ,\r\n Dest:%s,\r\n %x, %d"
                              : "CopyFile 2 , CopyFile :\r\n src:%s ,\r\n Dest:%s,\r\n %x, %d",
                       qUtf8Printable(entry.filePath()), qUtf8Printable(target), uint(entry.permissions()),
                       m_list.FileCounter());
       }
-      m_list.AddFile(target);
-      if (m_progress) {
-        m_progress(m_list.FileCounter());
+      // Only what was written is recorded: the uninstaller deletes what the list names,
+      // and a failed copy leaves whatever stood at the target before.
+      if (copied) {
+        m_list.AddFile(target);
       }
+      FilesHandled(1);
     }
   }
   // One rewrite of the list per folder: the records of a large package cost little.
@@ -243,20 +270,46 @@ void Installation::CopyTree(const QString& sourceFolder, const QString& destinat
   }
 }
 
-// Copies with overwriting, never through a link, keeping the source's mode (execute
-// bits included).
+void Installation::FilesHandled(int count) {
+  if (count <= 0) {
+    return;
+  }
+  m_filesHandled += count;
+  if (m_progress) {
+    m_progress(m_filesHandled);
+  }
+}
+
+// Copies with overwriting a regular file, never through a link, keeping the source's
+// mode (execute bits included). A failure is reported here, with its reason.
 bool Installation::CopyOneFile(const QString& source, const QString& target) {
-  return platform::CopyFileReplacing(source, target).ok;
+  const QString refusal = FilePlaceRefusal(target);
+  if (!refusal.isEmpty()) {
+    Fail(refusal);
+    return false;
+  }
+  const platform::FileCopyResult result = platform::CopyFileReplacing(source, target);
+  if (!result.ok) {
+    Fail(QStringLiteral("cannot copy %1 to %2: %3").arg(source, target, result.message));
+  }
+  return result.ok;
 }
 
 void Installation::AddShortcut(const QString& shortcutFile, const QString& target,
                                const QString& description) {
   // A fresh account may have no desktop folder yet: the shortcut would be lost.
   platform::CreateFolderTree(QFileInfo(shortcutFile).absolutePath() + '/');
-  if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
-    Fail(QStringLiteral("cannot create the shortcut %1").arg(platform::ShortcutFile(shortcutFile)));
+  const QString file = platform::ShortcutFile(shortcutFile);
+  const QString refusal = FilePlaceRefusal(file);
+  if (!refusal.isEmpty()) {
+    Fail(refusal);
+    return;
   }
-  m_list.AddFile(platform::ShortcutFile(shortcutFile));
+  if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
+    Fail(QStringLiteral("cannot create the shortcut %1").arg(file));
+    return;
+  }
+  m_list.AddFile(file);
 }
 
 void Installation::Register() {

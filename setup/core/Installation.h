@@ -36,18 +36,23 @@ QString DefaultDestination();
 // that it can repaint in between. Progress is reported after every copied file; the
 // total is known before copying starts, so the progress bar's range fits the package.
 // No step stops the installation: what failed is collected in Failures() (and traced
-// in debug mode) for the wizard to show on its last step.
+// in debug mode) for the wizard to show on its last step. Only what was written is
+// recorded in the uninstall list; something of the user's that stands where a file or
+// folder of the package belongs (a link, a folder in a file's place, a file in a
+// folder's place) is left as it is and is a failure, with nothing installed below it.
 class Installation {
  public:
-  // Called after every copied file with the number of files copied so far (the
-  // "File" counter), from 1 to FilesToCopy().
+  // Called after every file of the package with the number of files handled so far
+  // (copied or failed), from 1 to FilesToCopy(); a folder that cannot be installed
+  // counts all its files at once.
   using ProgressHandler = std::function<void(int filesCopied)>;
 
   Installation(InstallSettings settings, platform::RegistryStore& store);
 
   void SetProgressHandler(ProgressHandler handler) { m_progress = std::move(handler); }
   // How many files the two phases copy: every file below "Setup/File/" and, once more,
-  // every file below the language folder there. Links in the package are not copied.
+  // every file below the language folder there. A link in the package is not copied
+  // (it is a failure), and nothing below it is counted.
   int FilesToCopy() const;
 
   // Asks the running product to close, starts the uninstall list from the package's
@@ -71,6 +76,7 @@ class Installation {
   QString PackageFiles() const;
   bool DestinationUsable();
   void CopyTree(const QString& sourceFolder, const QString& destinationFolder);
+  void FilesHandled(int count);
   bool CopyOneFile(const QString& source, const QString& target);
   void AddShortcut(const QString& shortcutFile, const QString& target, const QString& description);
   void Register();
@@ -84,6 +90,7 @@ class Installation {
   QString m_uninstaller;
   QStringList m_failures;
   bool m_destinationReported = false;
+  int m_filesHandled = 0;
 };
 
 // Starts the installed main program from the destination folder with "true" (and

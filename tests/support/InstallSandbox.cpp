@@ -24,6 +24,7 @@ QByteArray PackageUninstallList() {
       "1=Do you want to remove Tarvik Wenlo and all of its components?\r\n"
       "2=Uninstall Tarvik Wenlo\r\n"
       "3=Tarvik Wenlo has been removed.\\r\\nThank you.\r\n"
+      "4=Tarvik Wenlo could not be removed completely.\\r\\nRun the uninstaller again to finish.\r\n"
       "YES=Yes\r\nNO=No\r\nOK=OK\r\n"
       "[BUTTONPOS]\r\n"
       "TITLE=26,40,12,680,48,Roboto Condensed,FALSE\r\n");
@@ -56,9 +57,6 @@ InstallSandbox::InstallSandbox() {
   AddPackageFile("Lang/French/Strings.xml", "<Strings lang=\"French\"/>");
   AddPackageFile("Lang/French/readme.txt", "Lisez-moi");
   m_languageFiles = {"Strings.xml", "readme.txt"};
-  // A link in the package is neither copied nor followed.
-  WriteTestFile(m_env.Path("outside/secret.txt"), "secret");
-  QFile::link(m_env.Path("outside/secret.txt"), m_strInstaller + "Setup/File/secret-link");
 
   WriteTestFile(m_strInstaller + "Setup/unist/uninsTarvik Wenlo", "#uninstaller");
   QFile::setPermissions(m_strInstaller + "Setup/unist/uninsTarvik Wenlo",

@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
 #include "common/IniFile.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -38,6 +43,29 @@ QString ExecOf(const QString& entry) {
   }
   return {};
 }
+
+// Lowers the largest file this process may write for its life; a write beyond it
+// fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_savedSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = m_saved;
+    lowered.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    signal(SIGXFSZ, m_savedSignal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_saved{};
+  sighandler_t m_savedSignal = SIG_DFL;
+};
 
 class InstallationTest : public ::testing::Test {
  protected:
@@ -78,7 +106,6 @@ TEST_F(InstallationTest, CopiesEveryFileWithItsModeAndRecordsItInTheUninstallLis
   }
   EXPECT_EQ(ReadTestFile(m_destination + "readme.txt"), "English readme");
   EXPECT_TRUE(QFileInfo(m_destination + "Tarvik Wenlo").isExecutable());
-  EXPECT_FALSE(QFileInfo::exists(m_destination + "secret-link"));
 
   // True progress: one step per file, ending exactly at the total.
   ASSERT_EQ(progress.size(), total);
@@ -244,23 +271,151 @@ TEST_F(InstallationTest, ARunningProductIsAskedToCloseBeforeCopying) {
   EXPECT_FALSE(platform::WindowExists("Tarvik Wenlo Glimmet"));
 }
 
-TEST_F(InstallationTest, LinksAndFilesInTheWayAreReplacedNotWrittenThrough) {
+TEST_F(InstallationTest, WhatTheUserHasInThePlaceOfAPackageItemStaysAndIsAFailure) {
   const QString outside = m_sandbox.Environment().Path("outside/");
   ASSERT_TRUE(WriteTestFile(outside + "victim.txt", "keep"));
   ASSERT_TRUE(QDir().mkpath(m_destination));
-  ASSERT_TRUE(QFile::link(outside + "victim.txt", m_destination + "readme.txt"));
-  ASSERT_TRUE(QFile::link(outside, m_destination + "Skins"));
-  ASSERT_TRUE(WriteTestFile(m_destination + "Lang", "a file where a folder belongs"));
+  const struct {
+    const char* name;
+    QString place;  // where the package needs a file (no "/") or a folder ("/")
+    std::function<bool(const QString&)> plant;
+  } cases[] = {
+      {"a link where a file belongs", m_destination + "readme.txt",
+       [&](const QString& place) { return QFile::link(outside + "victim.txt", place); }},
+      {"a link where a folder belongs", m_destination + "Skins/",
+       [&](const QString& place) { return QFile::link(outside, place.chopped(1)); }},
+      {"a file where a folder belongs", m_destination + "Lang/",
+       [](const QString& place) { return WriteTestFile(place.chopped(1), "the user's notes"); }},
+      {"a folder where a file belongs", m_destination + "glimmet",
+       [](const QString& place) { return WriteTestFile(place + "/user data", "the user's data"); }},
+  };
+  for (const auto& each : cases) {
+    ASSERT_TRUE(each.plant(each.place)) << each.name;
+  }
+  const QMap<QString, QString> before = m_sandbox.Listing();
+
+  Installation installation(Settings(), m_store);
+  int lastProgress = 0;
+  installation.SetProgressHandler([&](int handled) { lastProgress = handled; });
+  Install(installation);
+
+  const QString root = m_sandbox.Environment().Root();
+  const QMap<QString, QString> after = m_sandbox.Listing();
+  const UninstallList::Records records = UninstallList::Read(installation.UninstallListPath());
+  const QString failures = installation.Failures().join('\n');
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    const QString place = each.place.endsWith('/') ? each.place.chopped(1) : each.place;
+    EXPECT_TRUE(failures.contains(each.place + ' ')) << failures.toStdString();
+    // The user's item and everything it holds or points at, byte for byte.
+    for (const QString& mine : {place, outside.chopped(1)}) {
+      const QString key = mine.mid(root.size());
+      EXPECT_EQ(after.value(key), before.value(key)) << key.toStdString();
+      for (auto entry = before.lowerBound(key + '/');
+           entry != before.end() && entry.key().startsWith(key + '/'); ++entry) {
+        EXPECT_EQ(after.value(entry.key()), entry.value()) << entry.key().toStdString();
+      }
+      for (auto entry = after.lowerBound(key + '/');
+           entry != after.end() && entry.key().startsWith(key + '/'); ++entry) {
+        EXPECT_TRUE(before.contains(entry.key())) << "added: " << entry.key().toStdString();
+      }
+    }
+    // Nothing at that place or below it is recorded as installed.
+    for (const QString& record : records.files + records.folders) {
+      EXPECT_FALSE(record == place || record.startsWith(place + '/')) << record.toStdString();
+    }
+  }
+  // The rest is installed, and the bar still ends full.
+  EXPECT_EQ(ReadTestFile(m_destination + "Tarvik Wenlo"), "#main program");
+  EXPECT_TRUE(records.files.contains(m_destination + "Tarvik Wenlo"));
+  EXPECT_EQ(lastProgress, installation.FilesToCopy());
+}
+
+TEST_F(InstallationTest, AFileThatCouldNotBeCopiedIsNotRecordedAndTheUsersFileStays) {
+  // A package file larger than the process may write: its copy fails half-way, as on a
+  // full disk, whoever runs the test.
+  ASSERT_TRUE(WriteTestFile(m_package + "data/large.bin", QByteArray(512 * 1024, 'p')));
+  const QString target = m_destination + "data/large.bin";
+  ASSERT_TRUE(WriteTestFile(target, "the user's own large.bin"));
+  {
+    FileSizeLimit limit(256 * 1024);
+    Installation installation(Settings(), m_store);
+    Install(installation);
+    const QString failures = installation.Failures().join('\n');
+    EXPECT_TRUE(failures.contains("cannot copy " + m_package + "data/large.bin to " + target))
+        << failures.toStdString();
+    EXPECT_EQ(installation.Failures().size(), 1) << failures.toStdString();
+    const UninstallList::Records records = UninstallList::Read(installation.UninstallListPath());
+    EXPECT_FALSE(records.files.contains(target));
+    EXPECT_TRUE(records.files.contains(m_destination + "Tarvik Wenlo"));
+    EXPECT_EQ(records.files.size(), installation.FilesToCopy() - 1 + 3);
+  }
+  EXPECT_EQ(ReadTestFile(target), "the user's own large.bin");
+  EXPECT_EQ(QDir(m_destination + "data").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"large.bin"}));
+}
+
+TEST_F(InstallationTest, ALinkInThePackageIsAFailureAndNeitherCopiedNorCounted) {
+  const QString outside = m_sandbox.Environment().Path("outside/");
+  ASSERT_TRUE(WriteTestFile(outside + "secret.txt", "secret"));
+  ASSERT_TRUE(QFile::link(outside + "secret.txt", m_package + "secret-link"));
+  ASSERT_TRUE(QFile::link(outside, m_package + "Lang/EN/linked-folder"));
+
+  Installation installation(Settings(), m_store);
+  const int total = installation.FilesToCopy();
+  EXPECT_EQ(total, int(m_sandbox.PackageFiles().size() + m_sandbox.LanguageFiles().size()));
+  int lastProgress = 0;
+  installation.SetProgressHandler([&](int handled) { lastProgress = handled; });
+  Install(installation);
+
+  const QString failures = installation.Failures().join('\n');
+  EXPECT_TRUE(failures.contains(m_package + "secret-link")) << failures.toStdString();
+  // Once below Lang/ as the common files are copied, once as the language's own.
+  EXPECT_EQ(failures.count(m_package + "Lang/EN/linked-folder"), 2) << failures.toStdString();
+  EXPECT_EQ(installation.Failures().size(), 3) << failures.toStdString();
+  for (const QString& copy : {m_destination + "secret-link", m_destination + "Lang/EN/linked-folder",
+                              m_destination + "linked-folder"}) {
+    EXPECT_FALSE(QFileInfo::exists(copy) || QFileInfo(copy).isSymLink()) << copy.toStdString();
+  }
+  EXPECT_EQ(lastProgress, total);
+  EXPECT_EQ(CIniFile(installation.UninstallListPath()).ReadInt("File", "NUM", 0), total + 3);
+}
+
+TEST_F(InstallationTest, AShortcutThatCouldNotBeWrittenIsNotRecorded) {
+  const QString outside = m_sandbox.Environment().Path("outside/");
+  ASSERT_TRUE(WriteTestFile(outside + "victim.desktop", "keep"));
+  const QString menu = platform::CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/";
+  const struct {
+    const char* name;
+    QString entry;
+    std::function<bool(const QString&)> plant;
+  } cases[] = {
+      {"a folder in the desktop shortcut's place", platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop",
+       [](const QString& entry) { return WriteTestFile(entry + "/user data", "the user's data"); }},
+      {"a link in the uninstall shortcut's place", menu + "Uninstall Tarvik Wenlo.desktop",
+       [&](const QString& entry) {
+         return QDir().mkpath(menu) && QFile::link(outside + "victim.desktop", entry);
+       }},
+  };
+  for (const auto& each : cases) {
+    ASSERT_TRUE(each.plant(each.entry)) << each.name;
+  }
 
   Installation installation(Settings(), m_store);
   Install(installation);
-  EXPECT_EQ(ReadTestFile(outside + "victim.txt"), "keep");
-  EXPECT_FALSE(QFileInfo::exists(outside + "1366x768"));
-  EXPECT_FALSE(QFileInfo(m_destination + "readme.txt").isSymLink());
-  EXPECT_EQ(ReadTestFile(m_destination + "readme.txt"), "English readme");
-  EXPECT_TRUE(QFileInfo(m_destination + "Skins/1366x768/Buttons.xml").isFile());
-  EXPECT_TRUE(QFileInfo(m_destination + "Lang/EN/Strings.xml").isFile());
-  EXPECT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+  const UninstallList::Records records = UninstallList::Read(installation.UninstallListPath());
+  const QString failures = installation.Failures().join('\n');
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    EXPECT_TRUE(failures.contains(each.entry)) << failures.toStdString();
+    EXPECT_FALSE(records.files.contains(each.entry));
+  }
+  EXPECT_EQ(ReadTestFile(platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop/user data"),
+            "the user's data");
+  EXPECT_EQ(QFileInfo(menu + "Uninstall Tarvik Wenlo.desktop").symLinkTarget(), outside + "victim.desktop");
+  EXPECT_EQ(ReadTestFile(outside + "victim.desktop"), "keep");
+  // The one shortcut that could be written is recorded after the copied files.
+  EXPECT_EQ(records.files.mid(installation.FilesToCopy()), QStringList({menu + "Tarvik Wenlo.desktop"}));
 }
 
 TEST_F(InstallationTest, WhatFailedIsReportedNotHidden) {
@@ -274,9 +429,11 @@ TEST_F(InstallationTest, WhatFailedIsReportedNotHidden) {
   EXPECT_TRUE(failures.contains("uninstall list")) << failures.toStdString();
   EXPECT_TRUE(failures.contains("uninsTarvik Wenlo")) << failures.toStdString();
   EXPECT_TRUE(QFileInfo(m_destination + "glimmet/user data").isDir());
-  // The records are complete all the same.
+  // Every other record is there; the file that was not copied is not among them.
   EXPECT_EQ(CIniFile(installation.UninstallListPath()).ReadInt("File", "NUM", 0),
-            installation.FilesToCopy() + 3);
+            installation.FilesToCopy() - 1 + 3);
+  EXPECT_FALSE(
+      UninstallList::Read(installation.UninstallListPath()).files.contains(m_destination + "glimmet"));
 }
 
 }  // namespace
