@@ -20,6 +20,7 @@
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/MenuNotification.h"
+#include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinFonts.h"
 #include "skin/widgets/SkinPictures.h"
 
@@ -95,11 +96,28 @@ CQX5_SetupDlg::~CQX5_SetupDlg() {
 bool CQX5_SetupDlg::InitDialog() {
   setWindowTitle(QStringLiteral("Tarvik Wenlo Setup"));
   m_strDestination = DefaultDestination();
-  if (HandOverToRegisteredUninstaller(m_store, m_bDebug) == ExistingInstallation::UninstallerRan) {
-    return false;
+  switch (HandOverToRegisteredUninstaller(m_store, m_bDebug)) {
+    case ExistingInstallation::None:
+      break;
+    case ExistingInstallation::UninstallerRan:
+      setResult(kResultHandedOver);
+      return false;
+    case ExistingInstallation::UninstallerNotStarted:
+      ApplyLanguage(LanguageFromLocale(MessagesLocaleFromEnvironment()));
+      ShowUninstallerNotStarted();
+      setResult(kResultHandedOver);
+      return false;
   }
   ApplyLanguage(LanguageFromLocale(MessagesLocaleFromEnvironment()));
   return true;
+}
+
+void CQX5_SetupDlg::ShowUninstallerNotStarted() {
+  const QString text = SkinText(CurrentSkinSet().Strings(), u"MAIN", u"TEXT_UNINSTALLER_FAILED");
+  ShowSkinMessage(this, text.isEmpty()
+                            ? QStringLiteral("Tarvik Wenlo is already installed, but its uninstaller "
+                                             "cannot be started. Setup ends without changing anything.")
+                            : text);
 }
 
 void CQX5_SetupDlg::LoadSkinFiles() {

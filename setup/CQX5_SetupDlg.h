@@ -43,7 +43,9 @@ class CQX5_SetupDlg : public QDialog {
   ~CQX5_SetupDlg() override;
 
   // Title, destination, the existing-installation check and the language from the
-  // locale. False when a registered uninstaller ran instead: the wizard is done.
+  // locale. False (result kResultHandedOver) when an installation is registered: its
+  // uninstaller ran instead, or it could not be started and a message said so; the
+  // wizard is done and installs nothing.
   bool InitDialog();
 
   // Applies a language index: reloads the three skin documents and every caption.
@@ -86,6 +88,7 @@ class CQX5_SetupDlg : public QDialog {
   void RunPhase1();
   void RunPhase2();
   void ShowFailures();
+  void ShowUninstallerNotStarted();
   const StatePictures& PicturesOf(int step) const { return m_statePictures[static_cast<size_t>(step)]; }
 
   QString m_strInstallerFolder;

@@ -35,7 +35,7 @@ ExistingInstallation HandOverToRegisteredUninstaller(const platform::RegistrySto
     if (debug) {
       WriteSetupLog("Uninstall not started:%s", qUtf8Printable(result.message));
     }
-    return ExistingInstallation::UninstallerMissing;
+    return ExistingInstallation::UninstallerNotStarted;
   }
   return ExistingInstallation::UninstallerRan;
 }

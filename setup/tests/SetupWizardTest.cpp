@@ -4,15 +4,18 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "setup/CQX5_SetupDlg.h"
 #include "setup/core/Installation.h"
+#include "setup/core/ProductNames.h"
 #include "skin-data/Contrast.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinSet.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/PopupAnswer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -58,6 +61,7 @@ class SetupWizardTest : public IsolatedTest {
 
   const QString m_package = QStringLiteral(TARVIK_SETUP_PACKAGE);
   platform::RegistryStore m_store;
+  std::unique_ptr<platform::RegistryStore> m_otherStore;
   std::unique_ptr<CQX5_SetupDlg> m_wizard;
 };
 
@@ -123,6 +127,47 @@ TEST_F(SetupWizardTest, FinishStepSaysWhatFailedWhenTheInstallationIsIncomplete)
   EXPECT_EQ(text->Caption(), FinishText(u"TEXT_FAILED_CONTENT1"));
   EXPECT_TRUE(text->toolTip().contains(DefaultDestination())) << qPrintable(text->toolTip());
   EXPECT_EQ(ReadTestFile(DefaultDestination()), "not a folder");
+}
+
+TEST_F(SetupWizardTest, FinishStepSaysIncompleteWhenTheRegistryStoreCannotBeWritten) {
+  // A file where the store's folder belongs: reads find nothing, every write fails.
+  ASSERT_TRUE(WriteTestFile(m_env.Path("blocked"), "not a folder"));
+  m_otherStore = std::make_unique<platform::RegistryStore>(m_env.Path("blocked/Registry/"));
+  m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QStringLiteral("960x540/"), false, *m_otherStore);
+  m_wizard->show();
+  Install();
+  const CBitmapBtn* title = Control("TEXT_READY");
+  const CBitmapBtn* text = Control("TEXT_CONTENT1");
+  ASSERT_TRUE(title != nullptr && text != nullptr);
+  EXPECT_EQ(title->Caption(), FinishText(u"TEXT_FAILED"));
+  EXPECT_TRUE(text->toolTip().contains("cannot register the product")) << qPrintable(text->toolTip());
+}
+
+TEST_F(SetupWizardTest, ARegisteredUninstallerThatCannotStartEndsTheWizardWithAMessageAndInstallsNothing) {
+  const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";  // not there
+  ASSERT_TRUE(
+      m_store.SetString(platform::RegRoot::LocalMachine, kProductUninstallKey, "UninstallString", uninstaller)
+          .Ok());
+  const QByteArray savedLocale = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "fr_FR.UTF-8");
+  ClearPopupAnswers();
+  SetNextPopupAnswer(1);
+  const bool goesOn = m_wizard->InitDialog();
+  qputenv("LC_ALL", savedLocale);
+
+  EXPECT_FALSE(goesOn);
+  EXPECT_EQ(m_wizard->result(), CQX5_SetupDlg::kResultHandedOver);
+  // The message was shown, in the user's language.
+  const QString message = SkinText(CurrentSkinSet().Strings(), u"MAIN", u"TEXT_UNINSTALLER_FAILED");
+  EXPECT_TRUE(message.contains(QStringLiteral("déjà installé"))) << qPrintable(message);
+  EXPECT_EQ(LastAnsweredQuestion(), message);
+  // Nothing installed, the registration as it was.
+  EXPECT_FALSE(QFileInfo::exists(DefaultDestination()));
+  EXPECT_FALSE(QFileInfo::exists(platform::SystemFolder() + "uninsTarvik Wenlo.dat"));
+  QList<platform::RegValue> values;
+  ASSERT_TRUE(m_store.ListValues(platform::RegRoot::LocalMachine, kProductUninstallKey, &values).Ok());
+  ASSERT_EQ(values.size(), 1);
+  EXPECT_EQ(values[0].strData, uninstaller);
 }
 
 }  // namespace

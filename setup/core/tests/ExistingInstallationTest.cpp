@@ -69,12 +69,15 @@ TEST_F(ExistingInstallationTest, ASecondRunStartsTheRegisteredUninstallerAndWait
   EXPECT_EQ(launcher.requests[2].arguments, QStringList({"true"}));
 }
 
-TEST_F(ExistingInstallationTest, ARegistrationWhoseUninstallerIsGoneDoesNotBlockInstalling) {
-  ASSERT_TRUE(m_store
-                  .SetString(RegRoot::LocalMachine, kProductUninstallKey, "UninstallString",
-                             platform::SystemFolder() + "uninsTarvik Wenlo")
-                  .Ok());
-  EXPECT_EQ(HandOverToRegisteredUninstaller(m_store, false), ExistingInstallation::UninstallerMissing);
+TEST_F(ExistingInstallationTest, ARegisteredUninstallerThatCannotStartIsToldApartFromOneThatRan) {
+  const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";
+  ASSERT_TRUE(
+      m_store.SetString(RegRoot::LocalMachine, kProductUninstallKey, "UninstallString", uninstaller).Ok());
+  EXPECT_EQ(HandOverToRegisteredUninstaller(m_store, false), ExistingInstallation::UninstallerNotStarted)
+      << "missing";
+  ASSERT_TRUE(WriteTestFile(uninstaller, "#!/bin/sh\n"));  // without an execute bit
+  EXPECT_EQ(HandOverToRegisteredUninstaller(m_store, false), ExistingInstallation::UninstallerNotStarted)
+      << "not executable";
 }
 
 }  // namespace
