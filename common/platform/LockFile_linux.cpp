@@ -21,6 +21,8 @@ std::atomic<int> g_lockWaitMs{-1};
 
 // More replacements than this in one wait means someone keeps planting files.
 constexpr int kMaxReplacements = 8;
+// Files that change under our hands more often than this in a row are waited for like a held lock.
+constexpr int kMaxRetries = 64;
 constexpr std::chrono::milliseconds kFirstPause{1};
 constexpr std::chrono::milliseconds kLongestPause{10};
 
@@ -45,10 +47,15 @@ LockFile::LockFile(const QString& path, Lifetime lifetime) : m_strPath(path), m_
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(LockWaitMs());
   std::chrono::milliseconds pause = kFirstPause;
-  for (;;) {
+  // A file replaced or released under our hands is tried again at once, a held lock
+  // after a pause that grows; only the held lock counts against the wait.
+  for (int retries = 0;;) {
     const Attempt attempt = TryOnce();
     if (attempt == Attempt::Taken || attempt == Attempt::Failed) {
       return;
+    }
+    if (attempt == Attempt::Again && ++retries <= kMaxRetries) {
+      continue;
     }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
@@ -56,10 +63,8 @@ LockFile::LockFile(const QString& path, Lifetime lifetime) : m_strPath(path), m_
       m_strError = QStringLiteral("%1 is locked by another process").arg(m_strPath);
       return;
     }
-    if (attempt == Attempt::Busy) {
-      std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
-      pause = std::min(pause * 2, kLongestPause);
-    }
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, kLongestPause);
   }
 }
 

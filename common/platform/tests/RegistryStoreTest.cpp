@@ -569,7 +569,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
 // A short wait for locks, so that a test of a held lock does not wait seconds.
 class ShortLockWait {
  public:
-  ShortLockWait() { SetLockWaitForTesting(100); }
+  explicit ShortLockWait(int ms = 100) { SetLockWaitForTesting(ms); }
   ~ShortLockWait() { SetLockWaitForTesting(-1); }
 };
 
@@ -633,7 +633,8 @@ TEST_F(RegistryStoreTest, ALockFileThatIsNotPrivateIsReplaced) {
        },
        true, true},
   };
-  const ShortLockWait shortWait;
+  // No wait at all: a planted file is replaced, never waited for.
+  const ShortLockWait noWait(0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.onlyAsRoot && ::geteuid() != 0) {
