@@ -18,6 +18,8 @@ constexpr int kNameBufferSize = 260;
 constexpr int kMaxNameLength = 259;
 constexpr quint32 kUnixTypeMask = 0170000;
 constexpr quint32 kUnixLink = 0120000;
+constexpr qint64 kEndRecordSize = 22;
+constexpr qint64 kMaxCommentSize = 0xffff;
 
 bool IsSeparator(QChar c) { return c == u'\\' || c == u'/'; }
 
@@ -85,6 +87,23 @@ bool DeclaredTotal(unzFile zip, quint64 count, quint64* total) {
   return true;
 }
 
+// Whether the file ends in a whole end of central directory record. minizip reads the
+// fields of a record that a truncated file cut short as 0 and takes the archive for an
+// empty one.
+bool EndRecordWhole(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  const qint64 tail = std::min(file.size(), kEndRecordSize + kMaxCommentSize);
+  if (!file.seek(file.size() - tail)) {
+    return false;
+  }
+  const QByteArray bytes = file.read(tail);
+  const qsizetype at = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+  return at >= 0 && bytes.size() - at >= kEndRecordSize;
+}
+
 // Free bytes on the file system that holds PATH, or its nearest existing parent.
 qint64 AvailableBytes(const QString& path) {
   QString existing = QDir::cleanPath(path);
@@ -106,6 +125,9 @@ ZipReader::~ZipReader() {
 }
 
 std::unique_ptr<ZipReader> ZipReader::Open(const QString& strPath, const QString& strRoot) {
+  if (!EndRecordWhole(strPath)) {
+    return nullptr;
+  }
   const QByteArray path = QFile::encodeName(strPath);
   unzFile zip = unzOpen64(path.constData());
   if (zip == nullptr) {
