@@ -227,6 +227,43 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   platform::PostWindowClose("true");
 }
 
+TEST_F(SetupEndToEndTest, ARegisteredUninstallerThatCannotStartEndsTheInstallerWithAMessage) {
+  platform::RegistryStore store;
+  const QString uninstaller = platform::SystemFolder() + kUninstallerFile;  // not there
+  ASSERT_TRUE(
+      store.SetString(platform::RegRoot::LocalMachine, kProductUninstallKey, "UninstallString", uninstaller)
+          .Ok());
+  QProcess* setup = m_sandbox.StartProgram(m_package + "setup", {"debug"});
+  ASSERT_TRUE(WaitForLog("Uninstall not started:"));
+
+  // The message is the installer's one window; the wizard never shows.
+  QString message;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList windows = VisibleWindowsOf(setup);
+        message = windows.size() == 1 ? windows.first() : QString();
+        return !message.isEmpty();
+      },
+      kWaitMs))
+      << "no message";
+  EXPECT_TRUE(WizardWindow().isEmpty());
+  EXPECT_EQ(setup->state(), QProcess::Running) << "the installer did not wait for the message";
+  X({"windowfocus", "--sync", message});
+  X({"key", "Return"});
+  ASSERT_TRUE(setup->waitForFinished(kWaitMs)) << "the installer stays";
+  EXPECT_EQ(setup->exitCode(), 0);
+  EXPECT_TRUE(WaitForLog("Destory Setup"));
+  EXPECT_FALSE(Log().contains("Switch Step:1")) << Log().toStdString();
+
+  // Nothing installed; the registration as it was.
+  EXPECT_FALSE(QFileInfo::exists(platform::ProgramFilesFolder() + kStartMenuFolder));
+  EXPECT_FALSE(QFileInfo::exists(platform::SystemFolder() + kUninstallListFile));
+  QList<platform::RegValue> values;
+  ASSERT_TRUE(store.ListValues(platform::RegRoot::LocalMachine, kProductUninstallKey, &values).Ok());
+  ASSERT_EQ(values.size(), 1);
+  EXPECT_EQ(values[0].strData, uninstaller);
+}
+
 TEST_F(SetupEndToEndTest, EscapeAndEnterLeaveTheWizardOnItsStep) {
   QProcess* setup = StartWizard();
   PressClosingKeys();
