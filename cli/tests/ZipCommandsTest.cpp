@@ -80,6 +80,17 @@ TEST_F(ZipCommands, FailureLinesShowTheStoredNameWithControlCharactersEscaped) {
   EXPECT_FALSE(list.out.contains('\x1b'));
 }
 
+TEST_F(ZipCommands, AnItemWithoutANameIsReportedAndTheOthersExtracted) {
+  const QString archive = m_env.Path("p.zip");
+  ASSERT_TRUE(WriteZipFixture(archive, {Item("", "no name"), Item("ok.txt", "ok")}));
+  const QString target = m_env.Path("out");
+  const WenloRun run = Wenlo({"zip", "extract", archive, target});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, QString("0\t\tcannot create\n"));
+  EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"ok.txt"});
+}
+
 TEST_F(ZipCommands, AnArchiveThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {
   QList<ZipFixtureItem> items = {Item("small.txt", "s")};
   for (int i = 0; i < 1200; ++i) {
