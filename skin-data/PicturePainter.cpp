@@ -679,16 +679,52 @@ QImage PicturePainter::UninstallPage(int resourceId) const {
   return image.convertToFormat(QImage::Format_RGB888);
 }
 
+namespace {
+
+// The icon's shapes on a 32-unit square, drawn in this order.
+struct IconShape {
+  QRectF rect;
+  double radius;
+  QColor fill;
+};
+
+QList<IconShape> ProductIconShapes() {
+  return {{QRectF(1, 1, 30, 30), 7, kHeader},
+          {QRectF(7, 7, 18, 4.5), 1.5, kAccent},
+          {QRectF(13.75, 7, 4.5, 18), 1.5, kAccent}};
+}
+
+}  // namespace
+
 QImage PicturePainter::ProductIcon(int size) const {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   Prepare(painter);
   const double u = size / 32.0;
-  FillRound(painter, QRectF(u, u, 30 * u, 30 * u), 7 * u, kHeader);
-  FillRound(painter, QRectF(7 * u, 7 * u, 18 * u, 4.5 * u), 1.5 * u, kAccent);
-  FillRound(painter, QRectF(13.75 * u, 7 * u, 4.5 * u, 18 * u), 1.5 * u, kAccent);
+  for (const IconShape& shape : ProductIconShapes()) {
+    const QRectF& r = shape.rect;
+    FillRound(painter, QRectF(r.x() * u, r.y() * u, r.width() * u, r.height() * u), shape.radius * u,
+              shape.fill);
+  }
   return image;
+}
+
+QByteArray PicturePainter::ProductIconSvg() {
+  QString svg = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n");
+  for (const IconShape& shape : ProductIconShapes()) {
+    svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+               .arg(shape.rect.x())
+               .arg(shape.rect.y())
+               .arg(shape.rect.width())
+               .arg(shape.rect.height())
+               .arg(shape.radius)
+               .arg(shape.fill.name());
+  }
+  svg += QStringLiteral("</svg>\n");
+  return svg.toUtf8();
 }
 
 namespace {

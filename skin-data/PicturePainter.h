@@ -3,6 +3,7 @@
 #include "skin-data/FontFaces.h"
 #include "skin-data/SkinLayout.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
@@ -52,8 +53,10 @@ class PicturePainter {
   QImage UninstallPage(int resourceId) const;
   QImage ScrollStrip(int tile, StripTone tone = StripTone::kLight) const;
 
-  // The product's icon: a red T on the dark frame colour.
+  // The product's icon: a red T on the dark frame colour, as a picture and as the same
+  // drawing in SVG for the desktop's icon theme.
   QImage ProductIcon(int size) const;
+  static QByteArray ProductIconSvg();
 
  private:
   void DrawHeader(QPainter& painter, int width, int height, double scale) const;

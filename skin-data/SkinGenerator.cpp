@@ -289,6 +289,21 @@ bool SkinGenerator::WriteResources(const PicturePainter& painter) {
   return true;
 }
 
+bool SkinGenerator::WriteThemeIcons(const PicturePainter& painter) {
+  // The product icon in the desktop's icon theme, named by the application id.
+  const QString name = QStringLiteral("apps/io.tarvik.Wenlo");
+  if (!WriteBytes("icons/hicolor/scalable/" + name + ".svg", PicturePainter::ProductIconSvg())) {
+    return false;
+  }
+  for (const int size : {48, 128, 256}) {
+    if (!WritePicture(QStringLiteral("icons/hicolor/%1x%1/").arg(size) + name + ".png",
+                      painter.ProductIcon(size))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
   m_options = options;
   m_files.clear();
@@ -311,7 +326,7 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
                   WriteFonts("program/", {kFontCondensed, kFontCondensedBold, kFontBody}) &&
                   WriteSetup(documents, painter) &&
                   WriteFonts("setup/", {kFontCondensed, kFontCondensedBold, kFontBody, kFontSlab}) &&
-                  WriteResources(painter);
+                  WriteResources(painter) && WriteThemeIcons(painter);
   if (!ok) {
     *error = m_strError;
     return false;
@@ -325,7 +340,7 @@ void SkinGenerator::RemoveStaleFiles() const {
   // whole skin was written, so a refused run leaves the earlier skin as it was.
   const QSet<QString> written(m_files.cbegin(), m_files.cend());
   const QString root = m_options.strOutDir + '/';
-  for (const char* folder : {"program", "setup", "resources"}) {
+  for (const char* folder : {"program", "setup", "resources", "icons"}) {
     for (QDirIterator it(root + folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
       const QString path = it.next();
       if (!written.contains(path.mid(root.size()))) {

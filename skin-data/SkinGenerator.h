@@ -23,6 +23,7 @@ struct GeneratorOptions {
 //               Lang/<language>/..., Skins/<resolution>/..., Skins/PopDlg/..., Fonts/)
 //   setup/      the installer's own skin and "Setup/unist/<language>/" uninstall lists
 //   resources/  pictures the programs carry inside their program files
+//   icons/      the product icon for the desktop's icon theme (hicolor/<size>/apps/)
 class SkinGenerator {
  public:
   bool Run(const GeneratorOptions& options, QString* error);
@@ -44,6 +45,7 @@ class SkinGenerator {
   bool WriteProgramPictures(const PicturePainter& painter);
   bool WriteSetup(const SkinDocuments& documents, const PicturePainter& painter);
   bool WriteResources(const PicturePainter& painter);
+  bool WriteThemeIcons(const PicturePainter& painter);
   bool WriteFonts(const QString& folder, const QStringList& names);
   void RemoveStaleFiles() const;
 

@@ -18,6 +18,7 @@
 #include <QRawFont>
 #include <QRect>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -637,7 +638,7 @@ TEST(GeneratedSkin, UninstallListsCarryTextsAndPlacesInEveryLanguage) {
     const QString path = SetupSkin() + "Setup/unist/" + language + "uninsTarvik Wenlo.dat";
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     const CIniFile list(path);
-    for (const char* key : {"1", "2", "3", "YES", "NO", "OK"}) {
+    for (const char* key : {"1", "2", "3", "4", "YES", "NO", "OK"}) {
       EXPECT_FALSE(list.ReadString("STRING", key, "").isEmpty()) << path.toStdString() << " STRING/" << key;
     }
     for (const char* key : {"TITLE", "MAIN", "CLOSE", "YES", "NO", "OK"}) {
@@ -671,6 +672,31 @@ TEST(GeneratedSkin, ResourcePicturesHaveTheirFixedSizes) {
   for (const Picture& picture : pictures) {
     EXPECT_EQ(PictureSize(folder + picture.file), picture.size) << picture.file;
   }
+}
+
+TEST(GeneratedSkin, ThemeIconsHaveTheirSizesAndATransparentCorner) {
+  const QString folder = Folder("TARVIK_SKIN_DIR") + "icons/hicolor/";
+  for (const int size : {48, 128, 256}) {
+    const QImage icon(folder + QStringLiteral("%1x%1/apps/io.tarvik.Wenlo.png").arg(size));
+    ASSERT_EQ(icon.size(), QSize(size, size)) << size;
+    // A square picture with a rounded frame: the desktop shows what lies behind its corner.
+    EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << size;
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255) << size;
+  }
+  QFile svg(folder + "scalable/apps/io.tarvik.Wenlo.svg");
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  QXmlStreamReader reader(&svg);
+  ASSERT_TRUE(reader.readNextStartElement());
+  EXPECT_EQ(reader.name(), QStringLiteral("svg"));
+  EXPECT_EQ(reader.attributes().value("viewBox"), QStringLiteral("0 0 32 32"));
+  int shapes = 0;
+  while (reader.readNextStartElement()) {
+    ++shapes;
+    reader.skipCurrentElement();
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  EXPECT_EQ(shapes, 3);
 }
 
 TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
@@ -730,7 +756,8 @@ TEST(GeneratedSkin, UninstallTextsFitTheirPlacesInFacesThatDrawThem) {
   const QStringList families = QFontDatabase::families();
   for (const QString& language : LanguageFolders(false)) {
     const CIniFile list(SetupSkin() + "Setup/unist/" + language + "uninsTarvik Wenlo.dat");
-    const QList<QPair<const char*, const char*>> texts{{"TITLE", "2"}, {"MAIN", "1"}, {"MAIN", "3"}};
+    const QList<QPair<const char*, const char*>> texts{
+        {"TITLE", "2"}, {"MAIN", "1"}, {"MAIN", "3"}, {"MAIN", "4"}};
     for (const auto& [place, key] : texts) {
       const QStringList fields = list.ReadString("BUTTONPOS", place, "").split(',');
       ASSERT_EQ(fields.size(), 7) << language.toStdString() << place;
