@@ -1,12 +1,23 @@
 // The main program "Tarvik Wenlo".
 #include <QDialog>
+#include <QGuiApplication>
+#include <QIcon>
 
 #include "app/ui/CConfigApp.h"
 #include "app/ui/CConfigDlg.h"
+#include "common/platform/KnownFolders.h"
 
 int main(int argc, char** argv) {
+  // The app id names the installed desktop file, so that docks find its name and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.tarvik.Wenlo"));
+  // X11's window class follows the name, which otherwise comes from argv[0]: started
+  // through /usr/bin/tarvik-wenlo or from its folder, the window keeps one class.
+  QCoreApplication::setApplicationName(QStringLiteral("Tarvik Wenlo"));
   CConfigApp app(argc, argv);
   app.SetMainWindowFactory([](const QString& resolutionFolder, int languageIndex) {
+    // The application exists by now: the icon theme can be asked.
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("io.tarvik.Wenlo"), QIcon(platform::ExeFolder() + QStringLiteral("Config.ico"))));
     auto window = std::make_unique<CConfigDlg>();
     window->SetResolutionFolder(resolutionFolder);
     window->SetLanguageIndex(languageIndex);
