@@ -1,5 +1,15 @@
 #include "app/core/CatalogRefresh.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/core/CatalogSignature.h"
+#include "app/core/CatalogSignatureCheck.h"
+
 bool DownloadFailed(bool bAttempted, QStringView result) { return bAttempted && result != u"Success"; }
 
 QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed) {
@@ -15,4 +25,72 @@ QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed) {
 QString DownloadFailureText(const QString& message, const QString& marker) {
   QString text = message;
   return text.replace(QLatin1String("%d"), marker);
+}
+
+namespace {
+
+constexpr char kSuccess[] = "Success";
+
+// A hidden name beside PATH for a download that is not yet trusted.
+QString Unverified(const QString& path, const char* suffix) {
+  const QFileInfo info(path);
+  return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1String(suffix) +
+         QStringLiteral(".unverified");
+}
+
+QByteArray ReadCapped(const QString& path, qint64 cap) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.read(cap + 1) : QByteArray();
+}
+
+}  // namespace
+
+CatalogTrust CatalogTrustFor(const QString& programFolder, const QString& dataFolder) {
+  QString folder = programFolder;
+  if (!folder.isEmpty() && !folder.endsWith(u'/')) {
+    folder += u'/';
+  }
+  return {ReadCatalogKeys(folder + QLatin1String(kCatalogKeysFile)),
+          dataFolder + QLatin1String(kCatalogStateFile)};
+}
+
+QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, const QString& path,
+                           const CatalogTrust& trust, qint64 now) {
+  if (!trust.keys.bRequiresSignatures) {
+    return download(url, path, 0);
+  }
+  const QString catalogPath = Unverified(path, "");
+  const QString signaturePath = Unverified(path, kCatalogSignatureSuffix);
+  const auto cleanUp = qScopeGuard([&] {
+    QFile::remove(catalogPath);
+    QFile::remove(signaturePath);
+  });
+
+  const QString catalogResult = download(url, catalogPath, 0);
+  if (catalogResult != QLatin1String(kSuccess)) {
+    return catalogResult;
+  }
+  const QString signatureResult =
+      download(url + QLatin1String(kCatalogSignatureSuffix), signaturePath, kMaxCatalogSignatureSize);
+  if (signatureResult != QLatin1String(kSuccess)) {
+    return QStringLiteral("Signature: %1")
+        .arg(signatureResult.isEmpty() ? QStringLiteral("no answer") : signatureResult);
+  }
+  const QString fileName = QFileInfo(path).fileName();
+  const CatalogCheck check = CheckCatalogSignature(
+      fileName, catalogPath, ReadCapped(signaturePath, kMaxCatalogSignatureSize), trust.keys.keys, now,
+      CatalogSignatureState::Load(trust.statePath).Earlier(fileName));
+  if (!check.ok) {
+    return QStringLiteral("Signature refused: %1").arg(check.message);
+  }
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(catalogPath).toStdString(), QFile::encodeName(path).toStdString(),
+                          error);
+  if (error) {
+    return QStringLiteral("Write Error: %1").arg(QString::fromStdString(error.message()));
+  }
+  // The catalog is in place; a state file that cannot be written only forgets this
+  // serial, so the next check compares with an older one.
+  RecordAcceptedCatalog(trust.statePath, check.signature);
+  return QLatin1String(kSuccess);
 }

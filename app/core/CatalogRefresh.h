@@ -3,7 +3,12 @@
 #include <QString>
 #include <QStringView>
 
-// What the main window decides after the two catalog downloads at start.
+#include <functional>
+
+#include "app/core/CatalogSignatureKeys.h"
+
+// What the main window decides after the two catalog downloads at start, and the
+// download-and-replace step of each catalog file.
 
 // A download that was made counts as failed unless its result text is "Success". That
 // includes an empty result, which the download leaves when no connection could be made:
@@ -18,3 +23,23 @@ QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed);
 
 // The popup's extra text: MESSAGE with every "%d" replaced by MARKER.
 QString DownloadFailureText(const QString& message, const QString& marker);
+
+// Downloads URL into PATH and returns the download's result text ("Success" when PATH is
+// fresh). MAXBYTES caps the body; 0 leaves the caller's own cap for catalog files.
+using CatalogDownload = std::function<QString(const QString& url, const QString& path, qint64 maxBytes)>;
+
+// The maker's keys of the program folder and where the accepted serials are kept.
+struct CatalogTrust {
+  CatalogKeyFile keys;
+  QString statePath;
+};
+CatalogTrust CatalogTrustFor(const QString& programFolder, const QString& dataFolder);
+
+// Brings the catalog file at PATH up to date from URL. When TRUST requires no signatures
+// this is the download itself. Otherwise the file and its signature (URL + ".sig", at most
+// 64 KiB) are fetched under hidden names beside PATH, and only a file whose signature
+// passes the check at NOW (seconds since the epoch) replaces PATH, whose serial is then
+// recorded; on any failure PATH stays as it was and nothing is left beside it. Returns
+// "Success" or why the refresh failed (a download's result text, or the refusal).
+QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, const QString& path,
+                           const CatalogTrust& trust, qint64 now);

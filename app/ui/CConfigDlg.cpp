@@ -170,13 +170,13 @@ void CConfigDlg::OnInitDialog() {
 // Downloads URL into PATH with an invisible download window that runs by itself; the
 // result text ("Success" when PATH is fresh). A download window lives for one download,
 // so each file gets its own and no result of an earlier one is read by mistake.
-QString CConfigDlg::DownloadFile(const QString& url, const QString& path) {
+QString CConfigDlg::DownloadFile(const QString& url, const QString& path, qint64 nMaxBytes) {
   DlgDownload download(this);
   download.SetUrl(url);
   download.SetSavePath(path);
   download.SetAutoRun(true);
   // The catalog files are read into memory afterwards: a body past the cap fails.
-  download.Driver().SetMaxBodySize(kMaxInMemoryDownload);
+  download.Driver().SetMaxBodySize(nMaxBytes > 0 ? nMaxBytes : kMaxInMemoryDownload);
   download.DoModal();
   return download.Result();
 }
@@ -185,14 +185,21 @@ void CConfigDlg::RefreshCatalog(const QString& dataFolder) {
   XmlTree& strings = CurrentSkinSet().Strings();
   // In debug mode the catalog already in the data folder is used as it stands.
   const bool bCatalogAttempted = !IsDebugMode();
+  // With the maker's keys in the program folder a file only counts as downloaded when its
+  // signature passes; otherwise the earlier file stays.
+  const CatalogTrust trust = CatalogTrustFor(m_strProgramFolder, dataFolder);
+  const CatalogDownload download = [this](const QString& url, const QString& path, qint64 nMaxBytes) {
+    return DownloadFile(url, path, nMaxBytes);
+  };
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
   QString catalogResult;
   if (bCatalogAttempted) {
-    catalogResult = DownloadFile(SkinText(strings, kSectionMain, kCsvLink),
-                                 dataFolder + QLatin1String(kDeviceCatalogFile));
+    catalogResult = RefreshCatalogFile(download, SkinText(strings, kSectionMain, kCsvLink),
+                                       dataFolder + QLatin1String(kDeviceCatalogFile), trust, now);
   }
   const bool bCatalogFailed = DownloadFailed(bCatalogAttempted, catalogResult);
-  const QString updateResult = DownloadFile(SkinText(strings, kSectionMain, kCsvUpdateLink),
-                                            dataFolder + QLatin1String(kUpdateInfoFile));
+  const QString updateResult = RefreshCatalogFile(download, SkinText(strings, kSectionMain, kCsvUpdateLink),
+                                                  dataFolder + QLatin1String(kUpdateInfoFile), trust, now);
   const bool bUpdateFailed = DownloadFailed(true, updateResult);
 
   const QString marker = DownloadFailureMarker(bCatalogFailed, bUpdateFailed);

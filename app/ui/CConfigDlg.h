@@ -88,7 +88,8 @@ class CConfigDlg : public CBaseDlg {
   void PaintButtonPictures();
   void PaintNoDeviceText();
   void CreateButtons();
-  QString DownloadFile(const QString& url, const QString& path);
+  // NMAXBYTES caps the body; 0 is the cap for catalog files.
+  QString DownloadFile(const QString& url, const QString& path, qint64 nMaxBytes = 0);
   void RefreshCatalog(const QString& dataFolder);
   void ReadCatalog(const QString& dataFolder);
   void CreateDevicePanel();
