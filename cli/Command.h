@@ -28,6 +28,8 @@ const Command& CommandNamed(std::span<const Command> group, const char* words);
 // The groups of commands; each is defined by the file that implements it.
 std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();
+// Before CatalogCommands: "catalog sign" and the others must not be read as "catalog FILE".
+std::span<const Command> CatalogSigningCommands();
 std::span<const Command> IniCommands();
 std::span<const Command> XmlCommands();
 std::span<const Command> NetCommands();

@@ -9,6 +9,7 @@ using CommandGroup = std::span<const Command> (*)();
 
 const CommandGroup kGroups[] = {
     RegistryCommands,
+    CatalogSigningCommands,
     CatalogCommands,
     IniCommands,
     XmlCommands,
