@@ -204,6 +204,14 @@ TEST(OpenInBrowser, HandsTheUrlAsOneArgumentToTheBrowser) {
        "/usr/bin/firefox"},
       {"empty url", nullptr, "", ""},
       {"url that reads as an option", nullptr, "--version", ""},
+      {"scheme in capitals", nullptr, "HTTPS://Example.com/update", "xdg-open"},
+      {"local file address", nullptr, "file:///etc/passwd", ""},
+      {"local path", nullptr, "/home/user/Desktop/run.desktop", ""},
+      {"relative path", nullptr, "update.sh", ""},
+      {"other scheme", nullptr, "smb://server/share/setup", ""},
+      {"script scheme", nullptr, "javascript:alert(1)", ""},
+      {"web scheme without a host", nullptr, "http:///etc/passwd", ""},
+      {"leading blank", nullptr, " http://example.com/", ""},
   };
   for (const auto& c : cases) {
     if (c.browser == nullptr) {

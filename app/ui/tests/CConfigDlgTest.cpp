@@ -122,6 +122,23 @@ TEST_F(ConfigDlg, MenuChoicesOpenTheirAddressesAndQuitEndsTheWindow) {
   EXPECT_EQ(dlg->result(), int(QDialog::Accepted));
 }
 
+TEST_F(ConfigDlg, AnUpdateAddressThatIsNoWebPageIsNotOpened) {
+  // DownloadInfo.csv arrives over plain HTTP: whatever it names must not reach the
+  // desktop's handler for local files or other schemes.
+  for (const QByteArray address : {"file:///etc/passwd", "/usr/bin/xterm", "smb://server/share"}) {
+    SCOPED_TRACE(address.constData());
+    m_launcher.started.clear();
+    Serve(kCatalog, 200, "1.2," + address + "\r\n", 200);
+    qputenv("BROWSER", "/usr/bin/test-browser");
+    auto dlg = Start();
+    ASSERT_EQ(dlg->UpdateUrl(), QString::fromLatin1(address));
+    dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdUpdate) << 16);
+    qunsetenv("BROWSER");
+    EXPECT_EQ(m_launcher.started.size(), 1)
+        << "only the tray program: " << m_launcher.started.join('|').toStdString();
+  }
+}
+
 TEST_F(ConfigDlg, TheVersionChoiceShowsTheProgramVersion) {
   Serve(kCatalog, 200, kUpdateInfo, 200);
   auto dlg = Start();
