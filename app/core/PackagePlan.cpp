@@ -36,10 +36,6 @@ QString PackageProgramName(const DEVICE_INFO& d, PackageMode mode) {
   return DeviceTextOf(d.szInstallExe);
 }
 
-QString PackageFolder(const DEVICE_INFO& d) {
-  return platform::TempFolder() + DeviceFolderName(DeviceTextOf(d.szName)) + '/';
-}
-
 QString PrivatePackageFolder(const DEVICE_INFO& d) {
   const QString root = platform::TempFolder() + QStringLiteral("tarvik-packages-%1").arg(::getuid());
   if (!platform::EnsurePrivateFolder(root)) {

@@ -26,9 +26,6 @@ QString PackageUrl(const DEVICE_INFO& d, PackageMode mode);
 // The program inside the package that MODE runs, as the catalog names it.
 QString PackageProgramName(const DEVICE_INFO& d, PackageMode mode);
 
-// The temporary folder of the device's packages, ending in "/": the platform's
-// temporary folder + the device name as one folder name.
-QString PackageFolder(const DEVICE_INFO& d);
 // The package folder of the device inside the user's private package folder (the
 // platform's temporary folder + "tarvik-packages-" + the user id, mode 0700, owned by
 // the user and no link), ending in "/"; empty when that folder cannot be made or is not

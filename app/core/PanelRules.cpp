@@ -65,32 +65,3 @@ bool IsNewerVersion(const QString& installed, const QString& latest) {
     b = pb.rest;
   }
 }
-
-double ReadDecimalVersion(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && text.at(i).isSpace()) {
-    ++i;
-  }
-  const qsizetype start = i;
-  if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-    ++i;
-  }
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == u'.' && !point) {
-      point = true;
-    } else if (c < u'0' || c > u'9') {
-      break;
-    }
-  }
-  bool ok = false;
-  const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
-  return ok ? value : 0.0;
-}
-
-bool IsUpdateItemEnabled(const QString& latestVersion, const QString& softwareVersion) {
-  const double latest = ReadDecimalVersion(latestVersion);
-  const double current = ReadDecimalVersion(softwareVersion);
-  return latest == 0.0 || latest > current;
-}

@@ -24,12 +24,3 @@ ButtonStates ComputeButtonStates(const DEVICE_INFO& d, bool debug);
 // comparing dotted decimal texts part by part as integers (1.10 is newer than 1.9).
 // A text that runs out of parts repeats its last part.
 bool IsNewerVersion(const QString& installed, const QString& latest);
-
-// The leading decimal number of TEXT with at most one point (1.2.3 reads as 1.2);
-// 0 when TEXT does not start with a number.
-double ReadDecimalVersion(const QString& text);
-
-// The menu's update item stays enabled unless the update information names a
-// version (not 0) that is not above the running program's version, both read as
-// decimal numbers.
-bool IsUpdateItemEnabled(const QString& latestVersion, const QString& softwareVersion);

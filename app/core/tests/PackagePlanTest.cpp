@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include "app/core/PackagePlan.h"
 #include "common/platform/FolderTree.h"
 #include "tests/support/QtPrinters.h"
@@ -199,7 +201,8 @@ TEST_F(ProgramSplitTest, UninstallPrefersTheInstallShieldFolderOfTheLastProgramF
 class PackageFoldersTest : public IsolatedTest {};
 
 TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
-  const QString temp = m_env.Path("tmp/");
+  // The user's private package folder inside the temporary folder.
+  const QString temp = m_env.Path("tmp/") + QString("tarvik-packages-%1/").arg(::getuid());
   const struct {
     const char* name;
     const char* folder;
@@ -219,12 +222,12 @@ TEST_F(PackageFoldersTest, KeepHostileDeviceNamesInsideTheirFolder) {
   for (const auto& c : cases) {
     DEVICE_INFO d{};
     SetDeviceText(d.szName, QString::fromLatin1(c.name));
-    EXPECT_EQ(PackageFolder(d), temp + c.folder) << c.name;
+    EXPECT_EQ(PrivatePackageFolder(d), temp + c.folder) << c.name;
     EXPECT_EQ(PictureFolder("/data/", d), QString("/data/") + c.folder) << c.name;
   }
   DEVICE_INFO d{};
   SetDeviceText(d.szName, u"M");
-  EXPECT_EQ(PackageFile(PackageFolder(d), "http://h/p/m.zip"), temp + "M/Setup.zip");
+  EXPECT_EQ(PackageFile(PrivatePackageFolder(d), "http://h/p/m.zip"), temp + "M/Setup.zip");
   EXPECT_EQ(PictureFile("/data/M/", "Big", "http://h/b.png"), "/data/M/Big.png");
 }
 
@@ -237,7 +240,7 @@ TEST_F(PackageFoldersTest, CreatingAndDeletingAHostileDevicesFolderTouchesNothin
     SCOPED_TRACE(name);
     DEVICE_INFO d{};
     SetDeviceText(d.szName, QString::fromLatin1(name));
-    const QString folder = PackageFolder(d);
+    const QString folder = PrivatePackageFolder(d);
     ASSERT_TRUE(platform::CreateFolderTree(folder));
     ASSERT_TRUE(WriteTestFile(folder + "Setup.zip", "zip"));
     EXPECT_TRUE(platform::DeleteFolderTree(folder));

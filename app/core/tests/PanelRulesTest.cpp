@@ -34,23 +34,6 @@ TEST(IsNewerVersion, ComparesDottedPartsAsNumbers) {
   }
 }
 
-TEST(IsUpdateItemEnabled, DisablesOnlyWhenTheListedVersionIsNotAbove) {
-  const struct {
-    const char* latest;
-    const char* current;
-    bool enabled;
-  } cases[] = {
-      {"1.2", "1.2", false}, {"1.3", "1.2", true},  {"0", "1.2", true},
-      {"", "1.2", true},     {"1.9", "1.10", true}, {"1.2.9", "1.2", false},
-      {"abc", "1.0", true},  {"1.0", "", true},     {"1.1", "2", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(IsUpdateItemEnabled(c.latest, c.current), c.enabled) << c.latest << " vs " << c.current;
-  }
-  EXPECT_DOUBLE_EQ(ReadDecimalVersion("1.2.3"), 1.2);
-  EXPECT_DOUBLE_EQ(ReadDecimalVersion(" 3.5x"), 3.5);
-}
-
 struct DeviceState {
   const char* name;
   qint32 connected;

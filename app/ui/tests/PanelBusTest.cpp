@@ -108,21 +108,32 @@ TEST_F(ConfigDlg, LinkReportsForOtherDevicesOrWithOtherCodesChangeNothing) {
                   .SetString(platform::RegRoot::LocalMachine,
                              QString::fromUtf16(kUninstallKey) + "\\DemoMouse", "DisplayVersion", "1.0")
                   .Ok());
-  Serve(kCatalog, 200, kUpdateInfo, 200);
+  // A second catalog device, not listed, whose report marks the end of the messages.
+  constexpr quint32 kPad = 0x2516u | (0x0030u << 16);
+  Serve(kCatalog + "Demo Pad,2516,0030,0,Mouse,DemoPad,1.0\r\n", 200, kUpdateInfo, 200);
   auto dlg = Start();
-  DEVICE_INFO* mouse = dlg->DevicePanel()->RowRecord(0);
+  CDeviceListDlg* panel = dlg->DevicePanel();
+  DEVICE_INFO* mouse = panel->RowRecord(0);
   ASSERT_NE(mouse, nullptr);
+  const DEVICE_INFO* pad = nullptr;
+  for (const auto& d : panel->Devices()) {
+    pad = d->nPid == 0x0030 ? d.get() : pad;
+  }
+  ASSERT_NE(pad, nullptr);
   const quint32 id = platform::RegisterMessage("TARVIK_DEV_SYNC");
-  // Each of these goes over the bus; a final report that does count shows all have
-  // been handled in order.
-  ASSERT_TRUE(platform::Broadcast(id, 1 | (1u << 16), 0x2516u | (0x0028u << 16)));  // another device
-  ASSERT_TRUE(platform::Broadcast(id, 2 | (1u << 16), kMouse));                     // the panel's own toggle
-  ASSERT_TRUE(platform::Broadcast(id, 3 | (1u << 16), kMouse));                     // an unknown code
-  ASSERT_TRUE(platform::Broadcast(platform::RegisterMessage("TARVIK_OTHER"), 1 | (1u << 16), kMouse));
-  EXPECT_EQ(mouse->bLinkKnown, 0);
-  ASSERT_TRUE(platform::Broadcast(id, 1, kMouse));  // link off
-  ASSERT_TRUE(QTest::qWaitFor([&] { return mouse->bLinkKnown != 0; }, kWaitMs));
-  EXPECT_EQ(mouse->bLinkOn, 0);
+  ASSERT_TRUE(platform::Broadcast(id, 1 | (1u << 16), kMouse));  // link on
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mouse->bLinkKnown != 0 && mouse->bLinkOn != 0; }, kWaitMs));
+
+  // Each of these would turn the mouse's link off if it counted.
+  ASSERT_TRUE(platform::Broadcast(id, 1, 0x2516u | (0x0028u << 16)));  // another device
+  ASSERT_TRUE(platform::Broadcast(id, 2, kMouse));                     // the panel's own toggle
+  ASSERT_TRUE(platform::Broadcast(id, 3, kMouse));                     // an unknown code
+  ASSERT_TRUE(platform::Broadcast(platform::RegisterMessage("TARVIK_OTHER"), 1, kMouse));
+  // The bus keeps the order of one sender's signals: once the pad's report arrived,
+  // all of the above have been handled.
+  ASSERT_TRUE(platform::Broadcast(id, 1 | (1u << 16), kPad));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pad->bLinkKnown != 0; }, kWaitMs));
+  EXPECT_EQ(mouse->bLinkOn, 1);
 }
 
 }  // namespace
