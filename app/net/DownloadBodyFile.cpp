@@ -1,6 +1,13 @@
 #include "app/net/DownloadBodyFile.h"
 
+#include <QFileInfo>
+
+#include "app/net/DiskSpace.h"
+
 namespace {
+
+// The file system is asked again after this much was written.
+constexpr qint64 kDiskCheckEvery = qint64(4) << 20;
 
 QString WriteErrorText(const QString& strPath, const QString& strReason) {
   return QStringLiteral("cannot write \"%1\": %2").arg(strPath, strReason);
@@ -10,6 +17,10 @@ QString WriteErrorText(const QString& strPath, const QString& strReason) {
 
 bool DownloadBodyFile::Open(const QString& strTargetPath) {
   m_strTargetPath = strTargetPath;
+  m_strFolder = QFileInfo(strTargetPath).absolutePath();
+  m_nUncheckedRoom = 0;
+  m_nStartRoom = -1;
+  m_nWritten = 0;
   const platform::FileWriteResult opened = m_file.Open(strTargetPath);
   if (!opened.Ok()) {
     m_strWriteError = WriteErrorText(strTargetPath, opened.message);
@@ -18,6 +29,9 @@ bool DownloadBodyFile::Open(const QString& strTargetPath) {
 }
 
 bool DownloadBodyFile::Write(const char* pData, size_t nSize) {
+  if (m_bKeepDiskMargin && !KeepsDiskMargin(qint64(nSize))) {
+    return false;
+  }
   const platform::FileWriteResult written = m_file.Write(pData, qsizetype(nSize));
   if (!written.Ok()) {
     m_strWriteError = WriteErrorText(m_strTargetPath, written.message);
@@ -26,6 +40,36 @@ bool DownloadBodyFile::Write(const char* pData, size_t nSize) {
   if (m_bDigest) {
     m_hash.addData(QByteArrayView(pData, qsizetype(nSize)));
   }
+  return true;
+}
+
+bool DownloadBodyFile::KeepsDiskMargin(qint64 nSize) {
+  if (m_nUncheckedRoom >= nSize) {
+    m_nUncheckedRoom -= nSize;
+    m_nWritten += nSize;
+    return true;
+  }
+  const std::optional<DiskSpace> space = QueryDiskSpace(m_strFolder);
+  if (!space.has_value()) {
+    // A file system that cannot tell its room is not held against the download.
+    m_nUncheckedRoom = std::max(kDiskCheckEvery, nSize) - nSize;
+    m_nWritten += nSize;
+    return true;
+  }
+  const qint64 margin = DiskMargin(space->nTotal);
+  // Never more than the room there was at the start, whatever the file system says
+  // later (space freed by others is not counted on).
+  if (m_nStartRoom < 0) {
+    m_nStartRoom = space->nAvailable - margin;
+  }
+  const qint64 room = std::min(space->nAvailable - margin, m_nStartRoom - m_nWritten);
+  if (room < nSize) {
+    m_strWriteError = WriteErrorText(
+        m_strTargetPath, QStringLiteral("the disk would have less than %1 MiB left").arg(margin >> 20));
+    return false;
+  }
+  m_nUncheckedRoom = std::max(std::min(room, kDiskCheckEvery), nSize) - nSize;
+  m_nWritten += nSize;
   return true;
 }
 

@@ -14,6 +14,10 @@ class DownloadBodyFile : public HttpBodySink {
  public:
   explicit DownloadBodyFile(bool bDigest) : m_bDigest(bDigest) {}
 
+  // Refuse every write that would leave the target's file system with less than
+  // DiskMargin free (see DiskSpace.h). Set before Open.
+  void SetKeepDiskMargin(bool bKeep) { m_bKeepDiskMargin = bKeep; }
+
   // Creates the file in the folder of STRTARGETPATH; false (with WriteError) when it cannot.
   bool Open(const QString& strTargetPath);
   bool Write(const char* pData, size_t nSize) override;
@@ -31,9 +35,18 @@ class DownloadBodyFile : public HttpBodySink {
   const QString& WriteError() const { return m_strWriteError; }
 
  private:
+  // Whether NSIZE more bytes leave the file system its margin.
+  bool KeepsDiskMargin(qint64 nSize);
+
   platform::PendingFile m_file;
   QString m_strTargetPath;
   QCryptographicHash m_hash{QCryptographicHash::Md5};
   bool m_bDigest;
+  bool m_bKeepDiskMargin = false;
+  // Bytes that may still be written before the file system is asked again.
+  qint64 m_nUncheckedRoom = 0;
+  qint64 m_nStartRoom = -1;  // free above the margin at the first write; -1 before
+  qint64 m_nWritten = 0;
+  QString m_strFolder;
   QString m_strWriteError;
 };

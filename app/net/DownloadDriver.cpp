@@ -103,6 +103,7 @@ void DownloadDriver::OnDestroy() {
 bool DownloadDriver::OpenBodyFile() {
   const bool digest = !m_bAutoRun || m_bMd5Wanted;
   m_strBody = std::make_unique<DownloadBodyFile>(digest);
+  m_strBody->SetKeepDiskMargin(m_bKeepDiskMargin);
   // Beside the target, so that the end is one rename; a manual download without a target
   // only needs a place for "Save" to copy from.
   const QString target =

@@ -67,6 +67,9 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   // Bodies longer than NBYTES (0: no limit) are refused as a failed download ("Read Error"),
   // for what callers keep in memory: the catalog files and the device pictures.
   void SetMaxBodySize(qint64 nBytes) { m_request.m_nMaxBodySize = nBytes; }
+  // A body that would leave the save path's file system with less than its margin free
+  // (DiskMargin in DiskSpace.h) ends as "Write Error", for downloads without a size cap.
+  void SetKeepDiskMargin(bool bKeep) { m_bKeepDiskMargin = bKeep; }
   // Why the last download failed, in words for people (a refused redirect, an answer that is
   // not HTTP, what kept the body from its file, ...); the result texts stay as they are.
   // Empty when there is nothing to add to the result.
@@ -131,4 +134,5 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   QTimer m_statisticsTimer;  // 100
   bool m_bDestroyed = false;
   bool m_bMd5Wanted = false;
+  bool m_bKeepDiskMargin = false;
 };

@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include "app/net/DiskSpace.h"
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
 #include "common/platform/SteadyClock.h"
@@ -518,3 +519,55 @@ TEST_F(DownloadDriverTest, TheBodyIsReadBackFromItsFileAndSavedAsACopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file system of 1 TiB on which the test decides what is free.
+qint64 g_nFreeBytes = 0;
+QString g_strAskedFolder;
+std::optional<DiskSpace> FakeDisk(const QString& folder) {
+  g_strAskedFolder = folder;
+  return DiskSpace{g_nFreeBytes, qint64(1) << 40};
+}
+
+}  // namespace
+
+TEST(DiskMargin, IsAQuarterGibibyteOrFivePercentOfASmallDisk) {
+  EXPECT_EQ(DiskMargin(qint64(1) << 40), qint64(256) << 20);
+  EXPECT_EQ(DiskMargin(qint64(10) << 30), qint64(256) << 20);
+  EXPECT_EQ(DiskMargin(qint64(1) << 30), (qint64(1) << 30) / 20);
+  EXPECT_EQ(DiskMargin(0), 0);
+}
+
+TEST_F(DownloadDriverTest, ABodyThatWouldFillTheDiskStopsAsAWriteErrorAndKeepsTheEarlierFile) {
+  SetDiskSpaceProbeForTesting(&FakeDisk);
+  // Room for half a megabyte above the margin.
+  g_nFreeBytes = (qint64(256) << 20) + (qint64(512) << 10);
+  m_server.SetReply("/large", {200, {}, QByteArray(8 << 20, 'l')});
+  m_server.SetReply("/small", {200, {}, QByteArray(100 << 10, 's')});
+  const struct {
+    const char* target;
+    const char* result;
+  } cases[] = {{"/large", "Write Error"}, {"/small", "Success"}};
+  for (const auto& c : cases) {
+    const QString path = m_env.Path("out/package.zip");
+    ASSERT_TRUE(WriteTestFile(path, "earlier file"));
+    DownloadDriver driver;
+    driver.SetUrl(m_server.Url(c.target));
+    driver.SetSavePath(path);
+    driver.SetKeepDiskMargin(true);
+    driver.SetAutoRun(true);
+    ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
+    EXPECT_EQ(driver.Result(), QString(c.result)) << c.target;
+    EXPECT_EQ(g_strAskedFolder, m_env.Path("out")) << c.target;
+    if (QByteArray(c.result) == "Success") {
+      EXPECT_EQ(ReadTestFile(path).size(), 100 << 10);
+    } else {
+      EXPECT_TRUE(driver.FailureReason().contains("less than 256 MiB left"))
+          << driver.FailureReason().toStdString();
+      EXPECT_EQ(ReadTestFile(path), QByteArray("earlier file"));
+    }
+    EXPECT_EQ(FolderEntries(m_env.Path("out")), QStringList{"package.zip"}) << c.target;
+  }
+  SetDiskSpaceProbeForTesting(nullptr);
+}
