@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QtMath>
 
 #include "app/core/AppFolders.h"
 #include "app/core/DebugMode.h"
@@ -10,6 +11,7 @@
 #include "app/core/PanelRules.h"
 #include "app/core/ProgramLaunch.h"
 #include "app/ui/CConfigDlg.h"
+#include "app/ui/DevicePicture.h"
 #include "app/ui/DlgDownload.h"
 #include "app/zip/ZipReader.h"
 #include "common/platform/FolderTree.h"
@@ -271,19 +273,56 @@ void CDeviceListDlg::RebuildList() {
   m_nSelected = std::min(m_nSelected, rows - 1);
   m_nSelected = std::max(m_nSelected, 0);
   SelectDevice(m_nSelected);
+  // A failed download of the device still listed stays on show: the user has not yet
+  // chosen between DOWNLOAD_AGAIN and ABORT. When its device dropped out, so does the
+  // failure.
+  if (m_bDownloadFailed && remembered != nullptr && RowRecord(m_nSelected) == remembered) {
+    SetActionButtonsEnabled(false);
+    ShowDownloadFailed();
+  } else {
+    m_bDownloadFailed = false;
+  }
   setVisible(rows > 0);
   emit rowsChanged(rows);
 }
 
 int CDeviceListDlg::LoadAllPictures(CLoadingDlg* popup) {
   const bool debug = IsDebugMode();
+  // One time budget for every picture download of this pass: a server that drips its
+  // pictures delays the rows by this much at most; what is still missing comes with
+  // the next rebuild.
+  m_pictureDeadline = QDeadlineTimer(m_nPictureTimeMs);
   for (const auto& d : m_devices) {
     RefreshInstallState(*d);
     if (IsListed(*d, debug)) {
       LoadDevicePictures(*d, popup);
+    } else {
+      // Only rows that show them keep pictures.
+      m_bigPictures.remove(d.get());
+      m_smallPictures.remove(d.get());
     }
   }
   return 0;
+}
+
+void CDeviceListDlg::FetchPicture(const QString& url, const QString& file, CLoadingDlg* popup) {
+  if (url.isEmpty() || FileExists(file) || m_pictureDeadline.hasExpired()) {
+    return;
+  }
+  DlgDownload download(this);
+  download.SetUrl(WithHttpScheme(url));
+  download.SetSavePath(file);
+  download.SetAutoRun(true);
+  // Pictures are kept in memory: the same cap as the catalog files, and no more time
+  // than is left of this pass's budget.
+  download.Driver().SetMaxBodySize(kMaxInMemoryDownload);
+  download.Driver().RequestInfo().m_nTimeout = int(std::max<qint64>(1, m_pictureDeadline.remainingTime()));
+  std::unique_ptr<PopupTarget> busy;
+  if (popup != nullptr) {
+    busy = std::make_unique<PopupTarget>(*popup);
+    download.SetLoadingDlg(busy.get());
+  }
+  download.DoModal();
 }
 
 void CDeviceListDlg::LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup) {
@@ -291,20 +330,15 @@ void CDeviceListDlg::LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup) {
   platform::CreateFolderTree(folder);
   const QString bigUrl = DeviceTextOf(d.szBigPicUrl);
   const QString big = PictureFile(folder, QStringLiteral("Big"), bigUrl);
-  if (!FileExists(big) && !bigUrl.isEmpty()) {
-    Download(WithHttpScheme(bigUrl), big, popup, false);
-  }
+  FetchPicture(bigUrl, big, popup);
   if (!m_bigPictures.contains(&d) && FileExists(big)) {
-    QImage picture;
-    if (picture.load(big)) {
+    if (QImage picture = LoadDevicePicture(big, ShownSize(m_rcBigPicture.size())); !picture.isNull()) {
       m_bigPictures.insert(&d, picture);
     }
   }
   const QString smallUrl = DeviceTextOf(d.szSmallPicUrl);
   const QString small = PictureFile(folder, QStringLiteral("Small"), smallUrl);
-  if (!FileExists(small) && !smallUrl.isEmpty()) {
-    Download(WithHttpScheme(smallUrl), small, popup, false);
-  }
+  FetchPicture(smallUrl, small, popup);
   if (!m_smallPictures.contains(&d)) {
     QString file = small;
     if (!FileExists(file)) {
@@ -314,29 +348,37 @@ void CDeviceListDlg::LoadDevicePictures(DEVICE_INFO& d, CLoadingDlg* popup) {
              : type == QLatin1String("Keyboard") ? skins + QStringLiteral("Keyboard.png")
                                                  : QString();
     }
-    QImage picture;
-    if (!file.isEmpty() && picture.load(file)) {
+    const QSize tile = m_pRowList != nullptr && m_pRowList->SlotCount() > 0
+                           ? m_pRowList->SlotButton(0)->size()
+                           : m_rcBigPicture.size();
+    if (QImage picture = file.isEmpty() ? QImage() : LoadDevicePicture(file, ShownSize(tile));
+        !picture.isNull()) {
       m_smallPictures.insert(&d, picture);
     }
   }
 }
 
-QString CDeviceListDlg::Download(const QString& url, const QString& path, CLoadingDlg* popup,
-                                 bool withSlider) {
+QSize CDeviceListDlg::ShownSize(QSize size) const {
+  // Sharp at the screen's scale: the picture keeps as many pixels as the screen shows.
+  const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
+  return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
+QString CDeviceListDlg::DownloadPackage(const QString& url, const QString& path) {
   DlgDownload download(this);
   download.SetUrl(url);
   download.SetSavePath(path);
   download.SetAutoRun(true);
+  // A package may be large, but never so large that the disk fills.
+  download.Driver().SetKeepDiskMargin(true);
   SliderTarget slider(*this);
-  std::unique_ptr<PopupTarget> busy;
-  if (withSlider) {
-    download.SetProgressBar(&slider);
-  }
-  if (popup != nullptr) {
-    busy = std::make_unique<PopupTarget>(*popup);
-    download.SetLoadingDlg(busy.get());
-  }
+  download.SetProgressBar(&slider);
+  // ABORT stays clickable while the rest of the program waits, as in a modal loop.
+  download.SetCancelButton(&m_buttons[kAbort]);
+  m_pPackageDownload = &download;
+  m_bPackageCancelled = false;
   download.DoModal();
+  m_pPackageDownload = nullptr;
   return download.Result();
 }
 
@@ -471,6 +513,13 @@ void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
 }
 
 void CDeviceListDlg::Abort() {
+  if (m_pPackageDownload != nullptr) {
+    // During a package download ABORT cancels it; RunPackage then goes back.
+    m_bPackageCancelled = true;
+    m_pPackageDownload->reject();
+    return;
+  }
+  m_bDownloadFailed = false;
   SetActionButtonsEnabled(true);
   SelectDevice(m_nSelected);
   SelectDevice(m_nSelected);
@@ -481,6 +530,7 @@ QString CDeviceListDlg::PackageFolderOf(const DEVICE_INFO& d) const { return Pri
 void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   const BusyScope busy(*this);
   const PackageMode mode = m_modes.Resolve(requested);
+  m_bDownloadFailed = false;
   SetActionButtonsEnabled(false);
   DEVICE_INFO* d = RowRecord(row);
   if (d == nullptr) {
@@ -492,11 +542,24 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   const QString file = folder.isEmpty() ? QString() : PackageFile(folder, PackageUrl(*d, mode));
   if (file.isEmpty() || !platform::CreateFolderTree(folder) ||
       (!FileExists(file) && !FetchPackage(PackageUrl(*d, mode), file)) || !PackageIsReady(*d, mode, file)) {
+    if (m_bPackageCancelled) {
+      // Cancelled by the user: back to where the action started, nothing kept.
+      m_bPackageCancelled = false;
+      platform::DeleteFolderTree(folder);
+      Abort();
+      return;
+    }
     ShowDownloadFailed();
     return;
   }
-  UnpackPackage(file, folder);
+  const bool unpacked = UnpackPackage(file, folder);
   const QString program = PackageProgramPath(folder, PackageProgramName(*d, mode));
+  // A package that is no archive is the program itself when the catalog names it so;
+  // it arrived without the execute bit, which it gets here, inside the private folder
+  // and after the digest check.
+  if (!unpacked && !program.isEmpty() && QFileInfo(program) == QFileInfo(file)) {
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   if (!program.isEmpty() && FileExists(program)) {
     RunAndWait(program, QString());
   }
@@ -507,7 +570,11 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
 
 bool CDeviceListDlg::FetchPackage(const QString& url, const QString& file) {
   ShowDownloadButtons(false, true);
-  const QString result = Download(WithHttpScheme(url), file, nullptr, true);
+  // The strip offers ABORT while the package comes.
+  m_buttons[kAbort].show();
+  m_buttons[kAbort].setEnabled(true);
+  const QString result = DownloadPackage(WithHttpScheme(url), file);
+  m_buttons[kAbort].hide();
   ShowDownloadButtons(false, false);
   if (result != QLatin1String("Success")) {
     QFile::remove(file);
@@ -529,6 +596,7 @@ bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& d, PackageMode mode, cons
 void CDeviceListDlg::ShowDownloadFailed() {
   // An error page that arrived in full has driven the slider to 100; a full bar beside
   // "failed" would read as success.
+  m_bDownloadFailed = true;
   SetSlider(0);
   ShowDownloadButtons(true, false);
   for (Button button : {kDownloadAgain, kAbort}) {
@@ -537,10 +605,11 @@ void CDeviceListDlg::ShowDownloadFailed() {
   }
 }
 
-void CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
+bool CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
   SetSlider(0);
   // A package that is not a zip archive (an installer program itself) has no items.
-  if (std::unique_ptr<ZipReader> zip = ZipReader::Open(file, folder); zip != nullptr) {
+  std::unique_ptr<ZipReader> zip = ZipReader::Open(file, folder);
+  if (zip != nullptr) {
     const int n = zip->Count();
     for (int i = 0; i < n; ++i) {
       ArchiveEntry entry;
@@ -551,6 +620,7 @@ void CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
     }
   }
   SetSlider(100);
+  return zip != nullptr;
 }
 
 void CDeviceListDlg::FirmwareUpdate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include "skin/widgets/CPngHSliderBar.h"
 
 class CBtnMenu;
+class DlgDownload;
 
 // The device panel: the catalog's devices that are plugged in or installed as a list
 // of tiles, the selected device's big picture, a progress slider and the nine action
@@ -52,6 +54,9 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // Where the picture cache lives (ends in "/"); the program's data folder unless a
   // test says.
   void SetDataFolder(const QString& folder) { m_strDataFolder = folder; }
+  // How long one pass over the rows may spend on picture downloads, all together.
+  static constexpr int kPictureTimeMs = 10000;
+  void SetPictureTimeLimit(int ms) { m_nPictureTimeMs = ms; }
 
   void RebuildList();
   void SelectDevice(int index);
@@ -104,7 +109,13 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void StartProgram();
   void Uninstall();
   void FirmwareUpdate();
-  QString Download(const QString& url, const QString& path, CLoadingDlg* popup, bool withSlider);
+  // Downloads a device picture into FILE unless it is there, capped in size and in
+  // the time left of this pass's picture budget.
+  void FetchPicture(const QString& url, const QString& file, CLoadingDlg* popup);
+  // SIZE in the screen's pixels.
+  QSize ShownSize(QSize size) const;
+  // Downloads a package with the slider as progress and ABORT as its cancel button.
+  QString DownloadPackage(const QString& url, const QString& path);
   QString PackageFolderOf(const DEVICE_INFO& d) const;
   void SetSlider(int value);
   void SendSync(quint32 wParam, quint32 lParam);
@@ -116,8 +127,9 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // already. False leaves the panel in the download-failed state.
   bool PackageIsReady(const DEVICE_INFO& d, PackageMode mode, const QString& file);
   void ShowDownloadFailed();
-  // Unpacks every item of the zip archive FILE into FOLDER, moving the slider.
-  void UnpackPackage(const QString& file, const QString& folder);
+  // Unpacks every item of the zip archive FILE into FOLDER, moving the slider; false
+  // when FILE is no zip archive.
+  bool UnpackPackage(const QString& file, const QString& folder);
 
   quint32 m_nSyncMessage = 0;
   // While an action or a rebuild runs its modal loops, a device change only notes that
@@ -125,6 +137,8 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // undo an action's button states half-way or rebuild the rows inside a rebuild.
   int m_nBusy = 0;
   bool m_bRebuildPending = false;
+  // The selected device's package download failed and DOWNLOAD_AGAIN / ABORT wait.
+  bool m_bDownloadFailed = false;
   DeviceList m_devices;
   CBtnMenu* m_pRowList = nullptr;
   bool m_bListBuilt = false;
@@ -142,4 +156,9 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   PackageModeMemory m_modes;
   QHash<const DEVICE_INFO*, QImage> m_bigPictures;
   QHash<const DEVICE_INFO*, QImage> m_smallPictures;
+  int m_nPictureTimeMs = kPictureTimeMs;
+  QDeadlineTimer m_pictureDeadline;
+  // The package download under way, which ABORT cancels; null when none runs.
+  DlgDownload* m_pPackageDownload = nullptr;
+  bool m_bPackageCancelled = false;
 };

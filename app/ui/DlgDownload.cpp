@@ -1,5 +1,6 @@
 #include "app/ui/DlgDownload.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "app/ui/DialogIds.h"
 #include "app/ui/DlgSetProxy.h"
+#include "app/ui/InputGate.h"
 
 namespace {
 
@@ -93,7 +95,17 @@ int DlgDownload::DoModal() {
   setAttribute(Qt::WA_DontShowOnScreen);
   setAttribute(Qt::WA_ShowWithoutActivating);
   OnInitDialog();
-  return exec();
+  if (m_pCancelButton == nullptr) {
+    return exec();
+  }
+  // A modal loop would hold back the cancel button's clicks too: the loop runs without
+  // modality and a gate lets user input reach that button only.
+  const InputGate gate(m_pCancelButton);
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  loop.exec(QEventLoop::DialogExec);
+  return result();
 }
 
 void DlgDownload::OnInitDialog() {

@@ -29,6 +29,10 @@ class DlgDownload : public QDialog {
   // Optional views of the percentage; null for none. They must outlive the download.
   void SetProgressBar(DownloadProgressBar* pProgressBar) { m_pProgressBar = pProgressBar; }
   void SetLoadingDlg(DownloadLoadingPopup* pLoadingDlg) { m_pLoadingDlg = pLoadingDlg; }
+  // A control of another window that keeps taking mouse and keys while the download
+  // runs (the caller cancels through it with reject()); every other window waits as in
+  // a modal loop. Null for none. It must outlive the download.
+  void SetCancelButton(QWidget* pButton) { m_pCancelButton = pButton; }
   int DoModal();
 
   // The driver owns the download's state; these read it.
@@ -52,6 +56,7 @@ class DlgDownload : public QDialog {
   DownloadDriver m_driver;
   DownloadProgressBar* m_pProgressBar = nullptr;
   DownloadLoadingPopup* m_pLoadingDlg = nullptr;
+  QWidget* m_pCancelButton = nullptr;
   QLineEdit* m_pUrlEdit;
   QLineEdit* m_pOffsetEdit;
   QLineEdit* m_pUserAgentEdit;

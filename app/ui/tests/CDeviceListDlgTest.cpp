@@ -1,7 +1,10 @@
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -9,7 +12,10 @@
 #include "app/core/InstallState.h"
 #include "app/core/PackageDigest.h"
 #include "app/core/PackagePlan.h"
+#include "app/net/DiskSpace.h"
+#include "app/net/DownloadDriver.h"
 #include "app/ui/CDeviceListDlg.h"
+#include "app/ui/DevicePicture.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/RegistryStore.h"
@@ -51,6 +57,39 @@ QByteArray ChildScript(const QString& name, const QStringList& args) {
 bool WriteProgram(const QString& path, const QByteArray& script) {
   return WriteTestFile(path, script) &&
          QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+// A picture file of FORMAT holding a plain picture of SIZE.
+QByteArray PictureBytes(QSize size, const char* format) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, format);
+  return bytes;
+}
+
+// A JPEG of a few hundred bytes whose frame header claims WIDTH x HEIGHT: a decoder
+// that trusts it fills the missing pixels in and hands over a picture of that size.
+QByteArray JpegClaiming(int width, int height) {
+  QByteArray bytes = PictureBytes(QSize(8, 8), "JPG");
+  const qsizetype frame = bytes.indexOf("\xFF\xC0");
+  if (frame < 0) {
+    return {};
+  }
+  // Marker, length (2), precision (1), then height and width, big-endian.
+  bytes[frame + 5] = char(height >> 8);
+  bytes[frame + 6] = char(height & 0xFF);
+  bytes[frame + 7] = char(width >> 8);
+  bytes[frame + 8] = char(width & 0xFF);
+  return bytes;
+}
+
+// A file system of 1 TiB that has G_FREE bytes left.
+qint64 g_nFreeBytes = 0;
+std::optional<DiskSpace> FakeDisk(const QString& /*folder*/) {
+  return DiskSpace{g_nFreeBytes, qint64(1) << 40};
 }
 
 }  // namespace
@@ -262,7 +301,7 @@ TEST_F(DeviceListDlg, ADeviceChangeDuringAnActionRebuildsTheRowsOnlyOnceItIsOver
 
   panel->ButtonAt(Btn::kInstall).click();
 
-  EXPECT_EQ(during, "p") << "the download's state holds";
+  EXPECT_EQ(during, "bp") << "the download's state holds";
   EXPECT_EQ(ButtonWord(*panel), "SUNF");
   const QList<QVariant> rebuilt{0u, 0u};
   EXPECT_EQ(syncs.count(rebuilt), 1) << "the rebuild came afterwards, once";
@@ -305,6 +344,27 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
   }
 }
 
+TEST_F(DeviceListDlg, AFailedDownloadStaysOnShowThroughADeviceChange) {
+  m_server.SetReply("/packages/Mouse.zip", HttpReply{404, {}, "gone"});
+  auto panel = Panel(Mouse());
+  // A device event inside the download's modal loop marks a rebuild that runs once
+  // the action is over, after the failure was shown.
+  QTimer::singleShot(0, panel.get(), [&] { panel->RebuildList(); });
+  panel->ButtonAt(Btn::kInstall).click();
+  EXPECT_EQ(ButtonWord(*panel), "abf");
+  EXPECT_FALSE(panel->RowList()->isEnabled());
+
+  // A device event while the failure is shown.
+  panel->RebuildList();
+  EXPECT_EQ(ButtonWord(*panel), "abf");
+  EXPECT_FALSE(panel->RowList()->isEnabled());
+
+  panel->ButtonAt(Btn::kAbort).click();
+  EXPECT_EQ(ButtonWord(*panel), "IF");
+  panel->RebuildList();
+  EXPECT_EQ(ButtonWord(*panel), "IF") << "after ABORT a rebuild shows the real state";
+}
+
 TEST_F(DeviceListDlg, APackageWhoseDigestDiffersIsDeletedAndNeverRun) {
   ServePackage("/packages/Mouse.zip", "install", Installer(), 1);
   const std::optional<QByteArray> served = FileSha256(m_env.Path("served.zip"));
@@ -343,6 +403,156 @@ TEST_F(DeviceListDlg, APackageWhoseDigestDiffersIsDeletedAndNeverRun) {
     // The served installer's 1.0 against the catalog's 1.2, not the planted 6.6.
     EXPECT_EQ(ButtonWord(*panel), "SUNF");
   }
+}
+
+TEST(DevicePicture, DecodesOnlyWhatItsHeaderDeclaresWithinTheCap) {
+  const struct {
+    QSize size;
+    bool decodable;
+  } cases[] = {
+      {{1, 1}, true},        {{4096, 4096}, true}, {{4097, 16}, false}, {{16, 4097}, false},
+      {{5600, 5600}, false}, {{0, 10}, false},     {{-1, -1}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsDecodablePictureSize(c.size), c.decodable) << c.size.width() << "x" << c.size.height();
+  }
+}
+
+TEST_F(DeviceListDlg, PicturesAreCappedCheckedBeforeDecodingAndKeptAtTheSizeTheyShow) {
+  const QByteArray claiming = JpegClaiming(5600, 5600);
+  ASSERT_FALSE(claiming.isEmpty());
+  ASSERT_LT(claiming.size(), 1000);
+  {
+    // Without the guard the decoder would hand over the full claimed picture.
+    QImage trusting;
+    ASSERT_TRUE(trusting.loadFromData(claiming));
+    ASSERT_EQ(trusting.size(), QSize(5600, 5600));
+  }
+  HttpReply endless{200, {}, QByteArray(64 << 10, 'p')};
+  endless.sendContentLength = false;
+  endless.endless = true;
+  m_server.SetReply("/pictures/endless.jpg", endless);
+  m_server.SetReply("/pictures/claiming.jpg", HttpReply{200, {}, claiming});
+  // Announced and sent in full, but above the cap of what is kept in memory.
+  m_server.SetReply("/pictures/huge.jpg", HttpReply{200, {}, QByteArray(kMaxInMemoryDownload + 1, 'h')});
+  m_server.SetReply("/pictures/wide.png", HttpReply{200, {}, PictureBytes(QSize(2000, 1000), "PNG")});
+  DeviceList devices;
+  devices.push_back(Mouse("Endless"));
+  SetDeviceText(devices.back()->szBigPicUrl, m_server.Url("/pictures/endless.jpg"));
+  SetDeviceText(devices.back()->szSmallPicUrl, m_server.Url("/pictures/claiming.jpg"));
+  devices.push_back(Mouse("Huge"));
+  SetDeviceText(devices.back()->szBigPicUrl, m_server.Url("/pictures/huge.jpg"));
+  devices.push_back(Mouse("Wide"));
+  SetDeviceText(devices.back()->szBigPicUrl, m_server.Url("/pictures/wide.png"));
+  SetDeviceText(devices.back()->szSmallPicUrl, m_server.Url("/pictures/wide.png"));
+  auto panel = Panel(std::move(devices));
+  ASSERT_EQ(panel->RowCount(), 3);
+
+  const DEVICE_INFO* endlessRow = panel->RowRecord(0);
+  EXPECT_EQ(panel->BigPicture(endlessRow), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(m_env.Path("data/Endless/Big.jpg"))) << "the endless body was not kept";
+  EXPECT_EQ(panel->SmallPicture(endlessRow), nullptr) << "a picture claiming 5600x5600 is not decoded";
+
+  EXPECT_EQ(panel->BigPicture(panel->RowRecord(1)), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(m_env.Path("data/Huge/Big.jpg"))) << "a body above the cap is not kept";
+
+  const DEVICE_INFO* wideRow = panel->RowRecord(2);
+  ASSERT_NE(panel->BigPicture(wideRow), nullptr);
+  ASSERT_NE(panel->SmallPicture(wideRow), nullptr);
+  const QSize big = panel->BigPicture(wideRow)->size();
+  EXPECT_TRUE(big.width() <= panel->BigPictureRect().width() &&
+              big.height() <= panel->BigPictureRect().height())
+      << big.width() << "x" << big.height();
+  EXPECT_TRUE(big.width() == panel->BigPictureRect().width() ||
+              big.height() == panel->BigPictureRect().height())
+      << "shrunk to fit";
+  EXPECT_NEAR(double(big.width()) / big.height(), 2.0, 0.02) << "its shape kept";
+  const QSize tile = panel->RowList()->SlotButton(0)->size();
+  const QSize small = panel->SmallPicture(wideRow)->size();
+  EXPECT_TRUE(small.width() <= tile.width() && small.height() <= tile.height())
+      << small.width() << "x" << small.height();
+}
+
+TEST_F(DeviceListDlg, APictureThatDripsHoldsTheRowsNoLongerThanThePictureTime) {
+  // A whole picture that needs seconds to arrive, one byte at a time.
+  HttpReply dripping{200, {}, PictureBytes(QSize(40, 40), "PNG")};
+  dripping.dripEveryMs = 20;
+  ASSERT_GT(dripping.body.size(), 100);
+  m_server.SetReply("/pictures/drip.png", dripping);
+  auto d = Mouse();
+  SetDeviceText(d->szBigPicUrl, m_server.Url("/pictures/drip.png"));
+  auto panel = std::make_unique<CDeviceListDlg>();
+  panel->SetSkinFolder("960x540/");
+  panel->SetDataFolder(m_env.Path("data/"));
+  panel->SetPictureTimeLimit(200);
+  DeviceList devices;
+  devices.push_back(std::move(d));
+  panel->SetDevices(std::move(devices));
+  panel->InitDialog();
+
+  ASSERT_EQ(panel->RowCount(), 1);
+  EXPECT_EQ(RequestsFor("/pictures/drip.png"), 1);
+  EXPECT_EQ(panel->BigPicture(panel->RowRecord(0)), nullptr) << "the rows came before the picture";
+  EXPECT_FALSE(QFileInfo::exists(m_env.Path("data/Test Mouse/Big.png")));
+}
+
+TEST_F(DeviceListDlg, APackageThatWouldFillTheDiskFailsAndLeavesNoFile) {
+  SetDiskSpaceProbeForTesting(&FakeDisk);
+  g_nFreeBytes = (qint64(256) << 20) + (qint64(256) << 10);
+  // Two megabytes where a quarter of one is left above the margin.
+  m_server.SetReply("/packages/Mouse.zip", HttpReply{200, {}, QByteArray(2 << 20, 'z')});
+  auto panel = Panel(Mouse());
+  panel->ButtonAt(Btn::kInstall).click();
+  SetDiskSpaceProbeForTesting(nullptr);
+  EXPECT_EQ(ButtonWord(*panel), "abf");
+  EXPECT_FALSE(QFileInfo::exists(PackageFolder() + "Setup.zip"));
+  EXPECT_TRUE(QDir(PackageFolder()).isEmpty()) << "no partial body is left behind";
+  EXPECT_FALSE(KeyExists(kKey));
+}
+
+TEST_F(DeviceListDlg, AbortDuringAPackageDownloadCancelsItAndKeepsTheEarlierState) {
+  HttpReply stalled{200, {}, QByteArray(100 << 10, 'z')};
+  stalled.stallAfter = 1000;
+  m_server.SetReply("/packages/Mouse.zip", stalled);
+  auto panel = Panel(Mouse());
+  QString during;
+  bool rowListEnabled = true;
+  // Inside the download's loop, once the server has the request: ABORT is offered and a
+  // real click on it gets through while the rest of the panel waits.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, panel.get(), [&] {
+    if (RequestsFor("/packages/Mouse.zip") == 0) {
+      return;
+    }
+    poll.stop();
+    during = ButtonWord(*panel);
+    rowListEnabled = panel->RowList()->isEnabled();
+    QTest::mouseClick(&panel->ButtonAt(Btn::kAbort), Qt::LeftButton);
+  });
+  poll.start(10);
+  panel->ButtonAt(Btn::kInstall).click();
+
+  EXPECT_EQ(during, "bp") << "downloading: ABORT beside the progress caption";
+  EXPECT_FALSE(rowListEnabled);
+  EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 1);
+  EXPECT_EQ(ButtonWord(*panel), "IF") << "back where the install started";
+  EXPECT_TRUE(panel->RowList()->isEnabled());
+  EXPECT_FALSE(QFileInfo::exists(PackageFolder())) << "nothing of the package is kept";
+  EXPECT_FALSE(KeyExists(kKey));
+}
+
+TEST_F(DeviceListDlg, APackageThatIsTheInstallerItselfRunsAndIsWaitedFor) {
+  // No archive: the catalog names the downloaded file ("Setup" and the address's
+  // extension) as the program to run.
+  m_server.SetReply("/packages/MouseSetup", HttpReply{200, {}, Installer()});
+  auto d = Mouse();
+  SetDeviceText(d->szSoftwareUrl, m_server.Url("/packages/MouseSetup"));
+  SetDeviceText(d->szInstallExe, u"Setup");
+  auto panel = Panel(std::move(d));
+  panel->ButtonAt(Btn::kInstall).click();
+  EXPECT_TRUE(KeyExists(kKey)) << "the downloaded installer ran";
+  EXPECT_EQ(ButtonWord(*panel), "SUNF") << "and had ended before the state was read";
+  EXPECT_FALSE(QFileInfo::exists(PackageFolder()));
 }
 
 TEST_F(DeviceListDlg, FirmwareUpdateAsksFirstAndRunsTheUpdaterOnlyAfterYes) {
