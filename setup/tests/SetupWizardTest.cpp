@@ -1,11 +1,14 @@
 // The wizard built from the package the build lays out, rendered offscreen.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
 #include "common/platform/KnownFolders.h"
+#include "common/platform/LockFile.h"
 #include "common/platform/RegistryStore.h"
+#include "common/platform/tests/LockHolder.h"
 #include "setup/CQX5_SetupDlg.h"
 #include "setup/core/Installation.h"
 #include "setup/core/ProductNames.h"
@@ -28,6 +31,9 @@ class SetupWizardTest : public IsolatedTest {
     m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QStringLiteral("960x540/"), false, m_store);
     m_wizard->show();
   }
+  // The installation makes the destination the current folder, as before starting the
+  // program; the next test must not start in a folder that is gone.
+  void TearDown() override { QDir::setCurrent(m_savedFolder); }
 
   // The shown control KEY (several steps have a "TEXT_CONTENT1").
   CBitmapBtn* Control(const char* key) {
@@ -59,10 +65,16 @@ class SetupWizardTest : public IsolatedTest {
   }
   QString FinishText(const char16_t* key) { return SkinText(CurrentSkinSet().Strings(), u"FINISH", key); }
 
+  const QString m_savedFolder = QDir::currentPath();
   const QString m_package = QStringLiteral(TARVIK_SETUP_PACKAGE);
   platform::RegistryStore m_store;
-  std::unique_ptr<platform::RegistryStore> m_otherStore;
   std::unique_ptr<CQX5_SetupDlg> m_wizard;
+};
+
+// A writer gives up on a held lock soon, for as long as this object lives.
+struct ShortLockWait {
+  ShortLockWait() { platform::SetLockWaitForTesting(100); }
+  ~ShortLockWait() { platform::SetLockWaitForTesting(-1); }
 };
 
 // The brightest pixel of IMAGE inside RECT.
@@ -130,17 +142,36 @@ TEST_F(SetupWizardTest, FinishStepSaysWhatFailedWhenTheInstallationIsIncomplete)
 }
 
 TEST_F(SetupWizardTest, FinishStepSaysIncompleteWhenTheRegistryStoreCannotBeWritten) {
+  const ShortLockWait shortWait;
+  // Another process holds the store's lock for as long as the installation runs.
+  const QString lock = platform::RegistryFolder() + "HKEY_LOCAL_MACHINE.lock";
+  ASSERT_TRUE(QDir().mkpath(platform::RegistryFolder()));
+  const LockHolder holder({lock});
+  ASSERT_TRUE(holder.Ready() && holder.Holds(lock)) << qPrintable(holder.Report());
   // A file where the store's folder belongs: reads find nothing, every write fails.
   ASSERT_TRUE(WriteTestFile(m_env.Path("blocked"), "not a folder"));
-  m_otherStore = std::make_unique<platform::RegistryStore>(m_env.Path("blocked/Registry/"));
-  m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QStringLiteral("960x540/"), false, *m_otherStore);
-  m_wizard->show();
-  Install();
-  const CBitmapBtn* title = Control("TEXT_READY");
-  const CBitmapBtn* text = Control("TEXT_CONTENT1");
-  ASSERT_TRUE(title != nullptr && text != nullptr);
-  EXPECT_EQ(title->Caption(), FinishText(u"TEXT_FAILED"));
-  EXPECT_TRUE(text->toolTip().contains("cannot register the product")) << qPrintable(text->toolTip());
+  struct {
+    const char* name;
+    platform::RegistryStore store;
+    const char* reason;  // in the store's words
+  } cases[] = {
+      {"the store's lock is held", platform::RegistryStore(), "locked by another process"},
+      {"the store's folder cannot be made", platform::RegistryStore(m_env.Path("blocked/Registry/")),
+       "blocked"},
+  };
+  for (auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QStringLiteral("960x540/"), false, each.store);
+    m_wizard->show();
+    Install();
+    const CBitmapBtn* title = Control("TEXT_READY");
+    const CBitmapBtn* text = Control("TEXT_CONTENT1");
+    ASSERT_TRUE(title != nullptr && text != nullptr);
+    EXPECT_EQ(title->Caption(), FinishText(u"TEXT_FAILED"));
+    EXPECT_TRUE(text->toolTip().contains("cannot register the product: ")) << qPrintable(text->toolTip());
+    EXPECT_TRUE(text->toolTip().contains(each.reason)) << qPrintable(text->toolTip());
+    m_wizard.reset();
+  }
 }
 
 TEST_F(SetupWizardTest, ARegisteredUninstallerThatCannotStartEndsTheWizardWithAMessageAndInstallsNothing) {
