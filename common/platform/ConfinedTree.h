@@ -54,4 +54,27 @@ class ConfinedFile {
   QByteArray m_name;
 };
 
+// Removing one entry that outside text names (a recorded file or folder) below a root
+// folder without ever leaving it: every level below the root is opened without
+// following a symbolic link, and the entry is removed relative to the innermost level.
+// The root itself is taken as the caller gives it; a caller that must not pass through
+// a link at the root's last component names that component as the first level.
+enum class ConfinedRemoval {
+  Removed,
+  Missing,    // the entry, or a level on the way, is not there (or a level is no folder)
+  MeetsLink,  // the root or a level on the way is a symbolic link: nothing was removed
+  Refused,    // the root is not absolute or has a ".." part, or a level or the name is
+              // empty, ".", ".." or holds a "/"
+  Kept,       // a folder where a file was asked for, or a folder that is not empty
+  Failed,     // it is there and could not be removed (in use, no permission, ...)
+};
+
+enum class ConfinedKind { File, Folder };
+
+// Removes the entry NAME in the folder LEVELS below ROOT: a file with unlink, a folder
+// (KIND Folder) only when it is empty. A symbolic link at NAME is removed as a link
+// whatever KIND says; it is never followed.
+ConfinedRemoval RemoveConfined(const QString& root, const QStringList& levels, const QString& name,
+                               ConfinedKind kind);
+
 }  // namespace platform

@@ -167,4 +167,111 @@ ConfinedStatus ConfinedFile::Commit(quint32 mode, const FileStamp& accessed, con
   return ConfinedStatus::Ok;
 }
 
+namespace {
+
+bool IsPlainName(const QByteArray& name) {
+  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+// Why opening NAME in FOLDERFD as a folder failed with ERROR: a link there is a refusal
+// of its own; a name that is not there, or not a folder, cannot hold the entry.
+ConfinedRemoval ClassifyRemovalOpen(int folderFd, const char* name, int error) {
+  struct stat info {};
+  if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+    return ConfinedRemoval::MeetsLink;
+  }
+  return error == ENOENT || error == ENOTDIR ? ConfinedRemoval::Missing : ConfinedRemoval::Failed;
+}
+
+// Opens NAME in FOLDERFD as a folder, never through a link, and closes FOLDERFD. A
+// descriptor of the O_PATH kind is enough for the *at calls and needs no read permission.
+int OpenRemovalLevel(int folderFd, const QByteArray& name, ConfinedRemoval* status) {
+  const int next = ::openat(folderFd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (next < 0) {
+    *status = ClassifyRemovalOpen(folderFd, name.constData(), errno);
+  }
+  ::close(folderFd);
+  return next;
+}
+
+// ROOT as given, then each of LEVELS without following a link. Returns the innermost
+// folder's descriptor, or -1 with *status set.
+int OpenRemovalFolder(const QString& root, const QStringList& levels, ConfinedRemoval* status) {
+  const QByteArray path = QFile::encodeName(root);
+  if (!path.startsWith('/') || path.contains('\0') || root.split('/').contains(QLatin1String(".."))) {
+    *status = ConfinedRemoval::Refused;
+    return -1;
+  }
+  int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *status = errno == ENOENT || errno == ENOTDIR ? ConfinedRemoval::Missing : ConfinedRemoval::Failed;
+    return -1;
+  }
+  for (qsizetype i = 0; i < levels.size() && fd >= 0; ++i) {
+    const QByteArray name = QFile::encodeName(levels.at(i));
+    if (!IsPlainName(name)) {
+      ::close(fd);
+      *status = ConfinedRemoval::Refused;
+      return -1;
+    }
+    fd = OpenRemovalLevel(fd, name, status);
+  }
+  return fd;
+}
+
+ConfinedRemoval RemoveEntryIn(int folderFd, const char* name, ConfinedKind kind) {
+  struct stat info {};
+  if (kind == ConfinedKind::File) {
+    if (::unlinkat(folderFd, name, 0) == 0) {
+      return ConfinedRemoval::Removed;
+    }
+    const int error = errno;
+    if (error == ENOENT) {
+      return ConfinedRemoval::Missing;
+    }
+    // unlink refuses a folder with EISDIR here, with EPERM elsewhere.
+    const bool folder = ::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    return folder ? ConfinedRemoval::Kept : ConfinedRemoval::Failed;
+  }
+  if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? ConfinedRemoval::Missing : ConfinedRemoval::Failed;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return ::unlinkat(folderFd, name, 0) == 0 ? ConfinedRemoval::Removed : ConfinedRemoval::Failed;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return ConfinedRemoval::Kept;
+  }
+  if (::unlinkat(folderFd, name, AT_REMOVEDIR) == 0) {
+    return ConfinedRemoval::Removed;
+  }
+  switch (errno) {
+    case ENOENT:
+      return ConfinedRemoval::Missing;
+    case ENOTEMPTY:
+    case EEXIST:
+      return ConfinedRemoval::Kept;
+    default:
+      return ConfinedRemoval::Failed;
+  }
+}
+
+}  // namespace
+
+ConfinedRemoval RemoveConfined(const QString& root, const QStringList& levels, const QString& name,
+                               ConfinedKind kind) {
+  const QByteArray entry = QFile::encodeName(name);
+  if (!IsPlainName(entry)) {
+    return ConfinedRemoval::Refused;
+  }
+  ConfinedRemoval status = ConfinedRemoval::Failed;
+  const int fd = OpenRemovalFolder(root, levels, &status);
+  if (fd < 0) {
+    return status;
+  }
+  status = RemoveEntryIn(fd, entry.constData(), kind);
+  ::close(fd);
+  return status;
+}
+
 }  // namespace platform

@@ -3,82 +3,131 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <optional>
+#include <utility>
 
+#include "common/SetupLog.h"
+#include "common/platform/ConfinedTree.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
+#include "common/platform/Shortcut.h"
 #include "setup/core/ProductNames.h"
 #include "setup/core/ProductWindows.h"
 #include "setup/core/UninstallList.h"
 
 namespace {
 
+using platform::ConfinedKind;
+using platform::ConfinedRemoval;
 using platform::RegRoot;
 
 // A file that another program still holds may let go a moment later.
 constexpr unsigned long kRetryMs = 50;
 
-enum class Outcome { Removed, Missing, Failed };
+enum class Outcome { Removed, Missing, Failed, Skipped };
 
 bool IsThere(const QFileInfo& info) { return info.exists() || info.isSymLink(); }
 
-// One recorded file or shortcut. A link goes as a link; a folder in a file's place is
-// not what was recorded and stays. The common case, a file that is there, costs one
-// system call.
-Outcome RemoveRecordedFile(const QString& path) {
-  if (QFile::remove(path)) {
-    return Outcome::Removed;
+// The parts of the absolute PATH, without empty and "." parts; nothing when PATH is
+// relative or has a ".." part.
+std::optional<QStringList> PathParts(const QString& path) {
+  if (!path.startsWith('/')) {
+    return std::nullopt;
   }
-  const QFileInfo info(path);
-  if (!IsThere(info)) {
-    return Outcome::Missing;
+  QStringList parts;
+  for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+    if (part == QLatin1String("..")) {
+      return std::nullopt;
+    }
+    if (part != QLatin1String(".")) {
+      parts.append(part);
+    }
   }
-  if (info.isDir() && !info.isSymLink()) {
-    return Outcome::Failed;
-  }
-  QThread::msleep(kRetryMs);
-  return QFile::remove(path) ? Outcome::Removed : Outcome::Failed;
+  return parts;
 }
 
-// One recorded folder, removed only when empty; a link in its place goes as a link.
-Outcome RemoveRecordedFolder(const QString& folder) {
-  const QString place = folder.endsWith('/') ? folder.chopped(1) : folder;
-  const QFileInfo info(place);
-  if (!IsThere(info)) {
-    return Outcome::Missing;
+QString FolderOf(const QStringList& parts) { return '/' + parts.join('/'); }
+
+// The entries of LIST that are not empty, each once, in their first order.
+QStringList Distinct(const QStringList& list) {
+  QStringList distinct;
+  QSet<QString> seen;
+  for (const QString& entry : list) {
+    if (!entry.isEmpty() && !seen.contains(entry)) {
+      seen.insert(entry);
+      distinct.append(entry);
+    }
   }
-  if (info.isSymLink()) {
-    return QFile::remove(place) ? Outcome::Removed : Outcome::Failed;
+  return distinct;
+}
+
+// Where a recorded entry is removed: the entry NAME in the folder LEVELS below ROOT,
+// every level opened without following a link.
+struct Place {
+  QString root;
+  QStringList levels;
+  QString name;
+};
+
+// One removal through platform::RemoveConfined, tried a second time when it failed
+// for a reason that may pass (a file in use). A link on the way is a refusal.
+Outcome RemoveAt(const Place& place, ConfinedKind kind) {
+  ConfinedRemoval removal = platform::RemoveConfined(place.root, place.levels, place.name, kind);
+  if (removal == ConfinedRemoval::Failed) {
+    QThread::msleep(kRetryMs);
+    removal = platform::RemoveConfined(place.root, place.levels, place.name, kind);
   }
-  if (!info.isDir()) {
-    return Outcome::Failed;
+  switch (removal) {
+    case ConfinedRemoval::Removed:
+      return Outcome::Removed;
+    case ConfinedRemoval::Missing:
+      return Outcome::Missing;
+    case ConfinedRemoval::MeetsLink:
+    case ConfinedRemoval::Refused:
+      return Outcome::Skipped;
+    case ConfinedRemoval::Kept:
+    case ConfinedRemoval::Failed:
+      break;
   }
-  if (QDir().rmdir(place)) {
-    return Outcome::Removed;
-  }
-  // A folder that still holds something will not be empty a moment later.
-  if (!QDir(place).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-    return Outcome::Failed;
-  }
-  QThread::msleep(kRetryMs);
-  return QDir().rmdir(place) ? Outcome::Removed : Outcome::Failed;
+  // A folder in a file's place, or a folder that still holds something, is not what
+  // was recorded (or holds what the user added) and stays.
+  return Outcome::Failed;
 }
 
 // Removes FOLDER and then each parent while it is empty. With a BASE (ending in "/")
-// the chain is RELATIVE below it and never leaves it; without one, RELATIVE must be
-// absolute. The chain ends at the first folder that stays, at a link, and before any
-// of the platform's own folders (the program files folder, the home, ...).
+// the chain is RELATIVE below it and never leaves it, each level reached from BASE
+// without following a link; without one, RELATIVE must be absolute. The chain ends at
+// the first folder that stays, at a link, and before any of the platform's own folders
+// (the program files folder, the home, ...).
 void RemoveEmptyChain(const QString& base, const QString& relative) {
-  QString folder = base.isEmpty() ? platform::NativePath(relative) : platform::ConfinedPath(base, relative);
+  if (!base.isEmpty()) {
+    const QString folder = platform::ConfinedPath(base, relative);
+    if (folder.isEmpty()) {
+      return;
+    }
+    QStringList levels = folder.mid(base.size()).split('/', Qt::SkipEmptyParts);
+    while (!levels.isEmpty() && !platform::IsProtectedFolder(base + levels.join('/'))) {
+      if (QFileInfo(base + levels.join('/')).isSymLink()) {
+        return;
+      }
+      const QString name = levels.takeLast();
+      const ConfinedRemoval removal = platform::RemoveConfined(base, levels, name, ConfinedKind::Folder);
+      if (removal != ConfinedRemoval::Removed && removal != ConfinedRemoval::Missing) {
+        return;
+      }
+    }
+    return;
+  }
+  QString folder = platform::NativePath(relative);
   if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
     return;
   }
   folder = QDir::cleanPath(folder);
-  const QString floor = base.isEmpty() ? QString() : QDir::cleanPath(base) + '/';
-  while (folder.startsWith(floor) && folder.size() > floor.size() && !platform::IsProtectedFolder(folder)) {
+  while (folder.size() > 1 && !platform::IsProtectedFolder(folder)) {
     const QFileInfo info(folder);
     if (info.isSymLink()) {
       return;
@@ -111,6 +160,71 @@ bool SameFolder(const QString& a, const QString& b) {
 
 }  // namespace
 
+// Where the recorded entries may be removed: inside the install location, and the
+// three shortcut files the installer writes.
+class Removal::Confinement {
+ public:
+  // LOCATION is the install location as the product's key records it; one that is not
+  // absolute, has a ".." part or is the file-system root confines nothing.
+  explicit Confinement(const std::optional<QString>& location) {
+    if (location) {
+      if (const std::optional<QStringList> parts = PathParts(platform::NativePath(*location));
+          parts && !parts->isEmpty()) {
+        m_location = *parts;
+        m_locationUsable = true;
+      }
+    }
+    const QStringList startMenu = QString::fromLatin1(kStartMenuFolder).split('/', Qt::SkipEmptyParts);
+    const QString programShortcut = platform::ShortcutFile(QLatin1String(kProgramShortcut));
+    const QString uninstallShortcut = platform::ShortcutFile(QLatin1String(kUninstallShortcut));
+    AddShortcut(platform::CommonProgramsFolder(), startMenu, programShortcut);
+    AddShortcut(platform::CommonProgramsFolder(), startMenu, uninstallShortcut);
+    AddShortcut(platform::CommonDesktopFolder(), {}, programShortcut);
+  }
+
+  bool HasLocation() const { return m_locationUsable; }
+  QString Location() const { return FolderOf(m_location); }
+
+  // Where the recorded ENTRY is removed, or nothing when it is to be skipped. Only a
+  // file can be one of the shortcuts.
+  std::optional<Place> Locate(const QString& entry, bool file) const {
+    const std::optional<QStringList> parts = PathParts(entry);
+    if (!parts || parts->isEmpty()) {
+      return std::nullopt;
+    }
+    if (file) {
+      for (const auto& [whole, place] : m_shortcuts) {
+        if (*parts == whole) {
+          return place;
+        }
+      }
+    }
+    if (!m_locationUsable || parts->size() <= m_location.size() ||
+        parts->mid(0, m_location.size()) != m_location) {
+      return std::nullopt;
+    }
+    // From the location's parent, taken as it stands, the location's own name is the
+    // first level: a link there stops the removal like a link further down.
+    Place place;
+    place.root = FolderOf(m_location.mid(0, m_location.size() - 1));
+    place.levels = parts->mid(m_location.size() - 1, parts->size() - m_location.size());
+    place.name = parts->last();
+    return place;
+  }
+
+ private:
+  void AddShortcut(const QString& folder, const QStringList& levels, const QString& name) {
+    const std::optional<QStringList> root = PathParts(folder);
+    if (root) {
+      m_shortcuts.append({*root + levels + QStringList{name}, Place{folder, levels, name}});
+    }
+  }
+
+  QStringList m_location;
+  bool m_locationUsable = false;
+  QList<std::pair<QStringList, Place>> m_shortcuts;
+};
+
 QString UninstallListPathFor(const QString& uninstallerPath) {
   const QFileInfo program(uninstallerPath);
   return program.absolutePath() + '/' + program.completeBaseName() + QStringLiteral(".dat");
@@ -127,6 +241,9 @@ RemovalResult Removal::Run() {
   // short) and is not created just to be deleted again.
   const platform::RegResult opened = m_store.KeyExists(RegRoot::LocalMachine, key);
   if (!opened.Ok() && opened.status != platform::RegStatus::NotFound) {
+    if (m_settings.debug) {
+      WriteSetupLog("Not removed:the registry cannot be read: %s", qUtf8Printable(opened.message));
+    }
     return result;
   }
   result.ran = true;
@@ -135,7 +252,8 @@ RemovalResult Removal::Run() {
 
   const UninstallList::Records records =
       UninstallList::Read(UninstallListPathFor(m_settings.uninstallerPath));
-  RemoveFiles(records.files, &result);
+  const Confinement confinement(StringValue(m_store, key, QStringLiteral("InstallLocation")));
+  const QStringList skippedFiles = RemoveFiles(records.files, confinement, &result);
 
   if (const std::optional<QString> startMenu =
           StringValue(m_store, key, QStringLiteral("StartMenu Folder"))) {
@@ -145,12 +263,29 @@ RemovalResult Removal::Run() {
   if (!appData.isEmpty()) {
     platform::DeleteFolderTree(appData + kDataFolderName.toString() + '/');
   }
-  if (const std::optional<QString> location = StringValue(m_store, key, QStringLiteral("InstallLocation"))) {
-    RemoveFolders(records.folders);
-    RemoveEmptyChain(QString(), *location);
+  RemoveFolders(records.folders, confinement, &result);
+  if (confinement.HasLocation()) {
+    RemoveEmptyChain(QString(), confinement.Location());
   }
 
-  m_store.DeleteTree(RegRoot::LocalMachine, key);
+  // A skipped file counts as left while it is there once the folders are gone (a link
+  // on its way that was a recorded folder has gone as a link by now). A relative one
+  // names no place of its own.
+  for (const QString& path : skippedFiles) {
+    if (QDir::isAbsolutePath(path) && IsThere(QFileInfo(path))) {
+      result.remainingFiles.append(path);
+    }
+  }
+  if (m_settings.debug) {
+    for (const QString& path : std::as_const(result.remainingFiles)) {
+      WriteSetupLog("Left:%s", qUtf8Printable(path));
+    }
+  }
+
+  // The key names the install location that a second run needs to finish.
+  if (result.remainingFiles.isEmpty()) {
+    m_store.DeleteTree(RegRoot::LocalMachine, key);
+  }
   if (m_store.KeyExists(RegRoot::LocalMachine, QLatin1String(kRunKey)).Ok()) {
     m_store.DeleteValue(RegRoot::LocalMachine, QLatin1String(kRunKey), QLatin1String(kRunValueName));
   }
@@ -158,20 +293,33 @@ RemovalResult Removal::Run() {
   return result;
 }
 
+void Removal::Skip(const QString& path, RemovalResult* result) {
+  result->skipped.append(path);
+  if (m_settings.debug) {
+    WriteSetupLog("Skipped:%s", qUtf8Printable(path));
+  }
+}
+
 // Two passes: the second catches files that were still in use during the first. A
 // file that went in the first pass is not there for the second, so only the ones that
-// stayed are tried again.
-void Removal::RemoveFiles(const QStringList& files, RemovalResult* result) {
-  QStringList left;
-  for (const QString& path : files) {
-    if (!path.isEmpty()) {
-      left.append(path);
+// stayed are tried again. A file recorded twice (a language file that replaced a common
+// one) is tried once. Returns the skipped files.
+QStringList Removal::RemoveFiles(const QStringList& files, const Confinement& confinement,
+                                 RemovalResult* result) {
+  QStringList skipped;
+  QList<std::pair<QString, Place>> left;
+  for (const QString& path : Distinct(files)) {
+    if (const std::optional<Place> place = confinement.Locate(path, true)) {
+      left.append({path, *place});
+    } else {
+      Skip(path, result);
+      skipped.append(path);
     }
   }
   for (int pass = 0; pass < 2; ++pass) {
-    QStringList stayed;
-    for (const QString& path : left) {
-      switch (RemoveRecordedFile(path)) {
+    QList<std::pair<QString, Place>> stayed;
+    for (const auto& [path, place] : std::as_const(left)) {
+      switch (RemoveAt(place, ConfinedKind::File)) {
         case Outcome::Removed:
           ++result->filesRemoved;
           if (m_removed) {
@@ -179,7 +327,11 @@ void Removal::RemoveFiles(const QStringList& files, RemovalResult* result) {
           }
           break;
         case Outcome::Failed:
-          stayed.append(path);
+          stayed.append({path, place});
+          break;
+        case Outcome::Skipped:
+          Skip(path, result);
+          skipped.append(path);
           break;
         case Outcome::Missing:
           break;
@@ -187,17 +339,45 @@ void Removal::RemoveFiles(const QStringList& files, RemovalResult* result) {
     }
     left = stayed;
   }
-  result->remainingFiles = left;
+  for (const auto& [path, place] : std::as_const(left)) {
+    result->remainingFiles.append(path);
+  }
+  return skipped;
 }
 
-// Deepest first: the folders were recorded as they were created, parents first.
-void Removal::RemoveFolders(const QStringList& folders) {
+// Deepest first: the folders were recorded as they were created, parents first. A
+// folder that still holds something (the user's own files) stays without a word.
+void Removal::RemoveFolders(const QStringList& folders, const Confinement& confinement,
+                            RemovalResult* result) {
+  const QStringList distinct = Distinct(folders);
+  QList<std::pair<QString, Place>> places;
+  for (auto it = distinct.crbegin(); it != distinct.crend(); ++it) {
+    if (const std::optional<Place> place = confinement.Locate(*it, false)) {
+      places.append({*it, *place});
+    } else {
+      Skip(*it, result);
+    }
+  }
   for (int pass = 0; pass < 2; ++pass) {
-    for (qsizetype i = folders.size() - 1; i >= 0; --i) {
-      if (!folders.at(i).isEmpty() && RemoveRecordedFolder(folders.at(i)) == Outcome::Removed && m_removed) {
-        m_removed(folders.at(i));
+    QList<std::pair<QString, Place>> stayed;
+    for (const auto& [path, place] : std::as_const(places)) {
+      switch (RemoveAt(place, ConfinedKind::Folder)) {
+        case Outcome::Removed:
+          if (m_removed) {
+            m_removed(path);
+          }
+          break;
+        case Outcome::Failed:
+          stayed.append({path, place});
+          break;
+        case Outcome::Skipped:
+          Skip(path, result);
+          break;
+        case Outcome::Missing:
+          break;
       }
     }
+    places = stayed;
   }
 }
 
