@@ -25,6 +25,22 @@ bool CQX5_UninstallApp::IsDebugRequested(const QStringList& arguments) {
   return arguments.size() > 1 && arguments.at(1).toLower() == QStringLiteral("debug");
 }
 
+bool CQX5_UninstallApp::RemoveProduct(const QString& uninstallerPath, bool debug) {
+  platform::RegistryStore store;
+  RemovalSettings settings;
+  settings.uninstallerPath = uninstallerPath;
+  settings.debug = debug;
+  Removal removal(settings, store);
+  if (const int stopAfter = StopAfterRemovals(); stopAfter > 0) {
+    removal.SetRemovedHandler([stopAfter, removed = 0](const QString&) mutable {
+      if (++removed == stopAfter) {
+        std::raise(SIGSTOP);
+      }
+    });
+  }
+  return removal.Run().Complete();
+}
+
 int CQX5_UninstallApp::Run() {
   platform::NamedLock lock(QString::fromLatin1(kLockName));
   if (!lock.TryLock() && lock.HeldByAnother()) {
@@ -32,22 +48,8 @@ int CQX5_UninstallApp::Run() {
   }
   const bool debug = IsDebugRequested(QCoreApplication::arguments());
   const QString self = QCoreApplication::applicationFilePath();
-  const int stopAfter = StopAfterRemovals();
-  auto remove = [self, stopAfter] {
-    platform::RegistryStore store;
-    RemovalSettings settings;
-    settings.uninstallerPath = self;
-    Removal removal(settings, store);
-    if (stopAfter > 0) {
-      removal.SetRemovedHandler([stopAfter, removed = 0](const QString&) mutable {
-        if (++removed == stopAfter) {
-          std::raise(SIGSTOP);
-        }
-      });
-    }
-    removal.Run();
-  };
-  CQX5_UninstallDlg dialog(UninstallListPathFor(self), debug, remove);
+  CQX5_UninstallDlg dialog(UninstallListPathFor(self), debug,
+                           [self, debug] { return RemoveProduct(self, debug); });
   dialog.exec();
   return 0;
 }

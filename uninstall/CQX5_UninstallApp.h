@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 // The uninstaller program: one copy at a time (a second one ends silently), "debug"
@@ -10,6 +11,12 @@ class CQX5_UninstallApp {
 
   // True when the first argument after the program path is "debug" in any case.
   static bool IsDebugRequested(const QStringList& arguments);
+
+  // The removal that Yes runs for the uninstaller at UNINSTALLERPATH, with the setup
+  // log in DEBUG mode: true when the product was removed completely. When it was not
+  // (the registry store cannot be read, or recorded files are left), the uninstaller and
+  // its list stay for a second run.
+  static bool RemoveProduct(const QString& uninstallerPath, bool debug);
 
   // Runs the program inside an existing QApplication; returns the exit code.
   int Run();

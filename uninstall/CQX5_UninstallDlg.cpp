@@ -16,6 +16,9 @@ constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
 constexpr quint32 kWhite = 0xFFFFFF;
 const QColor kTitleColour(255, 255, 255);
 const QColor kMainColour(86, 86, 86);
+// For a list without text "4" (one older than this program): the closing page must not
+// claim a removal that did not happen.
+constexpr char kIncompleteFallback[] = "Tarvik Wenlo could not be removed completely.";
 
 QImage LoadPicture(int id) {
   return QImage(QStringLiteral(":/uninstall/Uninstall%1.bmp").arg(id)).convertToFormat(QImage::Format_RGB32);
@@ -71,8 +74,13 @@ void CQX5_UninstallDlg::BuildPages() {
   DrawPlaceText(m_confirmPage, place("TITLE"), title, kTitleColour);
   m_textPlace = place("MAIN").rect;
   DrawPlaceText(m_confirmPage, place("MAIN"), text("1"), kMainColour);
+  m_incompletePage = m_closingPage;
   DrawPlaceText(m_closingPage, place("TITLE"), title, kTitleColour);
   DrawPlaceText(m_closingPage, place("MAIN"), text("3"), kMainColour);
+  const QString incomplete = text("4");
+  DrawPlaceText(m_incompletePage, place("TITLE"), title, kTitleColour);
+  DrawPlaceText(m_incompletePage, place("MAIN"),
+                incomplete.isEmpty() ? QString::fromLatin1(kIncompleteFallback) : incomplete, kMainColour);
 
   SetUpButton(m_closeButton, place("CLOSE"), QString(), over);
   m_closeButton.SetSkinKey(QStringLiteral("CLOSE"));
@@ -161,13 +169,14 @@ void CQX5_UninstallDlg::OnYes() {
   for (CBitmapBtn* button : {&m_closeButton, &m_yesButton, &m_noButton}) {
     button->setEnabled(false);
   }
-  if (m_remove) {
-    m_remove();
-  }
+  m_bComplete = m_remove ? m_remove() : false;
   m_bRemoving = false;
   m_closeButton.setEnabled(true);
   m_noButton.setEnabled(true);
   if (m_bDebug) {
+    if (!m_bComplete) {
+      WriteSetupLog(QStringLiteral("Uninstall Incomplete"));
+    }
     WriteSetupLog(QStringLiteral("Uninstall Finish"));
   }
   m_bRemoved = true;
@@ -203,6 +212,13 @@ void CQX5_UninstallDlg::mouseMoveEvent(QMouseEvent* event) {
 void CQX5_UninstallDlg::mouseReleaseEvent(QMouseEvent* event) {
   m_bDragging = false;
   QDialog::mouseReleaseEvent(event);
+}
+
+void CQX5_UninstallDlg::done(int result) {
+  if (m_bRemoving) {
+    return;
+  }
+  QDialog::done(result);
 }
 
 void CQX5_UninstallDlg::closeEvent(QCloseEvent* event) {

@@ -12,23 +12,30 @@
 #include "uninstall/ResourceFonts.h"
 
 // The uninstaller's one window: a confirmation page with close, Yes and No buttons,
-// and after Yes has run the removal a closing page whose No button reads "OK". Its
-// pictures, icon and fonts are compiled into the program; its texts and places come
-// from the list file beside the program.
+// and after Yes has run the removal a closing page whose No button reads "OK". The
+// closing page says that the product was removed (text "3") or, when the removal did
+// not run or left something behind, that it could not be removed completely (text
+// "4"). Its pictures, icon and fonts are compiled into the program; its texts and
+// places come from the list file beside the program.
 class CQX5_UninstallDlg : public QDialog {
   Q_OBJECT
 
  public:
-  // The removal that Yes runs.
-  using RemoveProduct = std::function<void()>;
+  // The removal that Yes runs: true when the product was removed completely.
+  using RemoveProduct = std::function<bool()>;
 
   // LISTPATH is the uninstall list; DEBUG switches the trace on.
   CQX5_UninstallDlg(const QString& listPath, bool debug, RemoveProduct remove, QWidget* parent = nullptr);
   ~CQX5_UninstallDlg() override;
 
+  // The removal has run and the closing page shows.
   bool IsRemoved() const { return m_bRemoved; }
+  // The removal ran and removed the product completely.
+  bool IsComplete() const { return m_bComplete; }
   // The page the window shows now.
-  const QImage& CurrentPage() const { return m_bRemoved ? m_closingPage : m_confirmPage; }
+  const QImage& CurrentPage() const {
+    return !m_bRemoved ? m_confirmPage : m_bComplete ? m_closingPage : m_incompletePage;
+  }
   CBitmapBtn& CloseButton() { return m_closeButton; }
   CBitmapBtn& YesButton() { return m_yesButton; }
   CBitmapBtn& NoButton() { return m_noButton; }
@@ -37,6 +44,10 @@ class CQX5_UninstallDlg : public QDialog {
   // Draws TEXT into RECT of IMAGE: centred, broken at words, cut with an ellipsis
   // when it does not fit; with the place's font, or the painter's when none is named.
   static void DrawPlaceText(QImage& image, const ButtonPos& place, const QString& text, const QColor& colour);
+
+  // Every way to end the window (Escape, Return, close, a button, accept or reject)
+  // comes here; while the removal runs, none of them does anything.
+  void done(int result) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -54,9 +65,11 @@ class CQX5_UninstallDlg : public QDialog {
   bool m_bDebug = false;
   RemoveProduct m_remove;
   bool m_bRemoved = false;
+  bool m_bComplete = false;
   bool m_bRemoving = false;  // while the removal runs
   QImage m_confirmPage;      // picture 133 with its texts
   QImage m_closingPage;      // picture 131 with its texts
+  QImage m_incompletePage;   // picture 131 with the text for a removal that is not complete
   QString m_strOkCaption;
   ButtonPos m_noPlace;
   QRect m_textPlace;  // the page text's place, which the OK button is centred under

@@ -2,15 +2,22 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "common/IniFile.h"
+#include "common/SetupLog.h"
+#include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 #include "uninstall/ButtonPos.h"
 #include "uninstall/CQX5_UninstallApp.h"
 #include "uninstall/CQX5_UninstallDlg.h"
+#include "uninstall/core/Removal.h"
 
 namespace {
 
@@ -110,16 +117,30 @@ class UninstallDlgTest : public IsolatedTest {
     return path;
   }
   static QByteArray List() {
-    return "[STRING]\n1=Remove it?\n2=Uninstall\n3=Gone.\\r\\nThanks.\nYES=Yes\nNO=No\nOK=Fine\n"
+    return "[STRING]\n1=Remove it?\n2=Uninstall\n3=Gone.\\r\\nThanks.\n4=Not all gone.\\r\\nAgain.\n"
+           "YES=Yes\nNO=No\nOK=Fine\n"
            "[BUTTONPOS]\nTITLE=16,20,10,400,30,Noto Sans,FALSE\nMAIN=18,20,80,600,120,Noto Sans,FALSE\n"
            "CLOSE=0,760,8,30,30,,FALSE\nYES=18,250,300,120,40,Noto Sans,FALSE\n"
            "NO=18,430,300,120,40,Noto Sans,FALSE\n";
+  }
+  // The closing page of the list at LISTPATH with its text KEY, drawn as the window draws it.
+  static QImage ClosingPage(const QString& listPath, const char* key) {
+    QImage page = QImage(":/uninstall/Uninstall131.bmp").convertToFormat(QImage::Format_RGB32);
+    const CIniFile list(listPath);
+    const auto place = [&](const char* name) {
+      return ButtonPos::Parse(list.ReadString("BUTTONPOS", name, ""));
+    };
+    const auto text = [&](const char* name) { return ExpandLineBreaks(list.ReadString("STRING", name, "")); };
+    CQX5_UninstallDlg::DrawPlaceText(page, place("TITLE"), text("2"), QColor(255, 255, 255));
+    CQX5_UninstallDlg::DrawPlaceText(page, place("MAIN"), text(key), QColor(86, 86, 86));
+    return page;
   }
 };
 
 TEST_F(UninstallDlgTest, YesRemovesOnceAndShowsTheClosingPageWithOk) {
   int removals = 0;
-  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { ++removals; });
+  const QString list = WriteList(List());
+  CQX5_UninstallDlg dialog(list, false, [&] { return ++removals > 0; });
   dialog.show();
   ASSERT_EQ(dialog.size(), QSize(800, 394));
   EXPECT_EQ(dialog.pos(), QPoint(0, 0));
@@ -135,6 +156,8 @@ TEST_F(UninstallDlgTest, YesRemovesOnceAndShowsTheClosingPageWithOk) {
   QTest::mouseClick(&dialog.YesButton(), Qt::LeftButton);
   EXPECT_EQ(removals, 1);
   EXPECT_TRUE(dialog.IsRemoved());
+  EXPECT_TRUE(dialog.IsComplete());
+  EXPECT_EQ(dialog.CurrentPage(), ClosingPage(list, "3"));
   EXPECT_FALSE(dialog.YesButton().isVisible());
   EXPECT_EQ(dialog.NoButton().Caption(), QStringLiteral("Fine"));
   // OK leaves No's place for the middle under the text (20..620), keeping its size.
@@ -158,6 +181,7 @@ TEST_F(UninstallDlgTest, TheWindowDoesNotReactWhileTheRemovalRuns) {
     QTest::mouseClick(&window->NoButton(), Qt::LeftButton);
     QTest::mouseClick(&window->CloseButton(), Qt::LeftButton);
     window->close();
+    return true;
   });
   window = &dialog;
   dialog.show();
@@ -170,9 +194,63 @@ TEST_F(UninstallDlgTest, TheWindowDoesNotReactWhileTheRemovalRuns) {
   EXPECT_FALSE(dialog.isVisible());
 }
 
+// Escape reaches the window as reject() and done(); while the removal runs, it and
+// every other way to end the window (Return, accept, reject, done) change nothing.
+TEST_F(UninstallDlgTest, EscapeAndEveryOtherWayToEndAreRefusedWhileTheRemovalRuns) {
+  CQX5_UninstallDlg* window = nullptr;
+  bool visibleAfterEscape = false;
+  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] {
+    QTest::keyClick(window, Qt::Key_Escape);
+    visibleAfterEscape = window->isVisible();
+    QTest::keyClick(window, Qt::Key_Return);
+    window->reject();
+    window->accept();
+    window->done(QDialog::Accepted);
+    return true;
+  });
+  window = &dialog;
+  const QSignalSpy finished(&dialog, &QDialog::finished);
+  dialog.show();
+  QTest::mouseClick(&dialog.YesButton(), Qt::LeftButton);
+  EXPECT_TRUE(visibleAfterEscape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(finished.count(), 0);
+  EXPECT_TRUE(dialog.IsRemoved());
+  // Once the removal is over, Escape ends the window as before.
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(finished.count(), 1);
+}
+
+// The removal as the program runs it, with a registry store that cannot be read: the
+// closing page says that the product could not be removed completely, the log says
+// why, and the uninstaller with its list stays for a second run.
+TEST_F(UninstallDlgTest, ADamagedStoreShowsTheIncompletePageAndKeepsTheUninstallerAndItsList) {
+  const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";
+  const QString list = UninstallListPathFor(uninstaller);
+  ASSERT_TRUE(WriteTestFile(uninstaller, "#uninstaller"));
+  ASSERT_TRUE(WriteTestFile(list, List()));
+  const platform::RegistryStore store;
+  ASSERT_TRUE(WriteTestFile(store.StoreFile(platform::RegRoot::LocalMachine), "{ not json"));
+
+  CQX5_UninstallDlg dialog(list, true, [&] { return CQX5_UninstallApp::RemoveProduct(uninstaller, true); });
+  dialog.show();
+  QTest::mouseClick(&dialog.YesButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.IsRemoved());
+  EXPECT_FALSE(dialog.IsComplete());
+  EXPECT_EQ(dialog.CurrentPage(), ClosingPage(list, "4"));
+  EXPECT_NE(dialog.CurrentPage(), ClosingPage(list, "3"));
+  EXPECT_TRUE(QFileInfo::exists(uninstaller));
+  EXPECT_TRUE(QFileInfo::exists(list));
+  const QString log = QStringDecoder(QStringDecoder::Utf16LE)(
+      ReadTestFile(platform::DesktopFolder() + kSetupLogFileName).mid(2));
+  EXPECT_TRUE(log.contains("Not removed:")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Uninstall Incomplete")) << log.toStdString();
+}
+
 TEST_F(UninstallDlgTest, NoClosesWithoutRemoving) {
   int removals = 0;
-  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { ++removals; });
+  CQX5_UninstallDlg dialog(WriteList(List()), false, [&] { return ++removals > 0; });
   dialog.show();
   QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
