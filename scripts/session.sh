@@ -10,6 +10,8 @@
 #   session_demo_site BUILD         serves BUILD/demo-site where the skin expects it
 #   session_private_site BUILD      serves a copy of the demo site on a free port and
 #                                   points a copy of the program folder at it
+#   session_sign_site BUILD SITE [OPTIONS]  signs SITE's catalog files again with BUILD's
+#                                   demo key (OPTIONS go to wenlo catalog sign)
 #   session_start_main ARGS...      starts the main program of $TARVIK_PROGRAM_FOLDER
 #   session_wait_painted            waits until the main window has painted once
 #   session_window_exists TITLE     true while a window with that title exists
@@ -103,9 +105,21 @@ session_private_site() {
   fi
   SESSION_SITE_ADDRESS=http://127.0.0.1:$port/
   grep -rlF "$address" "$root/site" | xargs -r sed -i "s#$address#$SESSION_SITE_ADDRESS#g"
+  session_sign_site "$build" "$root/site"
   cp -r "$TARVIK_PROGRAM_FOLDER" "$root/program"
   find "$root/program" -name Strings.xml -print0 | xargs -0 sed -i "s#$address#$SESSION_SITE_ADDRESS#g"
   export TARVIK_PROGRAM_FOLDER=$root/program
+}
+
+# The catalog files name the site's address, so a copy served elsewhere is signed again
+# with the build tree's demo key (the program folder holds its public half).
+session_sign_site() {
+  local build=$1 site=$2 name
+  shift 2
+  [ -f "$build/demo-keys/catalog-demo.key" ] || return 0
+  for name in DeviceInfoList.csv DownloadInfo.csv; do
+    "$build/cli/wenlo" catalog sign --key "$build/demo-keys/catalog-demo.key" "$@" "$site/$name" || return 1
+  done
 }
 
 session_stop_demo_site() {

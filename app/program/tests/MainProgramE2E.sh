@@ -42,6 +42,8 @@ session_start_main
 session_wait_painted
 check "the catalog is downloaded into the data folder" cmp -s "$work/site/DeviceInfoList.csv" "$data/DeviceInfoList.csv"
 check "the update information is downloaded" cmp -s "$work/site/DownloadInfo.csv" "$data/DownloadInfo.csv"
+check "the program folder holds the maker's key" test -s "$program/Keys/catalog-keys.txt"
+check "the accepted catalog's serial is recorded" grep -q " DeviceInfoList.csv\$" "$data/CatalogState.txt"
 check "the window is published as \"Tarvik Wenlo\"" session_window_exists "Tarvik Wenlo"
 check "no failure popup" bash -c "! xdotool search --name '^Tarvik WARN_DLG\$' > /dev/null 2>&1"
 if [ -x "$program/glimmet" ]; then
@@ -66,6 +68,40 @@ status=$?
 set -e
 check "the program ended with 0 after Close (got $status)" test "$status" = 0
 check "its title is gone" session_wait_window "Tarvik Wenlo" gone
+
+# Starts the program on a catalog the signature check must refuse: one popup, the
+# earlier catalog kept byte for byte, and nothing the refused catalog names fetched.
+start_on_refused_catalog() {
+  local what=$1
+  cp "$data/DeviceInfoList.csv" "$work/catalog-before"
+  cp "$data/CatalogState.txt" "$work/state-before" || true
+  : > "$TMPDIR/site.log"
+  session_start_main
+  check "$what: a failure popup opens" session_wait_window "Tarvik WARN_DLG"
+  session_close_window "Tarvik WARN_DLG"
+  session_wait_painted
+  check "$what: the earlier catalog is kept" cmp -s "$work/catalog-before" "$data/DeviceInfoList.csv"
+  check "$what: the recorded serials stay" cmp -s "$work/state-before" "$data/CatalogState.txt"
+  check "$what: nothing it names was fetched" bash -c "! grep -q 'GET /packages/Refused' '$TMPDIR/site.log'"
+  check "$what: nothing is left beside the catalog" bash -c "! ls -A '$data' | grep -q unverified"
+  session_close_window "Tarvik Wenlo"
+  wait "$_session_main_pid" || true
+}
+cp "$work/site/DeviceInfoList.csv" "$work/catalog-served"
+# The attacker's row names a package of its own for a device of the maker.
+refused_row="Refused,2516,7777,0,Mouse,RefusedKey,9.9,${SESSION_SITE_ADDRESS}packages/Refused.zip,,,,,,install,update,,,,"
+
+echo "== a catalog changed after signing is refused"
+printf '%s\r\n' "$refused_row" >> "$work/site/DeviceInfoList.csv"
+start_on_refused_catalog "changed catalog"
+
+echo "== an older catalog, validly signed, is refused"
+# An earlier publication: signed by the maker, but with a lower serial than the one accepted.
+{ head -n 1 "$work/catalog-served"; printf '%s\r\n' "$refused_row"; } > "$work/site/DeviceInfoList.csv"
+session_sign_site "$build" "$work/site" --serial 1
+start_on_refused_catalog "older catalog"
+cp "$work/catalog-served" "$work/site/DeviceInfoList.csv"
+session_sign_site "$build" "$work/site"
 
 echo "== start with the site stopped"
 session_stop_demo_site
