@@ -102,7 +102,14 @@ QString DefaultDestination() { return platform::ProgramFilesFolder() + QLatin1St
 Installation::Installation(InstallSettings settings, platform::RegistryStore& store)
     : m_settings(std::move(settings)),
       m_store(store),
-      m_list(platform::SystemFolder() + QLatin1String(kUninstallListFile)) {}
+      m_list(platform::SystemFolder() + QLatin1String(kUninstallListFile)) {
+  // A typed destination such as "/opt/a/../Tarvik" is recorded in its plain form: the
+  // uninstaller removes only what lies inside the recorded location, and it refuses any
+  // path with "..".
+  if (!m_settings.destination.isEmpty()) {
+    m_settings.destination = QDir::cleanPath(m_settings.destination);
+  }
+}
 
 QString Installation::PackageFiles() const {
   return m_settings.installerFolder + QLatin1String(kPackageFilesFolder);
@@ -194,6 +201,16 @@ void Installation::RunPhase2() {
 // A destination that is something else than a folder (a file the user chose) is left
 // as it is: nothing is copied, registered or created.
 bool Installation::DestinationUsable() {
+  // A relative destination would land wherever the installer was started, and its
+  // records could never be removed by the uninstaller.
+  if (!QDir::isAbsolutePath(m_settings.destination)) {
+    if (!m_destinationReported) {
+      Fail(QStringLiteral("the destination \"%1\" is not an absolute folder path")
+               .arg(m_settings.destination));
+      m_destinationReported = true;
+    }
+    return false;
+  }
   const QFileInfo place(m_settings.destination);
   if (place.exists() && !place.isDir()) {
     if (!m_destinationReported) {

@@ -452,4 +452,32 @@ TEST_F(InstallationTest, ADestinationThatIsAFileIsLeftAsItWas) {
   EXPECT_FALSE(QFileInfo::exists(installation.UninstallListPath()));
 }
 
+// The uninstaller removes only what lies inside the recorded location and refuses any
+// path with "..", so the location is recorded in its plain form, and a relative one,
+// which would land wherever the installer was started, is refused.
+TEST_F(InstallationTest, TheDestinationIsRecordedPlainAndARelativeOneIsRefused) {
+  InstallSettings roundabout = Settings();
+  roundabout.destination = DefaultDestination() + "/../" + QFileInfo(DefaultDestination()).fileName();
+  Installation installation(roundabout, m_store);
+  Install(installation);
+  EXPECT_TRUE(installation.Failures().isEmpty()) << installation.Failures().join('\n').toStdString();
+  platform::RegValue location;
+  ASSERT_TRUE(
+      m_store.QueryValue(RegRoot::LocalMachine, kProductUninstallKey, "InstallLocation", &location).Ok());
+  EXPECT_EQ(location.strData, DefaultDestination() + "/");
+  for (const QString& path : UninstallList::Read(installation.UninstallListPath()).files) {
+    EXPECT_FALSE(path.contains("/../")) << path.toStdString();
+  }
+
+  InstallSettings relative = Settings();
+  relative.destination = "Tarvik/Tarvik Wenlo";
+  Installation refused(relative, m_store);
+  const QString workingFolder = QDir::currentPath();
+  Install(refused);
+  QDir::setCurrent(workingFolder);
+  ASSERT_EQ(refused.Failures().size(), 1);
+  EXPECT_TRUE(refused.Failures().first().contains("is not an absolute folder path"));
+  EXPECT_FALSE(QFileInfo::exists(workingFolder + "/Tarvik"));
+}
+
 }  // namespace
