@@ -1,11 +1,10 @@
-#include <QFileInfo>
-
 #include "app/core/DeviceCatalog.h"
 #include "app/core/DeviceInfo.h"
 #include "app/core/HidDevices.h"
 #include "app/core/InstallState.h"
 #include "app/core/PanelRules.h"
 #include "cli/Command.h"
+#include "cli/InputFile.h"
 #include "cli/Output.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -120,6 +119,9 @@ QString DeviceJson(const DEVICE_INFO& d, bool debug) {
 
 // Reads the catalog, naming unreadable files and dropped rows on standard error.
 bool ReadCatalogReporting(const QString& path, DeviceList* list, const InstallEnvironment* install) {
+  if (!CheckInputFile(path)) {
+    return false;
+  }
   const CatalogReport report = ReadDeviceCatalog(path, list, install);
   if (!report.bOpened) {
     PrintError(QStringLiteral("cannot read the catalog \"%1\"").arg(path));
@@ -140,7 +142,7 @@ int Catalog(const QStringList& args) {
   }
   DeviceList list;
   if (!ReadCatalogReporting(args.at(0), &list, nullptr)) {
-    return kExitNo;
+    return kExitFailed;
   }
   for (const auto& d : list) {
     PrintLine(CatalogJson(*d));
@@ -155,9 +157,8 @@ int UpdateInfoCommand(const QStringList& args) {
   const UpdateInfo info = ReadUpdateInfo(args.at(0));
   PrintLine(info.strLatestVersion);
   PrintLine(info.strUpdateUrl);
-  if (!QFileInfo(args.at(0)).isReadable()) {
-    PrintError(QStringLiteral("cannot read \"%1\"").arg(args.at(0)));
-    return kExitNo;
+  if (!CheckInputFile(args.at(0))) {
+    return kExitFailed;
   }
   return 0;
 }
@@ -196,7 +197,7 @@ int Devices(const QStringList& args) {
   install.bRemoveShortcuts = false;
   DeviceList list;
   if (!ReadCatalogReporting(catalog, &list, &install)) {
-    return kExitNo;
+    return kExitFailed;
   }
   EnumerateHidDevices(list);
   for (const auto& d : list) {

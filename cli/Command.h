@@ -14,10 +14,12 @@ struct Command {
   int (*run)(const QStringList& args);
 };
 
-// Exit codes the registry, INI and catalog commands share; 0 is "yes" or "done".
-constexpr int kExitNo = 1;      // the answer is "no", or what was asked for is not there or unreadable
+// Exit codes every command shares, as shell tools do: 0 is "yes" or "done", 2 is a wrong
+// call, 1 anything else. A command whose answer is its exit code says "no" with 1, so
+// scripts that need to tell "no" from a failure read standard error.
+constexpr int kExitNo = 1;      // the answer is "no", or what was asked for is not there
+constexpr int kExitFailed = 1;  // a file or the store could not be read or written
 constexpr int kExitUsage = 2;   // the arguments are wrong
-constexpr int kExitFailed = 3;  // the file or the store could not be read or written
 
 // Usage error: prints "usage: wenlo WORDS USAGE" to standard error and returns kExitUsage.
 int UsageError(const Command& command);

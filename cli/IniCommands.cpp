@@ -1,6 +1,7 @@
 #include "cli/Command.h"
-#include "common/IniFile.h"
+#include "cli/InputFile.h"
 #include "cli/Output.h"
+#include "common/IniFile.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ int Get(const QStringList& args) {
   if (args.size() == 4) {
     PrintLine(args.at(3));
     return 0;
+  }
+  // Without a default, a file that cannot be read is said as such, not as a missing value.
+  if (!CheckInputFile(args.at(0))) {
+    return kExitFailed;
   }
   PrintError(QStringLiteral("no value [%1] %2 in %3").arg(args.at(1), args.at(2), args.at(0)));
   return kExitNo;

@@ -5,6 +5,7 @@
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
 #include "cli/Command.h"
+#include "cli/InputFile.h"
 #include "cli/Output.h"
 
 namespace {
@@ -31,28 +32,31 @@ int Fetch(const QStringList& args) {
     PrintError(driver.FailureReason());
   }
   PrintLine(driver.Display().strMd5);
-  return driver.Result() == QStringLiteral("Success") ? 0 : 1;
+  return driver.Result() == QStringLiteral("Success") ? 0 : kExitFailed;
 }
 
 int Md5(const QStringList& args) {
   if (args.size() != 1) {
     return UsageError(NetCommands()[1]);
   }
+  if (!CheckInputFile(args[0])) {
+    return kExitFailed;
+  }
   QFile file(args[0]);
   if (!file.open(QIODevice::ReadOnly)) {
     PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
-    return 1;
+    return kExitFailed;
   }
   const qint64 size = file.size();
   const uchar* data = size > 0 ? file.map(0, size) : nullptr;
   if (size > 0 && data == nullptr) {
     PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
-    return 1;
+    return kExitFailed;
   }
   const QString digest = ComputeMd5Hex(reinterpret_cast<const char*>(data), size);
   if (digest.isEmpty()) {
     PrintError(QStringLiteral("cannot compute the MD5 of \"%1\"").arg(args[0]));
-    return 1;
+    return kExitFailed;
   }
   PrintLine(digest);
   return 0;
@@ -64,10 +68,13 @@ int Sha256(const QStringList& args) {
   if (args.size() != 1 && args.size() != 2) {
     return UsageError(NetCommands()[2]);
   }
+  if (!CheckInputFile(args[0])) {
+    return kExitFailed;
+  }
   const std::optional<QByteArray> digest = FileSha256(args[0]);
   if (!digest) {
     PrintError(QStringLiteral("cannot read \"%1\"").arg(args[0]));
-    return 1;
+    return kExitFailed;
   }
   PrintLine(QString::fromLatin1(*digest));
   if (args.size() == 2) {
@@ -76,7 +83,7 @@ int Sha256(const QStringList& args) {
       PrintError(QStringLiteral("\"%1\" is not 64 hexadecimal digits").arg(args[1]));
     }
     PrintLine(matches ? QStringLiteral("matches") : QStringLiteral("mismatch"));
-    return matches ? 0 : 1;
+    return matches ? 0 : kExitFailed;
   }
   return 0;
 }

@@ -8,8 +8,10 @@ void PrintLine(const QString& text) {
   std::fputc('\n', stdout);
 }
 
-void PrintError(const QString& text) {
-  const QByteArray bytes = "wenlo: " + text.toUtf8();
+void PrintErrorLine(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
   std::fputc('\n', stderr);
 }
+
+void PrintError(const QString& text) { PrintErrorLine(QStringLiteral("wenlo: ") + text); }

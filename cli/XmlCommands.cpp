@@ -6,7 +6,8 @@
 
 namespace {
 
-// Exit codes of "xml status"; the lookups use 0 and 2 (file or usage) only.
+// Exit codes of "xml status", whose answer is its exit code: 2 keeps "cannot be read" apart
+// from "not well formed". The lookups fail with kExitFailed like every other command.
 constexpr int kWellFormed = 0;
 constexpr int kNotWellFormed = 1;
 constexpr int kUnreadable = 2;
@@ -59,7 +60,7 @@ int Text(const QStringList& args) {
   }
   XmlTree document;
   if (!Load(document, args.at(0))) {
-    return kUnreadable;
+    return kExitFailed;
   }
   PrintLine(SkinText(document, args.at(1), args.at(2)));
   return 0;
@@ -71,7 +72,7 @@ int Attribute(const QStringList& args) {
   }
   XmlTree document;
   if (!Load(document, args.at(0))) {
-    return kUnreadable;
+    return kExitFailed;
   }
   PrintLine(SkinAttribute(document, args.at(1), args.at(2), args.at(3)));
   return 0;
@@ -83,7 +84,7 @@ int Rect(const QStringList& args) {
   }
   XmlTree document;
   if (!Load(document, args.at(0))) {
-    return kUnreadable;
+    return kExitFailed;
   }
   const SkinRect rect = ParseSkinRect(SkinText(document, args.at(1), args.at(2)));
   PrintLine(QStringLiteral("%1 %2 %3 %4 %5 %6")

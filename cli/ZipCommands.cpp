@@ -1,6 +1,7 @@
 #include "app/zip/ArchiveRules.h"
 #include "app/zip/ZipReader.h"
 #include "cli/Command.h"
+#include "cli/InputFile.h"
 #include "cli/Output.h"
 
 namespace {
@@ -9,10 +10,13 @@ int List(const QStringList& args) {
   if (args.size() != 1) {
     return UsageError(ZipCommands()[0]);
   }
+  if (!CheckInputFile(args[0])) {
+    return kExitFailed;
+  }
   std::unique_ptr<ZipReader> reader = OpenArchive(args[0]);
   if (!reader) {
     PrintError(QStringLiteral("\"%1\" is not a zip archive").arg(args[0]));
-    return 1;
+    return kExitFailed;
   }
   int exitCode = 0;
   for (int i = 0; i < reader->Count(); ++i) {
@@ -20,7 +24,7 @@ int List(const QStringList& args) {
     const ArchiveResult result = GetArchiveItem(reader.get(), i, entry);
     if (result != ArchiveResult::Success) {
       PrintError(QStringLiteral("item %1: %2").arg(i).arg(ArchiveResultText(result)));
-      exitCode = 1;
+      exitCode = kExitFailed;
       continue;
     }
     const qint64 modified = entry.modificationTime == 0 ? 0 : FileTimeToUnixTime(entry.modificationTime);
@@ -40,10 +44,13 @@ int Extract(const QStringList& args) {
   if (args.size() != 2) {
     return UsageError(ZipCommands()[1]);
   }
+  if (!CheckInputFile(args[0])) {
+    return kExitFailed;
+  }
   std::unique_ptr<ZipReader> reader = OpenArchive(args[0], args[1]);
   if (!reader) {
     PrintError(QStringLiteral("\"%1\" is not a zip archive").arg(args[0]));
-    return 1;
+    return kExitFailed;
   }
   quint64 needed = 0;
   qint64 available = 0;
@@ -54,7 +61,7 @@ int Extract(const QStringList& args) {
             .arg(needed)
             .arg(available)
             .arg(args[1]));
-    return 1;
+    return kExitFailed;
   }
   int failed = 0;
   for (int i = 0; i < reader->Count(); ++i) {
@@ -70,7 +77,7 @@ int Extract(const QStringList& args) {
       ++failed;
     }
   }
-  return failed == 0 ? 0 : 1;
+  return failed == 0 ? 0 : kExitFailed;
 }
 
 const Command kZipCommands[] = {

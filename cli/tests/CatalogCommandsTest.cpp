@@ -118,7 +118,7 @@ TEST_F(CatalogCommands, DevicesNamesADamagedRegistryStoreInsteadOfListingNothing
   const QString storeFile = platform::RegistryStore().StoreFile(platform::RegRoot::LocalMachine);
   ASSERT_TRUE(WriteTestFile(storeFile, "{ not a store"));
   const WenloRun run = Wenlo({"devices", "--catalog", WriteCatalog(), "--debug"});
-  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.isEmpty());
   EXPECT_TRUE(run.err.contains(storeFile)) << run.err.toStdString();
   EXPECT_EQ(ReadTestFile(storeFile), "{ not a store");

@@ -95,10 +95,10 @@ TEST_F(CatalogSigningCommands, AKeyFileLineThatIsNoKeyIsNamedAndTheOthersServe) 
 
 TEST_F(CatalogSigningCommands, KeygenNeverOverwritesNorWritesIntoAProgramFolder) {
   const QByteArray key = ReadTestFile(Path("maker.key"));
-  EXPECT_EQ(Wenlo({"catalog", "keygen", Path("maker.key"), Path("new.pub")}).exitCode, 3);
+  EXPECT_EQ(Wenlo({"catalog", "keygen", Path("maker.key"), Path("new.pub")}).exitCode, 1);
   EXPECT_EQ(ReadTestFile(Path("maker.key")), key);
   ASSERT_TRUE(WriteTestFile(Path("program/Tarvik Wenlo"), "program"));
-  EXPECT_EQ(Wenlo({"catalog", "keygen", Path("program/Keys/maker.key"), Path("p.pub")}).exitCode, 3);
+  EXPECT_EQ(Wenlo({"catalog", "keygen", Path("program/Keys/maker.key"), Path("p.pub")}).exitCode, 1);
   EXPECT_FALSE(QFile::exists(Path("program/Keys/maker.key")));
 
   EXPECT_EQ(Wenlo({"catalog", "sign", Path("site/DeviceInfoList.csv")}).exitCode, 2);

@@ -43,8 +43,8 @@ TEST_F(IniCommands, BadRequestsFailWithAMessageAndChangeNothing) {
       {{"ini", "set", file, "File", "1", "two\nlines"}, 2},
       {{"ini", "set", file, "", "1", "v"}, 2},
       {{"ini", "set", file, "File", "a=b", "v"}, 2},
-      {{"ini", "set", m_env.Path("damaged.dat"), "File", "1", "v"}, 3},
-      {{"ini", "set", m_env.Path("no folder/list.dat"), "File", "1", "v"}, 3},
+      {{"ini", "set", m_env.Path("damaged.dat"), "File", "1", "v"}, 1},
+      {{"ini", "set", m_env.Path("no folder/list.dat"), "File", "1", "v"}, 1},
       {{"ini", "set", file, "File", "1"}, 2},
       {{"ini", "get", file, "File"}, 2},
   };

@@ -91,7 +91,7 @@ TEST_F(NetCommands, Md5PrintsTheDigestOfAFile) {
   EXPECT_EQ(Wenlo({"md5", m_env.Path("empty")}).out, QString("d41d8cd98f00b204e9800998ecf8427e\n"));
   const WenloRun missing = Wenlo({"md5", m_env.Path("missing")});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_TRUE(missing.err.startsWith("wenlo: cannot read")) << missing.err.toStdString();
+  EXPECT_EQ(missing.err, "wenlo: " + m_env.Path("missing") + ": No such file or directory\n");
   EXPECT_EQ(Wenlo({"md5"}).exitCode, 2);
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/QtPrinters.h"
-#include "common/platform/RegistryStore.h"
-#include "tests/support/TestEnvironment.h"
 #include "cli/tests/WenloRunner.h"
+#include "common/platform/RegistryStore.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(RegCommands, DamagedStoreIsNamedAndLeftAlone) {
         QStringList{"reg", "delete", "HKLM\\K"}}) {
     SCOPED_TRACE(args.join(' ').toStdString());
     const WenloRun run = Wenlo(args);
-    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(file)) << run.err.toStdString();
   }
   EXPECT_EQ(ReadTestFile(file), damaged);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "cli/tests/WenloRunner.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
-#include "cli/tests/WenloRunner.h"
 
 namespace {
 
@@ -55,9 +55,9 @@ TEST_F(XmlCommands, LooksUpTextsAttributesAndRectangles) {
   }
 }
 
-TEST_F(XmlCommands, UnreadableFileAndWrongArgumentsExitWithTwo) {
+TEST_F(XmlCommands, AnUnreadableFileFailsWithOneAndWrongArgumentsExitWithTwo) {
   const WenloRun missing = Wenlo({"xml", "text", m_env.Path("missing.xml"), "MAIN", "KEY"});
-  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.out.isEmpty());
   EXPECT_TRUE(missing.err.contains("No such file or directory")) << missing.err.toStdString();
   EXPECT_EQ(Wenlo({"xml", "rect", "only-a-file"}).exitCode, 2);
