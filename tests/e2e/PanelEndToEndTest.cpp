@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -456,6 +457,25 @@ TEST_F(PanelEndToEndTest, PluggingInAndOutRebuildsTheList) {
   ASSERT_TRUE(WaitForPanel({"panel=hidden"}));
   m_sys.Uevent(mouse, "add");
   ASSERT_TRUE(WaitForPanel({"panel=shown", "rows=1", "INSTALL=enabled"}));
+}
+
+TEST_F(PanelEndToEndTest, APackageDownloadCanBeCancelledWithAbort) {
+  m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
+  HttpReply stalled = m_replies.value("/packages/VelaM3.zip");
+  stalled.stallAfter = stalled.body.size() / 2;
+  m_site.SetReply("/packages/VelaM3.zip", stalled);
+  StartMain();
+  ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled", "ABORT=hidden"}));
+
+  Click(QStringLiteral("BUTTON_INSTALL"));
+  ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "DOWNLOAD_PROCESS=shown", "ABORT=enabled", "slider=part"}));
+  // A real click reaches ABORT while the download runs; nothing else of the window does.
+  Click(QStringLiteral("BUTTON_ABORT"));
+  ASSERT_TRUE(
+      WaitForPanel({"INSTALL=enabled", "FW_UPDATE=enabled", "DOWNLOAD_PROCESS=hidden", "DOWNLOAD_FAIL=hidden",
+                    "DOWNLOAD_AGAIN=hidden", "ABORT=hidden", "slider=empty"}));
+  EXPECT_FALSE(Installed());
+  EXPECT_FALSE(QFileInfo::exists(PackageFolder())) << "the cancelled package is not kept";
 }
 
 TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
