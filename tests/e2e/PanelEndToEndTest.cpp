@@ -24,6 +24,7 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "tests/e2e/DemoCatalogSigning.h"
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/http/LoopbackHttpServer.h"
 
@@ -140,6 +141,9 @@ class PanelEndToEndTest : public ::testing::Test {
     QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString file = files.next();
+      if (file.endsWith(QLatin1String(".sig"))) {
+        continue;  // signed again below for this address
+      }
       HttpReply reply;
       reply.body = ReadTestFile(file);
       if (file.endsWith(QLatin1String(".csv")) || file.endsWith(QLatin1String(".html"))) {
@@ -148,6 +152,11 @@ class PanelEndToEndTest : public ::testing::Test {
       const QByteArray target = file.mid(site.size()).toUtf8();
       m_site.SetReply(target, reply);
       m_replies.insert(target, reply);
+      if (file.endsWith(QLatin1String(".csv"))) {
+        const HttpReply signature{200, {}, SignDemoCatalog(QFileInfo(file).fileName(), reply.body)};
+        m_site.SetReply(target + ".sig", signature);
+        m_replies.insert(target + ".sig", signature);
+      }
     }
   }
   // "127.0.0.1:8765/": the skin's address without its scheme; the catalog uses both forms.

@@ -30,6 +30,7 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "tests/e2e/DemoCatalogSigning.h"
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/InstallSandbox.h"
@@ -127,12 +128,19 @@ class UninstallEndToEndTest : public ::testing::Test {
     QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString path = files.next();
+      if (path.endsWith(".sig")) {
+        continue;  // signed again below for this address
+      }
       HttpReply reply;
       reply.body = ReadTestFile(path);
       if (!path.endsWith(".zip")) {
         reply.body.replace(built, served);
       }
       m_site.SetReply(path.mid(site.size() - 1).toUtf8(), reply);
+      if (path.endsWith(".csv")) {
+        m_site.SetReply(path.mid(site.size() - 1).toUtf8() + ".sig",
+                        HttpReply{200, {}, SignDemoCatalog(QFileInfo(path).fileName(), reply.body)});
+      }
       if (path.endsWith("/DeviceInfoList.csv")) {
         m_servedCatalog = reply.body;
       }
