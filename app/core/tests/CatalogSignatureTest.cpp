@@ -144,6 +144,8 @@ TEST_F(CatalogSignatureCheckTest, RefusesEveryCatalogThatIsNotTheSignedFreshOne)
        "not a catalog signature"},
       {"leading zero in the serial", [](CheckSetup& s) { s.signature.replace("serial 101", "serial 0101"); },
        "serial"},
+      {"signature without its base64 padding", [](CheckSetup& s) { s.signature.replace("==\n", "\n"); },
+       "written form"},
       {"a line added after the signature", [](CheckSetup& s) { s.signature += "note unsigned\n"; }, "lines"},
   };
   for (const Case& c : cases) {
