@@ -7,8 +7,10 @@ foreach(folder IN ITEMS "${PROGRAM_FOLDER}" "${SETUP_PACKAGE}")
   file(MAKE_DIRECTORY "${folder}")
 endforeach()
 
-# The program folder: the skin, then the programs beside Skins.xml.
+# The program folder: the skin, then the programs beside Skins.xml. The product icon of
+# the icon theme goes along: the installer's menu entries show it by its path.
 file(COPY "${SKIN_DIR}/program/" DESTINATION "${PROGRAM_FOLDER}")
+file(COPY_FILE "${SKIN_DIR}/icons/hicolor/256x256/apps/io.tarvik.Wenlo.png" "${PROGRAM_FOLDER}/io.tarvik.Wenlo.png")
 foreach(program IN LISTS PROGRAMS)
   file(COPY "${program}" DESTINATION "${PROGRAM_FOLDER}")
 endforeach()

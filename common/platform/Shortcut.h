@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Shortcuts to programs. The programs name a shortcut as a ".lnk" file; on this
 // platform the shortcut is a freedesktop desktop entry with the same base name and the
@@ -13,6 +14,12 @@ struct ShortcutRequest {
   QString target;        // the program the shortcut starts, an absolute path
   QString description;   // shown as the entry's comment
   QString iconFile;      // a picture file; a program file gives no icon of its own
+  // The menu categories of the freedesktop menu specification ("Settings",
+  // "HardwareSettings"); none files the entry under the menu's catch-all.
+  QStringList categories = {};
+  // The window class of the program's windows (X11's WM_CLASS), so that docks and task
+  // bars tell its windows by this entry; empty when unknown.
+  QString startupWmClass = {};
 };
 
 // The file that stands for the shortcut PATH here: a ".lnk" name takes ".desktop" in
@@ -20,7 +27,8 @@ struct ShortcutRequest {
 QString ShortcutFile(const QString& path);
 
 // The text of the desktop entry for REQUEST (UTF-8). Empty when the target or the name
-// cannot be written as a desktop entry (not absolute, a line break or a "=" in it).
+// cannot be written as a desktop entry (not absolute, a line break or a "=" in it), or a
+// category is no single word.
 QByteArray DesktopEntryText(const ShortcutRequest& request);
 
 // Writes the desktop entry at ShortcutFile(shortcutFile), replacing an older file

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 #include "common/platform/AtomicFile.h"
@@ -70,6 +72,12 @@ bool IsPicture(const QString& path) {
   return false;
 }
 
+// A category is one word of letters, digits, "-" and "_", as the menu specification names them.
+bool IsCategory(const QString& text) {
+  static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_-]+$"));
+  return word.match(text).hasMatch();
+}
+
 // True when nothing is at PATH afterwards; a link is removed, not followed.
 bool RemoveEntry(const QString& path) {
   return unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT || errno == ENOTDIR;
@@ -91,7 +99,8 @@ QByteArray DesktopEntryText(const ShortcutRequest& request) {
   // The program's path may not hold "=" (the desktop entry format's rule for the Exec key).
   if (!QDir::isAbsolutePath(request.target) || request.target.contains('=') || displayName.isEmpty() ||
       !Writable(request.target) || !Writable(displayName) || !Writable(request.description) ||
-      !Writable(request.iconFile)) {
+      !Writable(request.iconFile) || !Writable(request.startupWmClass) ||
+      !std::all_of(request.categories.begin(), request.categories.end(), IsCategory)) {
     return {};
   }
   QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
@@ -105,6 +114,12 @@ QByteArray DesktopEntryText(const ShortcutRequest& request) {
     text += QStringLiteral("Icon=") + EscapedValue(request.iconFile) + '\n';
   }
   text += QStringLiteral("Terminal=false\n");
+  if (!request.categories.isEmpty()) {
+    text += QStringLiteral("Categories=") + request.categories.join(';') + QStringLiteral(";\n");
+  }
+  if (!request.startupWmClass.isEmpty()) {
+    text += QStringLiteral("StartupWMClass=") + EscapedValue(request.startupWmClass) + '\n';
+  }
   return text.toUtf8();
 }
 

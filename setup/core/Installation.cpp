@@ -164,9 +164,18 @@ void Installation::RunPhase2() {
 
   Register();
   const QString program = destination + kMainProgramFile.toString();
+  const QString icon = destination + QLatin1String(kProgramIconFile);
   const QString startMenu = platform::CommonProgramsFolder() + QLatin1String(kStartMenuFolder) + '/';
   platform::CreateFolderTree(startMenu);
-  AddShortcut(startMenu + QLatin1String(kProgramShortcut), program, QStringLiteral("Tarvik Wenlo"));
+  // The main program names its window class after its window; the menu files it with the
+  // desktop's hardware settings.
+  platform::ShortcutRequest programShortcut{startMenu + QLatin1String(kProgramShortcut),
+                                            program,
+                                            QStringLiteral("Tarvik Wenlo"),
+                                            icon,
+                                            {QStringLiteral("Settings"), QStringLiteral("HardwareSettings")},
+                                            kMainWindowTitle.toString()};
+  AddShortcut(programShortcut);
 
   const QString key = QLatin1String(kProductUninstallKey);
   const QString uninstaller = platform::SystemFolder() + QLatin1String(kUninstallerFile);
@@ -180,10 +189,17 @@ void Installation::RunPhase2() {
   if (!registered.Ok()) {
     Fail(QStringLiteral("cannot register the uninstaller: %1").arg(registered.message));
   }
-  AddShortcut(startMenu + QLatin1String(kUninstallShortcut), m_uninstaller,
-              QStringLiteral("Tarvik Wenlo uninstall"));
-  AddShortcut(platform::CommonDesktopFolder() + QLatin1String(kProgramShortcut), program,
-              QStringLiteral("Tarvik Wenlo"));
+  // The uninstaller is no application of its own: the menu files it with the tools that
+  // remove software. Its window class is its file name, which Qt takes when a program
+  // names no application.
+  AddShortcut({startMenu + QLatin1String(kUninstallShortcut),
+               m_uninstaller,
+               QStringLiteral("Tarvik Wenlo uninstall"),
+               icon,
+               {QStringLiteral("Settings"), QStringLiteral("PackageManager")},
+               QFileInfo(m_uninstaller).fileName()});
+  programShortcut.shortcutFile = platform::CommonDesktopFolder() + QLatin1String(kProgramShortcut);
+  AddShortcut(programShortcut);
 
   if (!m_list.WriteCounts()) {
     Fail(QStringLiteral("cannot write the uninstall list: %1").arg(m_list.LastError()));
@@ -312,17 +328,16 @@ bool Installation::CopyOneFile(const QString& source, const QString& target) {
   return result.ok;
 }
 
-void Installation::AddShortcut(const QString& shortcutFile, const QString& target,
-                               const QString& description) {
+void Installation::AddShortcut(const platform::ShortcutRequest& request) {
   // A fresh account may have no desktop folder yet: the shortcut would be lost.
-  platform::CreateFolderTree(QFileInfo(shortcutFile).absolutePath() + '/');
-  const QString file = platform::ShortcutFile(shortcutFile);
+  platform::CreateFolderTree(QFileInfo(request.shortcutFile).absolutePath() + '/');
+  const QString file = platform::ShortcutFile(request.shortcutFile);
   const QString refusal = FilePlaceRefusal(file);
   if (!refusal.isEmpty()) {
     Fail(refusal);
     return;
   }
-  if (!platform::CreateShortcut({shortcutFile, target, description, target})) {
+  if (!platform::CreateShortcut(request)) {
     Fail(QStringLiteral("cannot create the shortcut %1").arg(file));
     return;
   }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/platform/ProcessLauncher.h"
+#include "common/platform/Shortcut.h"
 #include "setup/core/UninstallList.h"
 
 namespace platform {
@@ -78,7 +79,7 @@ class Installation {
   void CopyTree(const QString& sourceFolder, const QString& destinationFolder);
   void FilesHandled(int count);
   bool CopyOneFile(const QString& source, const QString& target);
-  void AddShortcut(const QString& shortcutFile, const QString& target, const QString& description);
+  void AddShortcut(const platform::ShortcutRequest& request);
   void Register();
   void CheckRecords();
   void Fail(const QString& what);

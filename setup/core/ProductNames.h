@@ -22,6 +22,8 @@ inline constexpr char kUninstallerFile[] = "uninsTarvik Wenlo";
 inline constexpr char kUninstallListFile[] = "uninsTarvik Wenlo.dat";
 inline constexpr char kProgramShortcut[] = "Tarvik Wenlo.lnk";
 inline constexpr char kUninstallShortcut[] = "Uninstall Tarvik Wenlo.lnk";
+// The product icon in the installed program folder, which the shortcuts show.
+inline constexpr char kProgramIconFile[] = "io.tarvik.Wenlo.png";
 
 // Below the installer's folder: the files to install and the uninstaller with its lists.
 inline constexpr char kPackageFilesFolder[] = "Setup/File/";

@@ -101,7 +101,35 @@ TEST_F(ShortcutTest, ACommentThatRepeatsTheNameIsLeftOutAndPicturesBecomeTheIcon
   const QString text = QString::fromUtf8(ReadTestFile(m_folder + "Tarvik Wenlo.desktop"));
   EXPECT_FALSE(text.contains("Comment="));
   EXPECT_EQ(Key(text, "Icon"), "/opt/Tarvik Wenlo/Config.ico");
+  EXPECT_FALSE(text.contains("Categories="));
+  EXPECT_FALSE(text.contains("StartupWMClass="));
   EXPECT_EQ(ValidatorComplaints(m_folder + "Tarvik Wenlo.desktop"), "");
+}
+
+TEST_F(ShortcutTest, CategoriesAndTheWindowClassFileTheEntryAndPassTheValidator) {
+  const struct {
+    QStringList categories;
+    QString windowClass;
+    const char* categoriesLine;
+  } cases[] = {
+      {{"Settings", "HardwareSettings"}, "Tarvik Wenlo", "Settings;HardwareSettings;"},
+      {{"Settings", "PackageManager"}, "uninsTarvik Wenlo", "Settings;PackageManager;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.categoriesLine);
+    ShortcutRequest request{m_folder + "Tarvik Wenlo.lnk",
+                            "/opt/Tarvik Wenlo/Tarvik Wenlo",
+                            "",
+                            "/opt/Tarvik Wenlo/io.tarvik.Wenlo.png",
+                            c.categories,
+                            c.windowClass};
+    ASSERT_TRUE(CreateShortcut(request));
+    const QString text = QString::fromUtf8(ReadTestFile(m_folder + "Tarvik Wenlo.desktop"));
+    EXPECT_EQ(Key(text, "Icon"), "/opt/Tarvik Wenlo/io.tarvik.Wenlo.png");
+    EXPECT_EQ(Key(text, "Categories"), c.categoriesLine);
+    EXPECT_EQ(Key(text, "StartupWMClass"), c.windowClass);
+    EXPECT_EQ(ValidatorComplaints(m_folder + "Tarvik Wenlo.desktop"), "");
+  }
 }
 
 TEST_F(ShortcutTest, RefusesWhatADesktopEntryCannotHoldAndWritesNothing) {
@@ -111,6 +139,10 @@ TEST_F(ShortcutTest, RefusesWhatADesktopEntryCannotHoldAndWritesNothing) {
       {m_folder + "a.lnk", "/opt/x=y/program", "", ""},
       {m_folder + "a.lnk", "/opt/program", "two\nlines", ""},
       {m_folder + ".lnk", "/opt/program", "", ""},
+      {m_folder + "a.lnk", "/opt/program", "", "", {"Settings;Game"}},
+      {m_folder + "a.lnk", "/opt/program", "", "", {"Settings\nNoDisplay=true"}},
+      {m_folder + "a.lnk", "/opt/program", "", "", {""}},
+      {m_folder + "a.lnk", "/opt/program", "", "", {}, "class\nExec=/bin/sh"},
   };
   for (const ShortcutRequest& request : requests) {
     SCOPED_TRACE(request.target.toStdString());

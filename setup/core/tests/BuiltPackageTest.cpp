@@ -51,6 +51,11 @@ TEST(BuiltPackage, InstallsEveryFileOfThePackageAndRemovesItAgain) {
     ASSERT_EQ(QFileInfo(destination + relative).permissions(), QFileInfo(source).permissions())
         << relative.toStdString();
   }
+  // The menu entry's icon is a picture the installed program folder holds.
+  const QString menuEntry = platform::CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/Tarvik Wenlo.desktop";
+  const QString iconLine = "Icon=" + destination + QLatin1String(kProgramIconFile) + '\n';
+  EXPECT_TRUE(QString::fromUtf8(ReadTestFile(menuEntry)).contains(iconLine));
+  EXPECT_TRUE(ReadTestFile(destination + QLatin1String(kProgramIconFile)).startsWith("\x89PNG\r\n\x1a\n"));
   const CIniFile list(installation.UninstallListPath());
   EXPECT_EQ(list.ReadInt("File", "NUM", 0), files.size() + language.size() + 3);
   EXPECT_EQ(

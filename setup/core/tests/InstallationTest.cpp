@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 
 #include "common/IniFile.h"
 #include "common/platform/KnownFolders.h"
@@ -27,18 +28,27 @@ namespace {
 using platform::RegRoot;
 using platform::RegValue;
 
-// The entry passes desktop-file-validate without a word.
-bool ValidDesktopEntry(const QString& path) {
+// What desktop-file-validate says of the entry: empty when it is valid and draws no
+// warning or hint; nothing when the validator is not installed.
+std::optional<QString> ValidatorComplaints(const QString& path) {
   QProcess validator;
   validator.start(QStringLiteral("desktop-file-validate"), {path});
-  return validator.waitForFinished(30000) && validator.exitCode() == 0 &&
-         validator.readAllStandardOutput().trimmed().isEmpty();
+  if (!validator.waitForStarted()) {
+    return std::nullopt;
+  }
+  if (!validator.waitForFinished(30000)) {
+    return QStringLiteral("desktop-file-validate did not finish");
+  }
+  const QString output =
+      QString::fromUtf8(validator.readAllStandardOutput() + validator.readAllStandardError()).trimmed();
+  return validator.exitCode() == 0 ? output
+                                   : QStringLiteral("exit %1: %2").arg(validator.exitCode()).arg(output);
 }
 
-QString ExecOf(const QString& entry) {
+QString KeyOf(const QString& entry, const QString& key) {
   for (const QString& line : QString::fromUtf8(ReadTestFile(entry)).split('\n')) {
-    if (line.startsWith("Exec=")) {
-      return line.mid(5);
+    if (line.startsWith(key + '=')) {
+      return line.mid(key.size() + 1);
     }
   }
   return {};
@@ -225,23 +235,38 @@ TEST_F(InstallationTest, CreatesThreeValidShortcutsAndPutsTheUninstallerIntoTheS
   Install(installation);
   const QString menu = platform::CommonProgramsFolder() + "Tarvik/Tarvik Wenlo/";
   const QString uninstaller = platform::SystemFolder() + "uninsTarvik Wenlo";
+  const QString icon = m_destination + "io.tarvik.Wenlo.png";
   const struct {
     QString entry;
     QString exec;
+    QString categories;
+    QString windowClass;
   } shortcuts[] = {
-      {menu + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\""},
-      {menu + "Uninstall Tarvik Wenlo.desktop", '"' + uninstaller + '"'},
-      {platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\""},
+      {menu + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\"", "Settings;HardwareSettings;",
+       "Tarvik Wenlo"},
+      {menu + "Uninstall Tarvik Wenlo.desktop", '"' + uninstaller + '"', "Settings;PackageManager;",
+       "uninsTarvik Wenlo"},
+      {platform::CommonDesktopFolder() + "Tarvik Wenlo.desktop", '"' + m_destination + "Tarvik Wenlo\"",
+       "Settings;HardwareSettings;", "Tarvik Wenlo"},
   };
   for (const auto& shortcut : shortcuts) {
     SCOPED_TRACE(shortcut.entry.toStdString());
-    EXPECT_TRUE(ValidDesktopEntry(shortcut.entry));
-    EXPECT_EQ(ExecOf(shortcut.entry), shortcut.exec);  // the sandbox paths hold no character to escape
+    EXPECT_EQ(KeyOf(shortcut.entry, "Exec"), shortcut.exec);  // the sandbox paths hold no character to escape
+    EXPECT_EQ(KeyOf(shortcut.entry, "Icon"), icon);
+    EXPECT_EQ(KeyOf(shortcut.entry, "Categories"), shortcut.categories);
+    EXPECT_EQ(KeyOf(shortcut.entry, "StartupWMClass"), shortcut.windowClass);
   }
   EXPECT_EQ(ReadTestFile(uninstaller), "#uninstaller");
   EXPECT_TRUE(QFileInfo(uninstaller).isExecutable());
   EXPECT_EQ(CIniFile(platform::SystemFolder() + "uninsTarvik Wenlo.dat").ReadString("STRING", "YES", ""),
             "Yes");
+  for (const auto& shortcut : shortcuts) {
+    const std::optional<QString> complaints = ValidatorComplaints(shortcut.entry);
+    if (!complaints) {
+      GTEST_SKIP() << "desktop-file-validate is not installed: the entries were not validated";
+    }
+    EXPECT_EQ(*complaints, "") << shortcut.entry.toStdString();
+  }
 }
 
 TEST_F(InstallationTest, TheDebugCheckNamesEveryRecordThatIsMissing) {
