@@ -18,6 +18,7 @@
 #include "setup/core/ProductNames.h"
 #include "setup/core/ProductWindows.h"
 #include "setup/core/UninstallList.h"
+#include "uninstall/core/UserMachineFolders.h"
 
 namespace {
 
@@ -268,11 +269,13 @@ RemovalResult Removal::Run() {
     RemoveEmptyChain(QString(), confinement.Location());
   }
 
-  // A skipped file counts as left while it is there once the folders are gone (a link
-  // on its way that was a recorded folder has gone as a link by now). A relative one
-  // names no place of its own.
+  // A skipped file of the product's places (reached through a link, say) counts as left
+  // while it is there once the folders are gone (a link on its way that was a recorded
+  // folder has gone as a link by now). One outside them was never the product's: it is
+  // skipped and logged, and does not keep the uninstaller waiting for a second run that
+  // could never remove it either.
   for (const QString& path : skippedFiles) {
-    if (QDir::isAbsolutePath(path) && IsThere(QFileInfo(path))) {
+    if (confinement.Locate(path, true) && IsThere(QFileInfo(path))) {
       result.remainingFiles.append(path);
     }
   }
@@ -290,6 +293,9 @@ RemovalResult Removal::Run() {
     m_store.DeleteValue(RegRoot::LocalMachine, QLatin1String(kRunKey), QLatin1String(kRunValueName));
   }
   RemoveItself(&result);
+  if (result.removedItself) {
+    RemoveEmptyUserMachineFolders(UserMachineFoldersBase(), m_store);
+  }
   return result;
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
 #include "uninstall/core/Removal.h"
+#include "uninstall/core/UserMachineFolders.h"
 
 namespace {
 
@@ -341,12 +342,11 @@ TEST_F(RemovalTest, AHostileListChangesNothingOutsideTheInstallLocation) {
     EXPECT_TRUE(SetupLogText().contains("Skipped:" + entry)) << entry.toStdString();
   }
   EXPECT_TRUE(result.skipped.contains(m_destination + "Lang/French/Strings.xml"));
-  // What the list names and is still there is reported as left; nothing is claimed.
+  // What lies outside the product's places was never the product's: skipped, it keeps
+  // no second run waiting. The file reached through the planted link went with the link.
   EXPECT_TRUE(result.ran);
-  EXPECT_FALSE(result.Complete());
-  EXPECT_TRUE(result.remainingFiles.contains(home + "notes.txt"));
-  EXPECT_FALSE(result.remainingFiles.contains(m_destination + "Lang/French/Strings.xml"));
-  EXPECT_FALSE(result.removedItself);
+  EXPECT_TRUE(result.Complete()) << result.remainingFiles.join('\n').toStdString();
+  EXPECT_TRUE(result.removedItself);
 }
 
 // A link where the install location should be: nothing is removed through it, and
@@ -382,6 +382,43 @@ TEST_F(RemovalTest, ALinkAtTheInstallLocationRemovesNothingThroughIt) {
   EXPECT_TRUE(second.Complete());
   EXPECT_TRUE(second.removedItself);
   ExpectAsBefore();
+}
+
+// A normal user's "machine-wide" folders below the data folder go with the product
+// when nothing else is in them; a store file that still holds a value, and anything
+// else of the user's, stays.
+TEST(UserMachineFoldersTest, EmptyFoldersAndValuelessStoreFilesGoAndEverythingElseStays) {
+  TestEnvironment env;
+  EXPECT_EQ(UserMachineFoldersBase(), QString()) << "TARVIK_ROOT moves the machine-wide folders";
+
+  const QString base = env.Path("data/tarvik/");
+  const auto layOut = [&](platform::RegistryStore& store) {
+    ASSERT_TRUE(QDir().mkpath(base + "ProgramFiles/Tarvik"));
+    ASSERT_TRUE(QDir().mkpath(base + "System"));
+    ASSERT_TRUE(store.SetString(RegRoot::LocalMachine, kProductUninstallKey, "DisplayName", "x").Ok());
+    ASSERT_TRUE(store.DeleteTree(RegRoot::LocalMachine, kProductUninstallKey).Ok());
+    ASSERT_TRUE(QFileInfo::exists(store.StoreFile(RegRoot::LocalMachine)));
+  };
+  {
+    platform::RegistryStore store(base + "Registry/");
+    layOut(store);
+    ASSERT_TRUE(QDir().rmdir(base + "ProgramFiles/Tarvik"));
+    RemoveEmptyUserMachineFolders(base, store);
+    EXPECT_FALSE(QFileInfo::exists(base))
+        << "left: "
+        << QDir(base + "Registry").entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+  }
+  {
+    platform::RegistryStore store(base + "Registry/");
+    layOut(store);
+    ASSERT_TRUE(store.SetString(RegRoot::CurrentUser, "Software\\Mine", "kept", "yes").Ok());
+    ASSERT_TRUE(WriteTestFile(base + "System/notes.txt", "mine"));
+    RemoveEmptyUserMachineFolders(base, store);
+    EXPECT_FALSE(QFileInfo::exists(store.StoreFile(RegRoot::LocalMachine)));
+    EXPECT_TRUE(QFileInfo::exists(store.StoreFile(RegRoot::CurrentUser)));
+    EXPECT_EQ(ReadTestFile(base + "System/notes.txt"), "mine");
+    EXPECT_TRUE(QFileInfo(base + "ProgramFiles/Tarvik").isDir()) << "a folder that holds something stays";
+  }
 }
 
 // One entry below a root, reached level by level: the cases the removal relies on.
