@@ -1,4 +1,3 @@
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -6,6 +5,7 @@
 
 #include "app/core/CatalogSignature.h"
 #include "app/core/CatalogSignatureCheck.h"
+#include "app/core/CatalogSignatureDigest.h"
 #include "app/core/CatalogSignatureKeys.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
@@ -142,15 +142,14 @@ int Sign(const QStringList& args) {
   if (!key.ok) {
     return Failed(QStringLiteral("%1: %2").arg(keyFile.fileName(), key.message));
   }
-  QFile catalog(file);
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!catalog.open(QIODevice::ReadOnly) || !hash.addData(&catalog)) {
-    return Failed(QStringLiteral("%1 cannot be read: %2").arg(file, catalog.errorString()));
+  const CatalogFileDigest digest = DigestCatalogFile(file);
+  if (!digest.ok) {
+    return Failed(QStringLiteral("%1 cannot be read: %2").arg(file, digest.message));
   }
   CatalogSignature s;
   s.fileName = QFileInfo(file).fileName();
-  s.size = catalog.size();
-  s.sha256 = hash.result();
+  s.size = digest.size;
+  s.sha256 = digest.sha256;
   s.serial = serial;
   s.signedAt = now;
   s.expiresAt = now + days * kDaySeconds;

@@ -1,8 +1,9 @@
 #include "app/core/CatalogSignatureCheck.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+
+#include "app/core/CatalogSignatureDigest.h"
 
 namespace {
 
@@ -107,15 +108,14 @@ CatalogCheck CheckCatalogSignature(const QString& fileName, const QString& catal
   if (s.fileName != fileName) {
     return Refuse(QStringLiteral("the signature is for %1, not for %2").arg(s.fileName, fileName));
   }
-  QFile file(catalogPath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return Refuse(QStringLiteral("%1 cannot be read: %2").arg(catalogPath, file.errorString()));
+  const CatalogFileDigest digest = DigestCatalogFile(catalogPath);
+  if (!digest.ok) {
+    return Refuse(QStringLiteral("%1 cannot be read: %2").arg(catalogPath, digest.message));
   }
-  if (file.size() != s.size) {
-    return Refuse(QStringLiteral("the file has %1 bytes, the signed one %2").arg(file.size()).arg(s.size));
+  if (digest.size != s.size) {
+    return Refuse(QStringLiteral("the file has %1 bytes, the signed one %2").arg(digest.size).arg(s.size));
   }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (!hash.addData(&file) || hash.result() != s.sha256) {
+  if (digest.sha256 != s.sha256) {
     return Refuse(QStringLiteral("the file's SHA-256 is not the signed one: the file was changed"));
   }
 
