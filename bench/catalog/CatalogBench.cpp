@@ -9,15 +9,22 @@
 // TARVIK_ROOT are pointed there), never on the machine's own folders.
 //
 // It also prints the heap memory the device list holds per row (the allocator's own
-// count of bytes in use, before and after reading the catalog without installed state).
+// count of bytes in use, before and after reading the catalog without installed state),
+// the check of the catalog's signature (Ed25519 over the envelope, SHA-256 of the file)
+// against the parse, and the wall time of `wenlo catalog sign` on the 100,000-row file.
 //
 // usage: catalog_bench
-// Exit status 1 when 100,000 rows take more than 15 times the time of 10,000, or when a
-// row of the 100,000-row list holds more than 2 KB.
+// Exit status 1 when 100,000 rows take more than 15 times the time of 10,000, when a
+// row of the 100,000-row list holds more than 2 KB, when checking the signature adds more
+// than 5 % to the parse, or when signing takes 1 s or more.
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -26,6 +33,9 @@
 #include <ctime>
 #include <functional>
 
+#include "app/core/CatalogSignature.h"
+#include "app/core/CatalogSignatureCheck.h"
+#include "app/core/CatalogSignatureKeys.h"
 #include "app/core/DeviceCatalog.h"
 #include "app/core/InstallState.h"
 #include "common/platform/RegistryStore.h"
@@ -108,6 +118,8 @@ struct Timing {
   int nInstalled = 0;
   qint64 nStoreBytes = 0;
   double bytesPerRow = 0;  // heap held by the device list
+  double msVerify = 0;     // the catalog's signature checked
+  double msSign = 0;       // wall time of `wenlo catalog sign`, a process of its own
   bool bOk = true;
 };
 
@@ -117,7 +129,26 @@ double HeapInUse() {
   return double(info.uordblks) + double(info.hblkhd);
 }
 
-Timing TimeSize(const QString& folder, int rows) {
+// The signature of the file at PATH by KEY, as the maker's tool writes it.
+QByteArray SignatureOf(const QString& path, const CatalogSigningKey& key) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+    return {};
+  }
+  CatalogSignature s;
+  s.fileName = QFileInfo(path).fileName();
+  s.size = file.size();
+  s.sha256 = hash.result();
+  s.serial = 1;
+  s.signedAt = QDateTime::currentSecsSinceEpoch();
+  s.expiresAt = s.signedAt + 86400;
+  s.keyId = CatalogKeyId(key.rawPublic);
+  s.signature = SignEd25519(key, CatalogSignedBytes(s));
+  return FormatCatalogSignature(s);
+}
+
+Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
   Timing timing;
   const QString path = WriteCatalog(folder, rows);
   const platform::RegistryStore store(folder + QStringLiteral("/registry-%1").arg(rows));
@@ -145,6 +176,31 @@ Timing TimeSize(const QString& folder, int rows) {
     DeviceList list;
     ReadDeviceCatalog(path, &list);
     timing.bytesPerRow = (HeapInUse() - before) / rows;
+  }
+  const QByteArray signature = SignatureOf(path, key);
+  const QList<CatalogPublicKey> keys{{key.rawPublic, CatalogKeyId(key.rawPublic)}};
+  timing.msVerify = BestOf([&] {
+    const double begin = CpuMs();
+    const CatalogCheck check = CheckCatalogSignature(QFileInfo(path).fileName(), path, signature, keys,
+                                                     QDateTime::currentSecsSinceEpoch(), std::nullopt);
+    timing.bOk = timing.bOk && check.ok;
+    return CpuMs() - begin;
+  });
+  {
+    const QString keyPath = folder + QStringLiteral("/maker.key");
+    QFile keyFile(keyPath);
+    if (!keyFile.exists() && keyFile.open(QIODevice::WriteOnly)) {
+      keyFile.write(FormatCatalogSigningKey(key));
+      keyFile.close();
+    }
+    QElapsedTimer wall;
+    wall.start();
+    const int exitCode = QProcess::execute(
+        QStringLiteral(WENLO_PROGRAM),
+        {QStringLiteral("catalog"), QStringLiteral("sign"), QStringLiteral("--key"), keyPath, path});
+    timing.msSign = double(wall.nsecsElapsed()) / 1e6;
+    timing.bOk = timing.bOk && exitCode == 0;
+    QFile::remove(path + QLatin1String(kCatalogSignatureSuffix));
   }
   timing.msSnapshot = BestOf([&] {
     const double begin = CpuMs();
@@ -175,6 +231,11 @@ Timing TimeSize(const QString& folder, int rows) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const CatalogSigningKey key = GenerateCatalogSigningKey();
+  if (!key.ok) {
+    std::fprintf(stderr, "catalog_bench: no signing key\n");
+    return 1;
+  }
   QTemporaryDir dir;
   if (!dir.isValid()) {
     std::fprintf(stderr, "catalog_bench: no temporary folder\n");
@@ -187,10 +248,12 @@ int main(int argc, char** argv) {
   const int sizes[] = {1000, 10000, 100000};
   double perRow[3] = {};
   double bytesPerRow = 0;
+  double verifyShare = 0;
+  double msSign = 0;
   bool allInstalled = true;
   for (int i = 0; i < 3; ++i) {
     const int rows = sizes[i];
-    const Timing timing = TimeSize(dir.path(), rows);
+    const Timing timing = TimeSize(dir.path(), rows, key);
     if (!timing.bOk) {
       return 1;
     }
@@ -204,7 +267,11 @@ int main(int argc, char** argv) {
     std::printf("%6s       store of %.1f MB written as one batch in %.1f ms = %.2f us/key\n", "",
                 double(timing.nStoreBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
     std::printf("%6s       device list holds %.0f bytes of heap per row\n", "", timing.bytesPerRow);
+    std::printf("%6s       signature checked in %.2f ms = %.2f %% of the parse; wenlo catalog sign %.1f ms\n",
+                "", timing.msVerify, timing.msVerify * 100 / timing.msParse, timing.msSign);
     bytesPerRow = timing.bytesPerRow;
+    verifyShare = timing.msVerify / timing.msParse;
+    msSign = timing.msSign;
   }
   const double growth = (perRow[2] * 100000) / (perRow[1] * 10000);
   std::printf("100,000 rows took %.2f times the time of 10,000 rows (limit 15)\n", growth);
@@ -213,5 +280,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("memory at 100,000 rows: %.0f bytes per row (goal at most 2048)\n", bytesPerRow);
-  return growth <= 15 && bytesPerRow <= 2048 ? 0 : 1;
+  std::printf(
+      "signature check at 100,000 rows: %.2f %% of the parse (goal at most 5 %%); signing %.1f ms (goal "
+      "under "
+      "1000 ms)\n",
+      verifyShare * 100, msSign);
+  return growth <= 15 && bytesPerRow <= 2048 && verifyShare <= 0.05 && msSign < 1000 ? 0 : 1;
 }
