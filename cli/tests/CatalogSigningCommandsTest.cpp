@@ -98,6 +98,7 @@ TEST_F(CatalogSigningCommands, KeygenNeverOverwritesNorWritesIntoAProgramFolder)
   EXPECT_EQ(Wenlo({"catalog", "keygen", Path("maker.key"), Path("new.pub")}).exitCode, 1);
   EXPECT_EQ(ReadTestFile(Path("maker.key")), key);
   ASSERT_TRUE(WriteTestFile(Path("program/Tarvik Wenlo"), "program"));
+  ASSERT_TRUE(WriteTestFile(Path("program/Keys/catalog-keys.txt"), ReadTestFile(Path("maker.pub"))));
   EXPECT_EQ(Wenlo({"catalog", "keygen", Path("program/Keys/maker.key"), Path("p.pub")}).exitCode, 1);
   EXPECT_FALSE(QFile::exists(Path("program/Keys/maker.key")));
 
