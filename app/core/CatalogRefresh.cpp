@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include <filesystem>
@@ -26,6 +27,10 @@ QString DownloadFailureText(const QString& message, const QString& marker) {
   QString text = message;
   return text.replace(QLatin1String("%d"), marker);
 }
+
+// Why a catalog file was refused goes to standard error, for users and support: the
+// popup only says which file failed.
+Q_LOGGING_CATEGORY(lcCatalog, "tarvik.catalog")
 
 namespace {
 
@@ -81,6 +86,7 @@ QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, 
       fileName, catalogPath, ReadCapped(signaturePath, kMaxCatalogSignatureSize), trust.keys.keys, now,
       CatalogSignatureState::Load(trust.statePath).Earlier(fileName));
   if (!check.ok) {
+    qCWarning(lcCatalog).noquote() << QStringLiteral("%1 refused: %2").arg(fileName, check.message);
     return QStringLiteral("Signature refused: %1").arg(check.message);
   }
   std::error_code error;

@@ -72,7 +72,7 @@ check "its title is gone" session_wait_window "Tarvik Wenlo" gone
 # Starts the program on a catalog the signature check must refuse: one popup, the
 # earlier catalog kept byte for byte, and nothing the refused catalog names fetched.
 start_on_refused_catalog() {
-  local what=$1
+  local what=$1 reason=$2
   cp "$data/DeviceInfoList.csv" "$work/catalog-before"
   cp "$data/CatalogState.txt" "$work/state-before" || true
   : > "$TMPDIR/site.log"
@@ -80,6 +80,7 @@ start_on_refused_catalog() {
   check "$what: a failure popup opens" session_wait_window "Tarvik WARN_DLG"
   session_close_window "Tarvik WARN_DLG"
   session_wait_painted
+  check "$what: the program says why" grep -q "DeviceInfoList.csv refused: $reason" "$TMPDIR/main.log"
   check "$what: the earlier catalog is kept" cmp -s "$work/catalog-before" "$data/DeviceInfoList.csv"
   check "$what: the recorded serials stay" cmp -s "$work/state-before" "$data/CatalogState.txt"
   check "$what: nothing it names was fetched" bash -c "! grep -q 'GET /packages/Refused' '$TMPDIR/site.log'"
@@ -93,13 +94,13 @@ refused_row="Refused,2516,7777,0,Mouse,RefusedKey,9.9,${SESSION_SITE_ADDRESS}pac
 
 echo "== a catalog changed after signing is refused"
 printf '%s\r\n' "$refused_row" >> "$work/site/DeviceInfoList.csv"
-start_on_refused_catalog "changed catalog"
+start_on_refused_catalog "changed catalog" "the file has"
 
 echo "== an older catalog, validly signed, is refused"
 # An earlier publication: signed by the maker, but with a lower serial than the one accepted.
 { head -n 1 "$work/catalog-served"; printf '%s\r\n' "$refused_row"; } > "$work/site/DeviceInfoList.csv"
 session_sign_site "$build" "$work/site" --serial 1
-start_on_refused_catalog "older catalog"
+start_on_refused_catalog "older catalog" "serial 1 is lower"
 cp "$work/catalog-served" "$work/site/DeviceInfoList.csv"
 session_sign_site "$build" "$work/site"
 
