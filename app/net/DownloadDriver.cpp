@@ -1,6 +1,7 @@
 #include "app/net/DownloadDriver.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include "app/net/DownloadFormat.h"
 
@@ -63,19 +64,23 @@ void DownloadDriver::OnOK() {
     emit displayChanged();
     return;
   }
+  m_failure = DownloadFailure();
   if (!IsUrlSyntax(m_request.m_strUrl)) {
+    SetFailure(DownloadCause::NotReachable);
     emit urlRejected(QStringLiteral("error"), kInvalidUrl);
     EndAutoRun(kInvalidUrl);
     return;
   }
   // An automatic download has nowhere to put its body: it would never close by itself.
   if (m_bAutoRun && m_strSavePath.isEmpty()) {
+    SetFailure(DownloadCause::CannotWrite);
     EndAutoRun(kNoSavePath);
     return;
   }
   ResetDisplay();
   m_strReason.clear();
   if (!OpenBodyFile()) {
+    SetFailure(DownloadCause::CannotWrite);
     m_display.strStatus = kWriteError;
     emit displayChanged();
     EndAutoRun(kWriteError);
@@ -132,6 +137,9 @@ void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
   if (request.GetStatusCode() == 0) {
     m_display.strStatus = QStringLiteral("Can't Connect to server");
     m_strReason = request.GetFailureReason();
+    // No answer at all: without a classified cause the connection itself did not stand.
+    const DownloadCause cause = request.GetFailureCause();
+    SetFailure(cause != DownloadCause::None ? cause : DownloadCause::NotReachable);
     m_strBody->Discard();
     SetIdle();
     m_statisticsTimer.stop();
@@ -191,8 +199,20 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
   if (!m_strBody->WriteError().isEmpty() || (autoEnd && result == kSuccess && !m_strBody->Commit())) {
     result = kWriteError;
     m_strReason = m_strBody->WriteError();
+    SetFailure(DownloadCause::CannotWrite);
   } else if (!autoEnd || result != kSuccess) {
     m_strBody->Discard();
+  }
+  if (result != kSuccess && !m_failure.Failed()) {
+    const DownloadCause cause = request.GetFailureCause();
+    const int status = request.GetStatusCode();
+    // A refused redirect keeps the answer that asked for it; otherwise a status other than
+    // success says the most.
+    if (cause != DownloadCause::RedirectRefused && status != 200 && status != 206) {
+      SetFailure(DownloadCause::HttpStatus, status);
+    } else {
+      SetFailure(cause != DownloadCause::None ? cause : DownloadCause::NoAnswer, status);
+    }
   }
   m_display.strMd5 = m_strBody->Md5Hex();
   m_display.strStatus = result;
@@ -210,6 +230,12 @@ void DownloadDriver::EndAutoRun(const QString& strResult) {
     m_strResult = strResult;
     PostClose();
   }
+}
+
+void DownloadDriver::SetFailure(DownloadCause cause, int nHttpStatus) {
+  m_failure.cause = cause;
+  m_failure.httpStatus = nHttpStatus;
+  m_failure.host = QUrl(m_request.m_strUrl).host();
 }
 
 void DownloadDriver::PostClose() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/net/DownloadBodyFile.h"
+#include "app/net/DownloadFailure.h"
 #include "app/net/FCHttpRequestManager.h"
 #include "app/net/HttpRequestInfo.h"
 
@@ -74,6 +75,9 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   // not HTTP, what kept the body from its file, ...); the result texts stay as they are.
   // Empty when there is nothing to add to the result.
   const QString& FailureReason() const { return m_strReason; }
+  // The class of the last download's failure and the server it was fetched from; its cause
+  // is None after a success and before the first download ends.
+  const DownloadFailure& LastFailure() const { return m_failure; }
   DownloadState State() const { return m_state; }
   HttpRequestInfo& RequestInfo() { return m_request; }
   const DownloadDisplay& Display() const { return m_display; }
@@ -120,6 +124,7 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   bool OpenBodyFile();
   void EndAutoRun(const QString& strResult);
   void PostClose();
+  void SetFailure(DownloadCause cause, int nHttpStatus = 0);
 
   QString m_strResult;
   QString m_strSavePath;
@@ -127,6 +132,7 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   int m_nTaskId = 0;
   std::unique_ptr<DownloadBodyFile> m_strBody;  // the body of the last download
   QString m_strReason;
+  DownloadFailure m_failure;
   DownloadState m_state = DownloadState::Idle;
   HttpRequestInfo m_request;
   DownloadDisplay m_display;

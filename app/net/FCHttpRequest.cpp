@@ -59,6 +59,24 @@ class MinimumSpeed {
   std::deque<Sample> m_samples;
 };
 
+// The class of a libcurl failure that nothing before it explained.
+DownloadCause CauseOfCurlResult(int nCurlResult) {
+  switch (nCurlResult) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return DownloadCause::NotReachable;
+    case CURLE_OPERATION_TIMEDOUT:
+      return DownloadCause::TimedOut;
+    case CURLE_WRITE_ERROR:
+      return DownloadCause::CannotWrite;
+    case CURLE_FILESIZE_EXCEEDED:
+      return DownloadCause::TooLarge;
+    default:
+      return DownloadCause::NoAnswer;
+  }
+}
+
 void InitCurlOnce() {
   static const CURLcode kInit = curl_global_init(CURL_GLOBAL_DEFAULT);
   (void)kInit;
@@ -212,10 +230,16 @@ QString FCHttpRequest::GetFailureReason() const {
   return m_strFailure;
 }
 
-void FCHttpRequest::SetFailure(const QString& strReason) {
+DownloadCause FCHttpRequest::GetFailureCause() const {
   std::lock_guard lock(m_stateLock);
-  if (m_strFailure.isEmpty()) {
+  return m_failureCause;
+}
+
+void FCHttpRequest::SetFailure(DownloadCause cause, const QString& strReason) {
+  std::lock_guard lock(m_stateLock);
+  if (m_strFailure.isEmpty() && m_failureCause == DownloadCause::None) {
     m_strFailure = strReason;  // the first cause counts; what follows are its effects
+    m_failureCause = cause;
   }
 }
 
@@ -261,7 +285,8 @@ bool FCHttpRequest::TakeLengthHeader(const QByteArray& line) {
       continue;  // libcurl refuses a length that is no number itself
     }
     if (m_nHeadLength >= 0 && length != m_nHeadLength) {
-      SetFailure(QStringLiteral("the server sent two different Content-Length headers (%1 and %2)")
+      SetFailure(DownloadCause::NoAnswer,
+                 QStringLiteral("the server sent two different Content-Length headers (%1 and %2)")
                      .arg(m_nHeadLength)
                      .arg(length));
       return false;
@@ -278,12 +303,13 @@ size_t FCHttpRequest::TakeBody(const char* data, size_t size) {
   ReportSend();
   const qint64 limit = m_info.m_nMaxBodySize;
   if (limit > 0 && (GetContentLength() > limit || GetTotalReceiveByte() + qint64(size) > limit)) {
-    SetFailure(QStringLiteral("the body is larger than the limit of %1 bytes").arg(limit));
+    SetFailure(DownloadCause::TooLarge,
+               QStringLiteral("the body is larger than the limit of %1 bytes").arg(limit));
     return 0;
   }
   if (m_pBodySink != nullptr) {
     if (!m_pBodySink->Write(data, size)) {
-      SetFailure(QStringLiteral("the body could not be written"));
+      SetFailure(DownloadCause::CannotWrite, QStringLiteral("the body could not be written"));
       return 0;
     }
     m_nReceived.fetch_add(qint64(size), std::memory_order_relaxed);
@@ -356,14 +382,15 @@ void FCHttpRequest::Run() {
     }
     const qint64 now = SteadyMs();
     if (running > 0 && now - m_nLastActivity > m_info.m_nStallTimeout) {
-      SetFailure(QStringLiteral("nothing arrived for %1 ms").arg(m_info.m_nStallTimeout));
+      SetFailure(DownloadCause::TimedOut,
+                 QStringLiteral("nothing arrived for %1 ms").arg(m_info.m_nStallTimeout));
       result = CURLE_OPERATION_TIMEDOUT;  // the server went silent
       break;
     }
     if (running > 0 && minimumSpeed.TooSlow(now, m_nWireBytes)) {
-      SetFailure(QStringLiteral("fewer than %1 bytes arrived within %2 ms")
-                     .arg(m_info.m_nMinSpeedBytes)
-                     .arg(m_info.m_nMinSpeedWindow));
+      SetFailure(DownloadCause::TimedOut, QStringLiteral("fewer than %1 bytes arrived within %2 ms")
+                                              .arg(m_info.m_nMinSpeedBytes)
+                                              .arg(m_info.m_nMinSpeedWindow));
       result = CURLE_OPERATION_TIMEDOUT;
       break;
     }
@@ -405,7 +432,8 @@ void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
     const char* next = nullptr;
     curl_easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &next);
     const QString target = next != nullptr ? QString::fromUtf8(next) : QString();
-    SetFailure(m_visitedUrls.contains(target)
+    SetFailure(DownloadCause::RedirectRefused,
+               m_visitedUrls.contains(target)
                    ? QStringLiteral("redirect refused: it leads back to \"%1\" (a loop)").arg(target)
                    : QStringLiteral("redirect refused: more than %1 redirects").arg(m_info.m_nMaxRedirects));
     return;
@@ -414,6 +442,7 @@ void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
   if (nCurlResult == CURLE_UNSUPPORTED_PROTOCOL && words.startsWith(QLatin1String("Protocol"))) {
     const bool redirected = nRedirects > 0 || (m_nLastHeadStatus >= 300 && m_nLastHeadStatus < 400);
     SetFailure(
+        redirected ? DownloadCause::RedirectRefused : DownloadCause::NoAnswer,
         redirected
             ? QStringLiteral("redirect refused: only http and https addresses are followed (%1)").arg(words)
             : QStringLiteral("only http and https addresses are fetched (%1)").arg(words));
@@ -423,10 +452,9 @@ void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
   // unknown version.
   if (nCurlResult == CURLE_WEIRD_SERVER_REPLY || nCurlResult == CURLE_UNSUPPORTED_PROTOCOL ||
       (!m_bHeadComplete && m_nWireBytes > 0)) {
-    SetFailure(QStringLiteral("the server's answer is not HTTP/1.x (%1)").arg(words));
+    SetFailure(DownloadCause::NoAnswer,
+               QStringLiteral("the server's answer is not HTTP/1.x (%1)").arg(words));
     return;
   }
-  if (!words.isEmpty()) {
-    SetFailure(words);
-  }
+  SetFailure(CauseOfCurlResult(nCurlResult), words);
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/net/DownloadFailure.h"
 #include "app/net/HttpBodySink.h"
 #include "app/net/HttpRequestInfo.h"
 
@@ -41,6 +42,9 @@ class FCHttpRequest {
   // Why the transfer failed, for people ("redirect refused: ..."); empty when it did not, or
   // when nothing more than the status code can be said.
   QString GetFailureReason() const;
+  // The class of that failure; None when the transfer did not fail or only its status code
+  // tells why (the caller reads the status then).
+  DownloadCause GetFailureCause() const;
 
   // The body received so far; hold BodyLock() while touching it.
   std::mutex& BodyLock() { return m_bodyLock; }
@@ -61,7 +65,7 @@ class FCHttpRequest {
   void ReportSend(bool bLastHopSilent = false);
   void OnStatusLine(const QByteArray& line);
   bool TakeLengthHeader(const QByteArray& line);
-  void SetFailure(const QString& strReason);
+  void SetFailure(DownloadCause cause, const QString& strReason);
   void ExplainFailure(int nCurlResult, long nRedirects);
 
   const int m_nTaskId;
@@ -94,4 +98,5 @@ class FCHttpRequest {
   QByteArray m_requestHeaders;
   QByteArray m_responseHeaders;
   QString m_strFailure;
+  DownloadCause m_failureCause = DownloadCause::None;
 };

@@ -195,7 +195,11 @@ TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
   ASSERT_TRUE(stopped.Start());
   const QString refused = stopped.Url("/x");
   stopped.Stop();
-  for (const QString& url : {refused, m_server.Url("/silent")}) {
+  const struct {
+    QString url;
+    DownloadCause cause;
+  } cases[] = {{refused, DownloadCause::NotReachable}, {m_server.Url("/silent"), DownloadCause::TimedOut}};
+  for (const auto& [url, cause] : cases) {
     const QString path = m_env.Path("out.bin");
     DownloadDriver driver;
     driver.SetUrl(url);
@@ -207,6 +211,8 @@ TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
     EXPECT_EQ(driver.Display().strCaption, QString("Download"));
     EXPECT_TRUE(driver.Result().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(driver.LastFailure().cause, cause) << url.toStdString();
+    EXPECT_EQ(driver.LastFailure().host, QString("127.0.0.1"));
   }
 }
 
@@ -406,24 +412,33 @@ TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) 
       "/drip-head",
       Raw("HTTP/1.1 200 OK\r\nX-Pad: " + QByteArray(480, 'p') + "\r\nContent-Length: 1\r\n\r\nx", 10));
   m_server.SetReply("/endless", Endless());
+  m_server.SetReply("/unavailable", {503, {}, "busy"});
+  using C = DownloadCause;
   const struct {
     const char* target;
     const char* status;  // the status text; the result is the same unless it stays empty
     bool emptyResult;
     const char* reason;
+    DownloadCause cause;  // and the class of the failure that a person is told
+    int httpStatus;
   } cases[] = {
-      {"/two-lengths", "Can't Connect to server", true, "two different Content-Length headers (5 and 7)"},
-      {"/same-length-twice", "Success", false, ""},
-      {"/loop", "Download Error, status code : 302", false, "(a loop)"},
-      {"/hop0", "Download Error, status code : 302", false, "redirect refused: more than 10 redirects"},
+      {"/two-lengths", "Can't Connect to server", true, "two different Content-Length headers (5 and 7)",
+       C::NoAnswer, 0},
+      {"/same-length-twice", "Success", false, "", C::None, 0},
+      {"/loop", "Download Error, status code : 302", false, "(a loop)", C::RedirectRefused, 302},
+      {"/hop0", "Download Error, status code : 302", false, "redirect refused: more than 10 redirects",
+       C::RedirectRefused, 302},
       {"/file-scheme", "Download Error, status code : 302", false,
-       "only http and https addresses are followed"},
-      {"/unreachable", "Can't Connect to server", true, ""},
-      {"/http09", "Can't Connect to server", true, "not HTTP/1.x"},
-      {"/garbage", "Can't Connect to server", true, "not HTTP/1.x"},
-      {"/drip-body", "Read Error", false, "fewer than 1024 bytes arrived within 300 ms"},
-      {"/drip-head", "Can't Connect to server", true, "fewer than 1024 bytes arrived within 300 ms"},
-      {"/endless", "Read Error", false, "the body is larger than the limit of 1048576 bytes"},
+       "only http and https addresses are followed", C::RedirectRefused, 302},
+      {"/unreachable", "Can't Connect to server", true, "", C::NotReachable, 0},
+      {"/http09", "Can't Connect to server", true, "not HTTP/1.x", C::NoAnswer, 0},
+      {"/garbage", "Can't Connect to server", true, "not HTTP/1.x", C::NoAnswer, 0},
+      {"/drip-body", "Read Error", false, "fewer than 1024 bytes arrived within 300 ms", C::TimedOut, 200},
+      {"/drip-head", "Can't Connect to server", true, "fewer than 1024 bytes arrived within 300 ms",
+       C::TimedOut, 0},
+      {"/endless", "Read Error", false, "the body is larger than the limit of 1048576 bytes", C::TooLarge,
+       200},
+      {"/unavailable", "Download Error, status code : 503", false, "", C::HttpStatus, 503},
   };
   for (const auto& c : cases) {
     const QString path = m_env.Path("out/file.bin");
@@ -437,6 +452,11 @@ TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) 
     ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
 
     EXPECT_EQ(driver.Display().strStatus, QString(c.status)) << c.target;
+    EXPECT_EQ(driver.LastFailure().cause, c.cause) << c.target;
+    if (c.cause != C::None) {
+      EXPECT_EQ(driver.LastFailure().httpStatus, c.httpStatus) << c.target;
+      EXPECT_EQ(driver.LastFailure().host, QString("127.0.0.1")) << c.target;
+    }
     EXPECT_EQ(driver.Result(), c.emptyResult ? QString() : QString(c.status)) << c.target;
     EXPECT_TRUE(driver.FailureReason().contains(c.reason))
         << c.target << ": " << driver.FailureReason().toStdString();
