@@ -1,6 +1,9 @@
 #include "app/core/InstallState.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
@@ -33,6 +36,10 @@ UninstallEntry EntryFromValues(const QList<RegValue>& values) {
 
 // A key path as the store reads it: empty segments dropped, names folded.
 QString SnapshotKey(const QString& regKey) {
+  // Nearly every name is a single key: nothing to tidy.
+  if (!regKey.contains('\\')) {
+    return platform::RegistryStore::FoldedName(regKey);
+  }
   return platform::RegistryStore::FoldedName(regKey.split('\\', Qt::SkipEmptyParts).join('\\'));
 }
 
@@ -42,10 +49,26 @@ void CopyRegistryValue(DeviceText& field, const std::optional<QString>& value) {
   }
 }
 
+// True when nothing is at PATH. lstat resolves the path as the unlink and rmdir it
+// stands in for do (every part but the last), so where it fails they fail too.
+bool NothingAt(const QString& path) {
+  struct stat info {};
+  return lstat(QFile::encodeName(path).constData(), &info) != 0;
+}
+
 // The desktop file; a ".lnk" name also takes the desktop entry that stands in for it.
 void RemoveDesktopLink(const QString& desktop, const QString& link) {
   const QString path = platform::ConfinedPath(desktop, link);
-  if (path.isEmpty() || !platform::ParentStaysInside(path, desktop)) {
+  if (path.isEmpty()) {
+    return;
+  }
+  // Nearly every refresh finds the shortcut gone already: the links on the way are
+  // resolved only when there is something to remove.
+  const QString entry = platform::ShortcutFile(path);
+  if (NothingAt(path) && (entry == path || NothingAt(entry))) {
+    return;
+  }
+  if (!platform::ParentStaysInside(path, desktop)) {
     return;
   }
   platform::RemoveShortcut(path);
@@ -53,7 +76,16 @@ void RemoveDesktopLink(const QString& desktop, const QString& link) {
 
 void RemoveStartMenuFolder(const QString& programs, const QString& folder) {
   const QString path = platform::ConfinedPath(programs, folder);
-  if (path.isEmpty() || !platform::ParentStaysInside(path, programs)) {
+  if (path.isEmpty()) {
+    return;
+  }
+  // Without the folder and without its innermost parent there is nothing to remove
+  // (the removal of the parents stops at the first that cannot go).
+  const qsizetype lastSlash = path.lastIndexOf('/');
+  if (NothingAt(path) && (lastSlash < programs.size() || NothingAt(path.left(lastSlash)))) {
+    return;
+  }
+  if (!platform::ParentStaysInside(path, programs)) {
     return;
   }
   platform::DeleteFolderTree(path);

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 #include "app/core/DeviceCatalog.h"
 #include "app/core/InstallState.h"
-#include "tests/support/QtPrinters.h"
-#include "common/platform/RegistryStore.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -108,6 +110,64 @@ TEST_F(InstallStateTest, RemovesTheSoftwaresOwnShortcutsAtEveryRefresh) {
   RefreshInstallState(d, m_env2);
   EXPECT_FALSE(QFileInfo::exists(m_programs + "Vendor/Tool"));
   EXPECT_TRUE(QFileInfo::exists(m_programs + "Vendor/Other.desktop"));
+}
+
+TEST_F(InstallStateTest, RemovesWhatIsLeftWhenPartsAreAlreadyGone) {
+  // Each step: what is on disk before, the row's names, what must be gone and what must
+  // stay afterwards.
+  const struct {
+    std::vector<const char*> files;
+    const char* desktopLink;
+    const char* startMenu;
+    std::vector<const char*> gone;
+    std::vector<const char*> kept;
+  } steps[] = {
+      // Only the desktop entry that stands in for the ".lnk" name is there.
+      {{"desk/Wenlo.desktop"}, "Wenlo.lnk", "", {"desk/Wenlo.desktop"}, {}},
+      // The folder is gone, its empty parent is still there.
+      {{"menu/Vendor/"}, "", "Vendor\\Tool", {"menu/Vendor"}, {"menu/"}},
+      // Two rows share a parent: it goes with the last of them.
+      {{"menu/Vendor/A/a.desktop", "menu/Vendor/B/b.desktop"},
+       "",
+       "Vendor\\A",
+       {"menu/Vendor/A"},
+       {"menu/Vendor/B/b.desktop"}},
+      {{}, "", "Vendor\\B", {"menu/Vendor"}, {"menu/"}},
+      // The same folder named by a second row: nothing is left to remove.
+      {{}, "", "Vendor\\B", {"menu/Vendor"}, {"menu/"}},
+      // A parent that holds something else stays.
+      {{"menu/Vendor/Other.desktop"}, "", "Vendor\\Tool", {}, {"menu/Vendor/Other.desktop"}},
+  };
+  const auto full = [this](const char* name) {
+    const QString text = QString::fromLatin1(name);
+    return text.startsWith("desk/") ? m_desktop + text.mid(5) : m_programs + text.mid(5);
+  };
+  int index = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(index++);
+    for (const char* file : step.files) {
+      const QString path = full(file);
+      if (path.endsWith('/')) {
+        ASSERT_TRUE(QDir().mkpath(path));
+      } else {
+        Make(path);
+      }
+    }
+    DEVICE_INFO d = Installed(QString::fromLatin1(step.desktopLink), QString::fromLatin1(step.startMenu));
+    RefreshInstallState(d, m_env2);
+    for (const char* name : step.gone) {
+      EXPECT_FALSE(QFileInfo::exists(full(name))) << name;
+    }
+    for (const char* name : step.kept) {
+      EXPECT_TRUE(QFileInfo::exists(full(name))) << name;
+    }
+  }
+
+  // A link whose target is missing is still something to remove.
+  ASSERT_TRUE(QFile::link(m_desktop + "missing-target", m_desktop + "Dangling.desktop"));
+  DEVICE_INFO d = Installed("Dangling.desktop");
+  RefreshInstallState(d, m_env2);
+  EXPECT_FALSE(QFileInfo(m_desktop + "Dangling.desktop").isSymLink());
 }
 
 TEST_F(InstallStateTest, LeavesShortcutsAloneWhenNotInstalledOrOnlyLooking) {
