@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <filesystem>
 #include <system_error>
@@ -26,6 +27,24 @@ QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed) {
 QString DownloadFailureText(const QString& message, const QString& marker) {
   QString text = message;
   return text.replace(QLatin1String("%d"), marker);
+}
+
+DownloadFailure CatalogRefreshFailure(const QString& result, const DownloadFailure& lastDownload,
+                                      const QString& url) {
+  if (result == u"Success") {
+    return {};
+  }
+  const QString host = QUrl(url).host();
+  if (result.startsWith(u"Signature refused")) {
+    return {DownloadCause::SignatureRefused, 0, host};
+  }
+  if (lastDownload.Failed()) {
+    return lastDownload;
+  }
+  // The downloads went well and the file could not be put in place; or nothing said why,
+  // which only a download that never started leaves.
+  return {result.startsWith(u"Write Error") ? DownloadCause::CannotWrite : DownloadCause::NotReachable, 0,
+          host};
 }
 
 // Why a catalog file was refused goes to standard error, for users and support: the

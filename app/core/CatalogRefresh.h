@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/core/CatalogSignatureKeys.h"
+#include "app/net/DownloadFailure.h"
 
 // What the main window decides after the two catalog downloads at start, and the
 // download-and-replace step of each catalog file.
@@ -43,3 +44,10 @@ CatalogTrust CatalogTrustFor(const QString& programFolder, const QString& dataFo
 // "Success" or why the refresh failed (a download's result text, or the refusal).
 QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, const QString& path,
                            const CatalogTrust& trust, qint64 now);
+
+// Why the refresh of the catalog file at URL failed, for people: RESULT is what
+// RefreshCatalogFile returned and LASTDOWNLOAD the failure of the last download it made. A
+// refused signature and a file that could not be put in place are the refresh's own causes;
+// any other failure is the download's. No cause for "Success".
+DownloadFailure CatalogRefreshFailure(const QString& result, const DownloadFailure& lastDownload,
+                                      const QString& url);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/core/AppFolders.h"
 #include "app/core/CatalogRefresh.h"
@@ -21,6 +22,9 @@
 #include "app/core/SoftwareVersion.h"
 #include "app/ui/CDeviceListDlg.h"
 #include "app/ui/DlgDownload.h"
+#include "app/ui/DownloadCauseText.h"
+#include "app/ui/InputGate.h"
+#include "app/ui/StartupBusyOverlay.h"
 #include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -52,6 +56,11 @@ constexpr int kPopupCloseAttempts = 3;
 constexpr int kPopupCloseWaitMs = 10;
 // The device panel's dialog template.
 constexpr int kDevicePanelTemplate = 129;
+// The start sequence follows the first paint; a window that is shown but never painted
+// (started minimised, or on no screen) starts after this.
+constexpr int kStartWithoutPaintMs = 1000;
+// The busy indicator's caption in the main window's texts.
+constexpr QStringView kStrCheckingUpdates = u"STR_CHECKING_UPDATES";
 
 // The settings menu is one per program: the main window, the panel and the menu's own
 // choice all close it.
@@ -125,9 +134,7 @@ void CConfigDlg::OnInitDialog() {
   m_pBusWindow = std::make_unique<platform::BusWindow>(kMainWindowTitle.toString());
   connect(m_pBusWindow.get(), &platform::BusWindow::closeRequested, this, [this] {
     if (m_bInitialising) {
-      // The start sequence runs on; a popup it shows goes at once, the window after it.
-      m_bCloseWhenReady = true;
-      CloseOpenPopups();
+      CloseDuringStart();
     } else {
       close();
     }
@@ -139,7 +146,7 @@ void CConfigDlg::OnInitDialog() {
   });
 
   LoadSkinSet();
-  const QString dataFolder = EnsureAppDataFolder(kDataSubFolder.toString());
+  m_strDataFolder = EnsureAppDataFolder(kDataSubFolder.toString());
   CBaseDlg::OnInitDialog();
   m_icon = QIcon(m_strProgramFolder + QStringLiteral("Config.ico"));
   setWindowIcon(m_icon);
@@ -149,17 +156,31 @@ void CConfigDlg::OnInitDialog() {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+  // The first paint already shows the window busy, and nothing but the close button takes
+  // input until the downloads have ended, as behind the modal download of old.
+  m_pStartGate = std::make_unique<InputGate>(&m_btnClose);
+  m_pBusy =
+      new StartupBusyOverlay(SkinText(CurrentSkinSet().Strings(), kSectionMain, kStrCheckingUpdates), this);
+  m_pBusy->show();
+}
 
+void CConfigDlg::RunStartSequence() {
+  if (m_bStartRun) {
+    return;
+  }
+  m_bStartRun = true;
   StartTrayProgram();
-  RefreshCatalog(dataFolder);
-  ReadCatalog(dataFolder);
-  // The window hears broadcasts from before the panel's first announcement on, so that
-  // a device program's answer to it is not lost.
-  m_pBroadcasts = std::make_unique<platform::BroadcastListener>();
-  connect(m_pBroadcasts.get(), &platform::BroadcastListener::messageReceived, this,
-          &CConfigDlg::OnRegisteredMessage);
-  CreateDevicePanel();
-  RegisterDeviceNotification();
+  RefreshCatalog(m_strDataFolder);
+  if (!m_bCloseWhenReady) {
+    ReadCatalog(m_strDataFolder);
+    // The window hears broadcasts from before the panel's first announcement on, so that
+    // a device program's answer to it is not lost.
+    m_pBroadcasts = std::make_unique<platform::BroadcastListener>();
+    connect(m_pBroadcasts.get(), &platform::BroadcastListener::messageReceived, this,
+            &CConfigDlg::OnRegisteredMessage);
+    CreateDevicePanel();
+    RegisterDeviceNotification();
+  }
 
   m_bInitialising = false;
   if (m_bCloseWhenReady) {
@@ -167,17 +188,42 @@ void CConfigDlg::OnInitDialog() {
   }
 }
 
+void CConfigDlg::CloseDuringStart() {
+  // The downloads are cancelled and what is left of the start is skipped; a popup it
+  // shows goes at once, and the window closes when the sequence has returned.
+  m_bCloseWhenReady = true;
+  if (m_pRunningDownload != nullptr) {
+    m_pRunningDownload->reject();
+  }
+  CloseOpenPopups();
+}
+
+void CConfigDlg::EndBusy() {
+  m_pStartGate.reset();
+  delete m_pBusy;
+  m_pBusy = nullptr;
+}
+
 // Downloads URL into PATH with an invisible download window that runs by itself; the
 // result text ("Success" when PATH is fresh). A download window lives for one download,
 // so each file gets its own and no result of an earlier one is read by mistake.
 QString CConfigDlg::DownloadFile(const QString& url, const QString& path, qint64 nMaxBytes) {
+  m_lastDownloadFailure = DownloadFailure();
+  if (m_bCloseWhenReady) {
+    return QString();  // closing: nothing more is fetched
+  }
   DlgDownload download(this);
   download.SetUrl(url);
   download.SetSavePath(path);
   download.SetAutoRun(true);
   // The catalog files are read into memory afterwards: a body past the cap fails.
   download.Driver().SetMaxBodySize(nMaxBytes > 0 ? nMaxBytes : kMaxInMemoryDownload);
+  // The close button stays usable: it cancels the download (CloseDuringStart).
+  download.SetCancelButton(&m_btnClose);
+  m_pRunningDownload = &download;
   download.DoModal();
+  m_pRunningDownload = nullptr;
+  m_lastDownloadFailure = download.Driver().LastFailure();
   return download.Result();
 }
 
@@ -192,25 +238,33 @@ void CConfigDlg::RefreshCatalog(const QString& dataFolder) {
     return DownloadFile(url, path, nMaxBytes);
   };
   const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const QString catalogUrl = SkinText(strings, kSectionMain, kCsvLink);
+  const QString updateUrl = SkinText(strings, kSectionMain, kCsvUpdateLink);
   QString catalogResult;
+  DownloadFailure catalogFailure;
   if (bCatalogAttempted) {
-    catalogResult = RefreshCatalogFile(download, SkinText(strings, kSectionMain, kCsvLink),
-                                       dataFolder + QLatin1String(kDeviceCatalogFile), trust, now);
+    catalogResult =
+        RefreshCatalogFile(download, catalogUrl, dataFolder + QLatin1String(kDeviceCatalogFile), trust, now);
+    catalogFailure = CatalogRefreshFailure(catalogResult, m_lastDownloadFailure, catalogUrl);
   }
   const bool bCatalogFailed = DownloadFailed(bCatalogAttempted, catalogResult);
-  const QString updateResult = RefreshCatalogFile(download, SkinText(strings, kSectionMain, kCsvUpdateLink),
-                                                  dataFolder + QLatin1String(kUpdateInfoFile), trust, now);
+  const QString updateResult =
+      RefreshCatalogFile(download, updateUrl, dataFolder + QLatin1String(kUpdateInfoFile), trust, now);
+  const DownloadFailure updateFailure = CatalogRefreshFailure(updateResult, m_lastDownloadFailure, updateUrl);
   const bool bUpdateFailed = DownloadFailed(true, updateResult);
+  EndBusy();
 
   const QString marker = DownloadFailureMarker(bCatalogFailed, bUpdateFailed);
-  if (marker.isEmpty()) {
+  if (marker.isEmpty() || m_bCloseWhenReady) {
     return;
   }
   m_strFailureText = DownloadFailureText(SkinText(strings, kSectionDownloadErrorDlg, kStrWarnId), marker);
+  // The message names the file that failed; its last line says why, and what to do.
+  m_strFailureCause = DownloadCauseText(bCatalogFailed ? catalogFailure : updateFailure);
   CWarnDlg popup(this);
   popup.SetSkinKeys(kWarnOkKeys.toString(), kWarnOkKeys.toString());
   popup.SetTextSection(kSectionDownloadErrorDlg.toString());
-  popup.SetExtraText(m_strFailureText);
+  popup.SetExtraText(m_strFailureText + u'\n' + m_strFailureCause);
   popup.DoModal();
 }
 
@@ -330,7 +384,11 @@ void CConfigDlg::OnCommand(CBitmapBtn* button) {
   if (button == &m_btnMin) {
     showMinimized();
   } else if (button == &m_btnClose) {
-    accept();
+    if (m_bInitialising) {
+      CloseDuringStart();
+    } else {
+      accept();
+    }
   } else if (button == &m_btnSetting) {
     // A second click on the settings button only closes the menu.
     if (!bMenuWasOpen) {
@@ -345,8 +403,17 @@ void CConfigDlg::paintEvent(QPaintEvent* event) {
   CBaseDlg::paintEvent(event);
   if (!m_bPainted) {
     m_bPainted = true;
-    // After the paint has been handed to the display, not before.
+    // After the paint has been handed to the display, not before; the start sequence,
+    // whose downloads may take long, after that.
     QMetaObject::invokeMethod(this, &ReportFirstPaint, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CConfigDlg::RunStartSequence, Qt::QueuedConnection);
+  }
+}
+
+void CConfigDlg::showEvent(QShowEvent* event) {
+  CBaseDlg::showEvent(event);
+  if (!m_bStartRun) {
+    QTimer::singleShot(kStartWithoutPaintMs, this, &CConfigDlg::RunStartSequence);
   }
 }
 

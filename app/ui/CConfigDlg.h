@@ -7,24 +7,30 @@
 
 #include "app/core/DeviceCatalog.h"
 #include "app/core/DeviceInfo.h"
+#include "app/net/DownloadFailure.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
 
 class CBtnMenu;
 class CDeviceListDlg;
 class DeviceChangeHandler;
+class DlgDownload;
 class HidHotplugSource;
+class InputGate;
 class QMouseEvent;
+class StartupBusyOverlay;
 
 namespace platform {
 class BroadcastListener;
 class BusWindow;
 }  // namespace platform
 
-// The main program's window, titled "Tarvik Wenlo". Its initialisation is the
-// program's start: the skin, the tray program, the two catalog downloads with one
-// message when they failed, the catalog, the plugged-in devices and the device panel.
-// Afterwards it answers its four buttons and the settings menu.
+// The main program's window, titled "Tarvik Wenlo". Its initialisation loads the skin;
+// once the window has painted, the start sequence runs: the tray program, the two
+// catalog downloads under a busy indicator with one message when they failed, the
+// catalog, the plugged-in devices and the device panel. The window comes first so that a
+// slow or silent server shows as a busy window, not as nothing on screen. Afterwards it
+// answers its four buttons and the settings menu.
 class CConfigDlg : public CBaseDlg {
   Q_OBJECT
 
@@ -41,6 +47,16 @@ class CConfigDlg : public CBaseDlg {
   // Where the skin is read from: the running program's folder unless a test says.
   void SetProgramFolder(const QString& folder) { m_strProgramFolder = folder; }
 
+  // The start sequence after the skin: runs once, by itself right after the window's first
+  // paint (or a moment after it is shown, when no paint comes). Input other than the close
+  // button is refused until the downloads end; a close, over the bus or by that button,
+  // cancels them and ends the window without the rest of the sequence.
+  void RunStartSequence();
+  // True from the initialisation until the start sequence has ended.
+  bool IsStarting() const { return m_bInitialising; }
+  // The busy indicator over the window while the catalog downloads run, else null.
+  StartupBusyOverlay* BusyIndicator() const { return m_pBusy; }
+
   // The update information of the catalog, read at start.
   const QString& LatestVersion() const { return m_strLatestVersion; }
   const QString& UpdateUrl() const { return m_strUpdateUrl; }
@@ -51,6 +67,9 @@ class CConfigDlg : public CBaseDlg {
   const CatalogReport& CatalogReading() const { return m_catalogReport; }
   // Whether the catalog downloads ran into the failure message, and its text.
   const QString& DownloadFailureShown() const { return m_strFailureText; }
+  // Why the file that the failure message names failed, in the skin's words; the
+  // message's last line.
+  const QString& DownloadFailureCause() const { return m_strFailureCause; }
 
   // The settings menu: opens it under the settings button, or closes it when open.
   void OpenSettingsMenu();
@@ -80,6 +99,7 @@ class CConfigDlg : public CBaseDlg {
   void LoadSkin() override;
   void PaintOverlay(QPainter& painter) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
@@ -91,6 +111,8 @@ class CConfigDlg : public CBaseDlg {
   // NMAXBYTES caps the body; 0 is the cap for catalog files.
   QString DownloadFile(const QString& url, const QString& path, qint64 nMaxBytes = 0);
   void RefreshCatalog(const QString& dataFolder);
+  void EndBusy();
+  void CloseDuringStart();
   void ReadCatalog(const QString& dataFolder);
   void CreateDevicePanel();
   void RegisterDeviceNotification();
@@ -106,6 +128,15 @@ class CConfigDlg : public CBaseDlg {
   bool m_bInitialising = false;
   bool m_bCloseWhenReady = false;
   bool m_bPainted = false;
+  bool m_bStartRun = false;
+  QString m_strDataFolder;
+  // While the start's downloads run: input reaches the close button only, and the
+  // indicator lies over the window.
+  std::unique_ptr<InputGate> m_pStartGate;
+  StartupBusyOverlay* m_pBusy = nullptr;
+  // The download under way, which a close cancels; the last one's failure.
+  DlgDownload* m_pRunningDownload = nullptr;
+  DownloadFailure m_lastDownloadFailure;
 
   // The device panel lies over the whole window once it exists; until then the
   // no-device text of the background shows. CreateDevicePanel makes it.
@@ -120,6 +151,7 @@ class CConfigDlg : public CBaseDlg {
   QString m_strLatestVersion;
   QString m_strUpdateUrl;
   QString m_strFailureText;
+  QString m_strFailureCause;
 
   CBitmapBtn m_btnMin;
   CBitmapBtn m_btnClose;

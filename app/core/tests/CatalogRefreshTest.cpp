@@ -40,4 +40,29 @@ TEST(CatalogRefresh, EveryPlaceholderOfTheMessageTakesTheMarker) {
   EXPECT_EQ(DownloadFailureText("100% %s %d", "#1 "), "100% %s #1 ");
 }
 
+// The cause a person is told: the refresh's own refusals are named as such, any other
+// failure is the last download's.
+TEST(CatalogRefresh, TheFailureCauseIsTheRefusalsOrTheLastDownloads) {
+  const QString url = "http://catalog.example:8080/DeviceInfoList.csv";
+  const DownloadFailure timedOut{DownloadCause::TimedOut, 0, "mirror.example"};
+  const struct {
+    const char* result;
+    DownloadFailure last;
+    DownloadCause cause;
+    QString host;
+  } cases[] = {
+      {"Success", {}, DownloadCause::None, ""},
+      {"Signature refused: the serial is older", {}, DownloadCause::SignatureRefused, "catalog.example"},
+      {"Signature: Read Error", timedOut, DownloadCause::TimedOut, "mirror.example"},
+      {"", timedOut, DownloadCause::TimedOut, "mirror.example"},
+      {"Write Error: Permission denied", {}, DownloadCause::CannotWrite, "catalog.example"},
+      {"", {}, DownloadCause::NotReachable, "catalog.example"},
+  };
+  for (const auto& c : cases) {
+    const DownloadFailure failure = CatalogRefreshFailure(c.result, c.last, url);
+    EXPECT_EQ(failure.cause, c.cause) << c.result;
+    EXPECT_EQ(failure.host, c.host) << c.result;
+  }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,12 @@
 #include "app/core/SettingsMenu.h"
 #include "app/ui/CConfigDlg.h"
 #include "app/ui/CDeviceListDlg.h"
+#include "app/ui/DownloadCauseText.h"
+#include "app/ui/StartupBusyOverlay.h"
 #include "app/ui/tests/ConfigDlgFixture.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/bus/WindowDirectory.h"
+#include "skin/SkinFolders.h"
 #include "skin/SkinSet.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
@@ -51,10 +56,11 @@ TEST_F(ConfigDlg, FailedDownloadsShowOnePopupNamingTheFirstThatFailed) {
     int updateStatus;
     const char* marker;
     size_t devices;
+    const char* cause;  // of the file the marker names
   } cases[] = {
-      {"both fail", 404, 500, "#1 ", 0},
-      {"only the catalog fails", 404, 200, "#1 ", 0},
-      {"only the update information fails", 200, 404, "#2 ", 1},
+      {"both fail", 404, 500, "#1 ", 0, "answered with HTTP status 404"},
+      {"only the catalog fails", 404, 200, "#1 ", 0, "answered with HTTP status 404"},
+      {"only the update information fails", 200, 503, "#2 ", 1, "answered with HTTP status 503"},
   };
   for (const auto& c : cases) {
     QFile::remove(m_strData + "DeviceInfoList.csv");
@@ -63,6 +69,8 @@ TEST_F(ConfigDlg, FailedDownloadsShowOnePopupNamingTheFirstThatFailed) {
     EXPECT_TRUE(m_bPopupShown) << c.name;
     EXPECT_TRUE(dlg->DownloadFailureShown().contains(c.marker)) << c.name;
     EXPECT_FALSE(dlg->DownloadFailureShown().contains("%d")) << c.name;
+    EXPECT_TRUE(dlg->DownloadFailureCause().startsWith("127.0.0.1 " + QString(c.cause)))
+        << c.name << ": " << dlg->DownloadFailureCause().toStdString();
     EXPECT_EQ(dlg->Devices().size(), c.devices) << c.name;
   }
 }
@@ -83,6 +91,89 @@ TEST_F(ConfigDlg, AServerThatCannotBeReachedIsReportedAsTheFirstFailure) {
   auto dlg = Start();
   EXPECT_TRUE(m_bPopupShown);
   EXPECT_TRUE(dlg->DownloadFailureShown().contains("#1 "));
+  EXPECT_EQ(dlg->DownloadFailureCause(), "127.0.0.1 is not reachable. Check the network connection.");
+}
+
+// Until the downloads end the window is busy: the indicator lies over it with its
+// caption, and only the close button takes input. The close button cancels the download
+// under way; the rest of the start is skipped and no failure popup comes.
+TEST_F(ConfigDlg, DuringTheDownloadsOnlyTheCloseButtonTakesInputAndItCancelsThem) {
+  HttpReply silent;
+  silent.stallBeforeHeaders = true;
+  m_server.SetReply("/DeviceInfoList.csv", silent);
+  m_server.SetReply("/DownloadInfo.csv", HttpReply{200, {}, kUpdateInfo});
+  auto dlg = std::make_unique<CConfigDlg>();
+  dlg->SetProgramFolder(m_strProgram);
+  dlg->SetResolutionFolder("960x540/");
+  dlg->show();  // initialises it; the sequence runs here, before the window's first paint
+  ASSERT_NE(dlg->BusyIndicator(), nullptr);
+  EXPECT_TRUE(dlg->BusyIndicator()->isVisibleTo(dlg.get()));
+  EXPECT_EQ(dlg->BusyIndicator()->Caption(), "Checking for device updates…");
+  EXPECT_EQ(dlg->BusyIndicator()->geometry(), dlg->rect());
+  EXPECT_TRUE(platform::WindowExists(StartupBusyOverlay::kDirectoryTitle.toString()));
+
+  bool settingsRefused = false;
+  // Once the silent server holds the request, the user tries the settings and then closes.
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (RequestsFor("/DeviceInfoList.csv") == 0) {
+      return;
+    }
+    poll.stop();
+    QTest::mouseClick(&dlg->SettingButton(), Qt::LeftButton);
+    settingsRefused = CConfigDlg::SettingsMenu() == nullptr;
+    QTest::mouseClick(&dlg->CloseButton(), Qt::LeftButton);
+  });
+  poll.start();
+  SetNextPopupAnswer(1);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  dlg->RunStartSequence();
+  // A generous bound: without the cancel the download waits out its 30 s stall.
+  EXPECT_LT(elapsed.elapsed(), 10000) << "the close did not cancel the download";
+  EXPECT_TRUE(settingsRefused) << "the settings menu opened during the download";
+  EXPECT_FALSE(dlg->IsStarting());
+  EXPECT_EQ(dlg->BusyIndicator(), nullptr);
+  EXPECT_FALSE(platform::WindowExists(StartupBusyOverlay::kDirectoryTitle.toString()));
+  EXPECT_EQ(RequestsFor("/DownloadInfo.csv"), 0) << "the second download ran after the close";
+  EXPECT_TRUE(TakeNextPopupAnswer("probe").has_value()) << "a failure popup came after the close";
+  EXPECT_EQ(dlg->DevicePanel(), nullptr);
+  // The window closes once the sequence has returned.
+  QSignalSpy finished(dlg.get(), &QDialog::finished);
+  EXPECT_TRUE(finished.wait(5000));
+}
+
+// Every cause has its line in every language of the skin, with the host (and the status)
+// filled in and nothing of the placeholders left.
+TEST(DownloadCauseText, EveryCauseHasALineInEveryLanguage) {
+  const QString skin = qEnvironmentVariable("TARVIK_TEST_PROGRAM_SKIN") + '/';
+  SkinSet set;
+  SkinSet* previous = InstallSkinSetForTesting(&set);
+  const DownloadCause causes[] = {
+      DownloadCause::NotReachable,    DownloadCause::TimedOut,         DownloadCause::HttpStatus,
+      DownloadCause::RedirectRefused, DownloadCause::SignatureRefused, DownloadCause::TooLarge,
+      DownloadCause::CannotWrite,     DownloadCause::NoAnswer,
+  };
+  for (int language = 0; language < 17; ++language) {
+    set.Load(skin, LanguageFolder(language), "960x540/");
+    QStringList lines;
+    for (const DownloadCause cause : causes) {
+      const QString line = DownloadCauseText({cause, 418, "catalog.example"});
+      SCOPED_TRACE(
+          QString("language %1, cause %2: %3").arg(language).arg(int(cause)).arg(line).toStdString());
+      EXPECT_TRUE(line.contains("catalog.example"));
+      EXPECT_FALSE(line.contains("%1") || line.contains("%2"));
+      EXPECT_EQ(line.contains("418"), cause == DownloadCause::HttpStatus);
+      EXPECT_FALSE(lines.contains(line)) << "two causes read the same";
+      lines << line;
+    }
+    EXPECT_TRUE(DownloadCauseText({}).isEmpty());
+  }
+  set.Load(skin, LanguageFolder(4), "960x540/");
+  EXPECT_EQ(DownloadCauseText({DownloadCause::NotReachable, 0, "h"}),
+            "h に接続できません。ネットワーク接続を確認してください。");
+  InstallSkinSetForTesting(previous);
 }
 
 TEST_F(ConfigDlg, DebugModeUsesTheCatalogAlreadyThere) {

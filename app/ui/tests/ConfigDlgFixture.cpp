@@ -65,6 +65,7 @@ std::unique_ptr<CConfigDlg> ConfigDlg::Start() {
   dlg->SetResolutionFolder("960x540/");
   SetNextPopupAnswer(1);
   dlg->InitDialog();
+  dlg->RunStartSequence();
   m_bPopupShown = !TakeNextPopupAnswer("probe").has_value();
   return dlg;
 }

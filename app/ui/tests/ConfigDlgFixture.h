@@ -36,7 +36,7 @@ class ConfigDlg : public IsolatedTest {
   void TearDown() override;
 
   void Serve(const QByteArray& catalog, int catalogStatus, const QByteArray& update, int updateStatus);
-  // Runs the start sequence without showing the window. A popup takes the queued
+  // Initialises the window and runs the start sequence without showing it. A popup takes the queued
   // answer; a probe answer left in the queue afterwards means no popup came.
   std::unique_ptr<CConfigDlg> Start();
   int RequestsFor(const QByteArray& target) const;
