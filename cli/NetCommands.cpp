@@ -1,5 +1,4 @@
 #include <QEventLoop>
-#include <QFile>
 
 #include "app/core/PackageDigest.h"
 #include "app/net/DownloadDriver.h"
@@ -42,23 +41,12 @@ int Md5(const QStringList& args) {
   if (!CheckInputFile(args[0])) {
     return kExitFailed;
   }
-  QFile file(args[0]);
-  if (!file.open(QIODevice::ReadOnly)) {
-    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
+  const FileDigestResult digest = DigestFile(args[0], DigestKind::Md5);
+  if (!digest.ok) {
+    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], digest.message));
     return kExitFailed;
   }
-  const qint64 size = file.size();
-  const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-  if (size > 0 && data == nullptr) {
-    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], file.errorString()));
-    return kExitFailed;
-  }
-  const QString digest = ComputeMd5Hex(reinterpret_cast<const char*>(data), size);
-  if (digest.isEmpty()) {
-    PrintError(QStringLiteral("cannot compute the MD5 of \"%1\"").arg(args[0]));
-    return kExitFailed;
-  }
-  PrintLine(digest);
+  PrintLine(QString::fromLatin1(digest.digest.toHex()));
   return 0;
 }
 
@@ -71,15 +59,18 @@ int Sha256(const QStringList& args) {
   if (!CheckInputFile(args[0])) {
     return kExitFailed;
   }
-  const std::optional<QByteArray> digest = FileSha256(args[0]);
-  if (!digest) {
-    PrintError(QStringLiteral("cannot read \"%1\"").arg(args[0]));
+  const FileDigestResult digest = DigestFile(args[0], DigestKind::Sha256);
+  if (!digest.ok) {
+    PrintError(QStringLiteral("cannot read \"%1\": %2").arg(args[0], digest.message));
     return kExitFailed;
   }
-  PrintLine(QString::fromLatin1(*digest));
+  const QString hex = QString::fromLatin1(digest.digest.toHex());
+  PrintLine(hex);
   if (args.size() == 2) {
-    const bool matches = CheckPackageDigest(args[0], args[1]) == DigestCheck::Matches;
-    if (!matches && !IsWellFormedSha256(args[1])) {
+    // The comparison CheckPackageDigest makes, on the digest just computed: the file is read once.
+    const bool wellFormed = IsWellFormedSha256(args[1]);
+    const bool matches = wellFormed && hex.compare(args[1], Qt::CaseInsensitive) == 0;
+    if (!wellFormed) {
       PrintError(QStringLiteral("\"%1\" is not 64 hexadecimal digits").arg(args[1]));
     }
     PrintLine(matches ? QStringLiteral("matches") : QStringLiteral("mismatch"));

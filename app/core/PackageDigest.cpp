@@ -1,9 +1,8 @@
 #include "app/core/PackageDigest.h"
 
-#include <QCryptographicHash>
-#include <QFile>
-
 #include <algorithm>
+
+#include "app/net/FileDigest.h"
 
 namespace {
 
@@ -17,17 +16,11 @@ bool IsHexDigit(QChar c) {
 }  // namespace
 
 std::optional<QByteArray> FileSha256(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const FileDigestResult digest = DigestFile(path, DigestKind::Sha256);
+  if (!digest.ok) {
     return std::nullopt;
   }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  // addData reads the file in pieces; a read error ends it early, and then the
-  // digest of what was read must not pass for the file's.
-  if (!hash.addData(&file) || !file.atEnd()) {
-    return std::nullopt;
-  }
-  return hash.result().toHex();
+  return digest.digest.toHex();
 }
 
 bool IsWellFormedSha256(QStringView text) {

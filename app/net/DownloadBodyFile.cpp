@@ -15,6 +15,9 @@ QString WriteErrorText(const QString& strPath, const QString& strReason) {
 
 }  // namespace
 
+DownloadBodyFile::DownloadBodyFile(bool bDigest)
+    : m_pDigester(bDigest ? std::make_unique<BackgroundDigester>(DigestKind::Md5) : nullptr) {}
+
 bool DownloadBodyFile::Open(const QString& strTargetPath) {
   m_strTargetPath = strTargetPath;
   m_strFolder = QFileInfo(strTargetPath).absolutePath();
@@ -37,8 +40,8 @@ bool DownloadBodyFile::Write(const char* pData, size_t nSize) {
     m_strWriteError = WriteErrorText(m_strTargetPath, written.message);
     return false;
   }
-  if (m_bDigest) {
-    m_hash.addData(QByteArrayView(pData, qsizetype(nSize)));
+  if (m_pDigester != nullptr) {
+    m_pDigester->Add(QByteArrayView(pData, qsizetype(nSize)));
   }
   return true;
 }
@@ -82,5 +85,9 @@ bool DownloadBodyFile::Commit() {
 }
 
 QString DownloadBodyFile::Md5Hex() {
-  return m_bDigest ? QString::fromLatin1(m_hash.result().toHex()) : QString();
+  if (m_pDigester != nullptr) {
+    m_strMd5 = QString::fromLatin1(m_pDigester->Result().toHex());
+    m_pDigester.reset();
+  }
+  return m_strMd5;
 }
