@@ -1,9 +1,9 @@
 #include "app/core/DeviceCatalog.h"
 #include "app/core/DeviceInfo.h"
-#include "app/core/HidDevices.h"
 #include "app/core/InstallState.h"
 #include "app/core/PanelRules.h"
 #include "cli/Command.h"
+#include "cli/CommandLibrary.h"
 #include "cli/InputFile.h"
 #include "cli/Output.h"
 #include "common/platform/KnownFolders.h"
@@ -199,7 +199,9 @@ int Devices(const QStringList& args) {
   if (!ReadCatalogReporting(catalog, &list, &install)) {
     return kExitFailed;
   }
-  EnumerateHidDevices(list);
+  if (!EnumerateHidDevicesThroughLibrary(list)) {
+    return kExitFailed;
+  }
   for (const auto& d : list) {
     if (IsListed(*d, debug)) {
       PrintLine(DeviceJson(*d, debug));

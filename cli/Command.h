@@ -12,6 +12,9 @@ struct Command {
   const char* usage;    // the arguments, as shown by --help
   const char* summary;  // one line for --help
   int (*run)(const QStringList& args);
+  // For a command that needs libcurl or minizip, run is nullptr and this names its function in
+  // the command library (see CommandLibrary.h), which wenlo loads only for such commands.
+  const char* libraryEntry = nullptr;
 };
 
 // Exit codes every command shares, as shell tools do: 0 is "yes" or "done", 2 is a wrong
@@ -27,7 +30,8 @@ int UsageError(const Command& command);
 // The command of GROUP called WORDS; the group's first when none is.
 const Command& CommandNamed(std::span<const Command> group, const char* words);
 
-// The groups of commands; each is defined by the file that implements it.
+// The groups of commands; each is defined by the file that implements it, but for the
+// groups of the command library, whose tables are in LibraryCommands.cpp.
 std::span<const Command> RegistryCommands();
 std::span<const Command> CatalogCommands();
 // Before CatalogCommands: "catalog sign" and the others must not be read as "catalog FILE".

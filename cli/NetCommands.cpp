@@ -4,6 +4,7 @@
 #include "app/net/DownloadDriver.h"
 #include "app/net/FileDigest.h"
 #include "cli/Command.h"
+#include "cli/CommandLibrary.h"
 #include "cli/InputFile.h"
 #include "cli/Output.h"
 
@@ -79,15 +80,8 @@ int Sha256(const QStringList& args) {
   return 0;
 }
 
-const Command kNetCommands[] = {
-    {"fetch", "URL OUT", "download URL as the program does; print the result text and the body's MD5", Fetch},
-    {"md5", "FILE", "print the MD5 of a file as 32 hex digits", Md5},
-    {"sha256", "FILE [DIGEST]",
-     "print the SHA-256 of a file as 64 hex digits; with DIGEST (as the catalog lists it, either case) also "
-     "\"matches\" (exit 0) or \"mismatch\" (exit 1): the check a package passes before it is used",
-     Sha256},
-};
-
 }  // namespace
 
-std::span<const Command> NetCommands() { return kNetCommands; }
+WENLO_LIBRARY_ENTRY int WenloFetch(const QStringList& args) { return Fetch(args); }
+WENLO_LIBRARY_ENTRY int WenloMd5(const QStringList& args) { return Md5(args); }
+WENLO_LIBRARY_ENTRY int WenloSha256(const QStringList& args) { return Sha256(args); }

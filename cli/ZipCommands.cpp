@@ -1,6 +1,7 @@
 #include "app/zip/ArchiveRules.h"
 #include "app/zip/ZipReader.h"
 #include "cli/Command.h"
+#include "cli/CommandLibrary.h"
 #include "cli/InputFile.h"
 #include "cli/Output.h"
 
@@ -80,12 +81,7 @@ int Extract(const QStringList& args) {
   return failed == 0 ? 0 : kExitFailed;
 }
 
-const Command kZipCommands[] = {
-    {"zip list", "FILE", "list a zip archive's items: index, name, attributes, time, sizes", List},
-    {"zip extract", "FILE DIR", "extract every item of a zip archive into DIR; print the items that failed",
-     Extract},
-};
-
 }  // namespace
 
-std::span<const Command> ZipCommands() { return kZipCommands; }
+WENLO_LIBRARY_ENTRY int WenloZipList(const QStringList& args) { return List(args); }
+WENLO_LIBRARY_ENTRY int WenloZipExtract(const QStringList& args) { return Extract(args); }

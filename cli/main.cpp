@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/Command.h"
+#include "cli/CommandLibrary.h"
 #include "cli/Output.h"
 
 namespace {
@@ -56,7 +57,7 @@ const Command* FindCommand(const QStringList& args) {
   for (const CommandGroup group : kGroups) {
     for (const Command& command : group()) {
       const QStringList words = Words(command);
-      if (command.run == nullptr) {
+      if (command.run == nullptr && command.libraryEntry == nullptr) {
         continue;
       }
       if (args.mid(0, words.size()) == words) {
@@ -105,21 +106,6 @@ std::optional<int> Help(const QStringList& args) {
 
 }  // namespace
 
-const Command& CommandNamed(std::span<const Command> group, const char* words) {
-  for (const Command& command : group) {
-    if (qstrcmp(command.words, words) == 0) {
-      return command;
-    }
-  }
-  return group.front();
-}
-
-int UsageError(const Command& command) {
-  PrintError(
-      QStringLiteral("usage: wenlo %1 %2").arg(QLatin1String(command.words), QLatin1String(command.usage)));
-  return kExitUsage;
-}
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
@@ -137,7 +123,8 @@ int main(int argc, char** argv) {
   }
   const Command* command = FindCommand(args);
   if (command != nullptr) {
-    return command->run(args.mid(int(Words(*command).size())));
+    const QStringList commandArgs = args.mid(int(Words(*command).size()));
+    return command->run != nullptr ? command->run(commandArgs) : RunLibraryCommand(*command, commandArgs);
   }
   // "wenlo reg": the usage of the group's commands, as a wrong call.
   const QList<const Command*> group = CommandsStartingWith(args.mid(0, 1));

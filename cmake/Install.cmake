@@ -4,6 +4,8 @@
 #   lib/tarvik-wenlo/                   the program folder: programs, skin, fonts, keys
 #   bin/tarvik-wenlo                    link to the main program
 #   bin/wenlo                           the command-line tool
+#   lib/tarvik-wenlo/libwenlo-commands.so  its commands that need libcurl, minizip or libudev,
+#                                       found from bin/wenlo as ../lib/tarvik-wenlo/
 #   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man1/
 #   lib/udev/rules.d/70-tarvik-wenlo.rules
 #
@@ -24,6 +26,7 @@ install(CODE "
   file(CREATE_LINK \"../lib/tarvik-wenlo/Tarvik Wenlo\" \"\${bin}/tarvik-wenlo\" SYMBOLIC)
   " COMPONENT ${TARVIK_INSTALL_COMPONENT})
 install(PROGRAMS $<TARGET_FILE:wenlo> DESTINATION bin COMPONENT ${TARVIK_INSTALL_COMPONENT})
+install(TARGETS wenlo_commands LIBRARY DESTINATION lib/tarvik-wenlo COMPONENT ${TARVIK_INSTALL_COMPONENT})
 
 install(FILES ${TARVIK_LINUX_FILES}/io.tarvik.Wenlo.desktop
   DESTINATION share/applications COMPONENT ${TARVIK_INSTALL_COMPONENT})

@@ -5,7 +5,8 @@
 WenloRun Wenlo(const QStringList& args) {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+  for (const char* name :
+       {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
     environment.remove(name);
   }
   process.setProcessEnvironment(environment);
@@ -21,3 +22,5 @@ WenloRun Wenlo(const QStringList& args) {
   run.err = QString::fromUtf8(process.readAllStandardError());
   return run;
 }
+
+QString WenloProgram() { return QStringLiteral(WENLO_PROGRAM); }

@@ -14,3 +14,6 @@ struct WenloRun {
 // (HOME, XDG_* and TARVIK_ROOT as the test set them), without any proxy variables so
 // that loopback requests stay on loopback.
 WenloRun Wenlo(const QStringList& args);
+
+// The path of the wenlo program built with the tests.
+QString WenloProgram();
