@@ -1,7 +1,9 @@
 #include "app/ui/CDeviceListDlg.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QUrl>
 #include <QtMath>
 
 #include "app/core/AppFolders.h"
@@ -13,6 +15,7 @@
 #include "app/ui/CConfigDlg.h"
 #include "app/ui/DevicePicture.h"
 #include "app/ui/DlgDownload.h"
+#include "app/ui/DownloadCauseText.h"
 #include "app/zip/ZipReader.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
@@ -25,6 +28,7 @@
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CWarnDlg.h"
 #include "skin/widgets/MenuNotification.h"
+#include "skin/widgets/SkinColor.h"
 #include "skin/widgets/SkinPictures.h"
 
 using namespace skinkey;
@@ -34,11 +38,17 @@ namespace {
 constexpr QStringView kButtonKeys[] = {kButtonInstall,   kButtonStart,        kButtonUpdate,
                                        kButtonUninstall, kButtonFwUpdate,     kButtonDownloadAgain,
                                        kButtonAbort,     kButtonDownloadFail, kButtonDownloadProcess};
-// Caption colours (0x00BBGGRR): red for the failure caption; dark grey for rows, and
-// for the selected row or the one under the mouse the accent red of the popups, which
-// reads well on the light tile where pure red does not.
-constexpr quint32 kRed = 0x0000FF;
+// Caption colours (0x00BBGGRR): dark grey for rows, and for the selected row or the one
+// under the mouse the accent red of the popups, which reads well on the light tile
+// where pure red does not.
 constexpr quint32 kRowCaptionNormal = 0x333333;
+// On the dark strip: a light red for the failure caption and a quiet grey for the
+// status line and the failure's cause, both well above 4.5:1 against the strip, and
+// both darker than the white progress caption, which stays the strip's brightest text.
+constexpr quint32 kFailureCaption = 0x646EFF;
+constexpr QRgb kStatusGrey = 0xFF99A0AA;
+// The status line shrinks to this share of the caption size before it is cut short.
+constexpr int kStatusMinPercent = 80;
 constexpr quint32 kRowCaptionOver = CWarnDlg::kCaptionRed;
 
 QRect SkinRectOf(QStringView section, QStringView key) {
@@ -136,11 +146,22 @@ void CDeviceListDlg::LoadSkin() {
     CreateSkinButton(m_buttons[i], kSectionDeviceList, kButtonKeys[i], m_statePictures, this, true,
                      CBitmapBtn::kAlignCentre, 0, -1);
   }
+  // The failure caption stands inside the strip where the progress caption goes; with
+  // no pictures of its own it shows the strip the panel paints under it.
   CBitmapBtn& fail = m_buttons[kDownloadFail];
-  fail.m_clrNormal = kRed;
-  fail.m_clrOver = kRed;
-  fail.m_clrDown = kRed;
+  const QRect process = m_buttons[kDownloadProcess].geometry();
+  fail.setGeometry(process);
+  fail.SetPictures(QImage(), QImage(), QImage(), QImage());
+  fail.m_clrNormal = kFailureCaption;
+  fail.m_clrOver = kFailureCaption;
+  fail.m_clrDown = kFailureCaption;
+  fail.m_nAlign = CBitmapBtn::kAlignCentre;
+  m_nFailureFontHeight = fail.m_nFontHeight;
   fail.update();
+  // The status line spans the strip's content, from the progress caption to ABORT's end.
+  m_rcStatus =
+      QRect(process.topLeft(),
+            QPoint(std::max(process.right(), m_buttons[kAbort].geometry().right()), process.bottom()));
   m_rcBigPicture = SkinRectOf(kSectionDeviceList, kPicBigDevRect);
   m_rcList = SkinRectOf(kSectionDeviceList, kListLedMode);
   m_rcLink = SkinRectOf(kSectionDeviceList, kPicLinkRect);
@@ -379,6 +400,7 @@ QString CDeviceListDlg::DownloadPackage(const QString& url, const QString& path)
   m_bPackageCancelled = false;
   download.DoModal();
   m_pPackageDownload = nullptr;
+  m_strFailureCause = DownloadCauseText(download.Driver().LastFailure());
   return download.Result();
 }
 
@@ -388,6 +410,8 @@ void CDeviceListDlg::SelectDevice(int index) {
     index = rows - 1;
   }
   if (index < 0) {
+    m_pActionDevice = nullptr;
+    SetStatus({});
     update(m_rcBigPicture);
     return;
   }
@@ -414,7 +438,34 @@ void CDeviceListDlg::SelectDevice(int index) {
   m_buttons[kAbort].hide();
   SetSlider(0);
   m_pRowList->setEnabled(true);
+  if (d != m_pActionDevice) {
+    m_pActionDevice = nullptr;
+  }
+  SetStatus(m_pActionDevice != nullptr ? m_actionLine : RestingStatus(*d));
   update(m_rcBigPicture);
+}
+
+void CDeviceListDlg::SetStatus(const StatusLine& line) {
+  m_strStatus = ::StatusText(
+      line, [](QStringView key) { return SkinText(CurrentSkinSet().Strings(), kSectionDeviceList, key); });
+  update(m_rcStatus);
+}
+
+void CDeviceListDlg::NoteActionDone(PanelAction action, const QString& versionBefore, DEVICE_INFO& d) {
+  RefreshInstallState(d);
+  m_actionLine = ActionStatus(action, versionBefore, d);
+  m_pActionDevice = &d;
+}
+
+QColor CDeviceListDlg::StatusColour() { return QColor::fromRgb(kStatusGrey); }
+
+QColor CDeviceListDlg::FailureColour() { return ColorFromSkin(kFailureCaption); }
+
+QFont CDeviceListDlg::StripFont(int pixelSize) const {
+  QFont font(m_buttons[kDownloadProcess].FontFace());
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(std::max(1, pixelSize));
+  return font;
 }
 
 void CDeviceListDlg::SetSlider(int value) {
@@ -520,6 +571,7 @@ void CDeviceListDlg::Abort() {
     return;
   }
   m_bDownloadFailed = false;
+  m_strFailureCause.clear();
   SetActionButtonsEnabled(true);
   SelectDevice(m_nSelected);
   SelectDevice(m_nSelected);
@@ -531,12 +583,16 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   const BusyScope busy(*this);
   const PackageMode mode = m_modes.Resolve(requested);
   m_bDownloadFailed = false;
+  m_strFailureCause.clear();
+  m_pActionDevice = nullptr;
+  SetStatus({});
   SetActionButtonsEnabled(false);
   DEVICE_INFO* d = RowRecord(row);
   if (d == nullptr) {
     SetActionButtonsEnabled(true);
     return;
   }
+  const QString versionBefore = DeviceTextOf(d->szDisplayVersion);
   // Empty when the private package folder cannot be had: nothing is downloaded then.
   const QString folder = PackageFolderOf(*d);
   const QString file = folder.isEmpty() ? QString() : PackageFile(folder, PackageUrl(*d, mode));
@@ -562,6 +618,10 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   }
   if (!program.isEmpty() && FileExists(program)) {
     RunAndWait(program, QString());
+    const PanelAction action = mode == PackageMode::Firmware ? PanelAction::Firmware
+                               : mode == PackageMode::Update ? PanelAction::Update
+                                                             : PanelAction::Install;
+    NoteActionDone(action, versionBefore, *d);
   }
   SetSlider(0);
   SelectDevice(m_nSelected);
@@ -588,6 +648,8 @@ bool CDeviceListDlg::PackageIsReady(const DEVICE_INFO& d, PackageMode mode, cons
   // meant: it goes, and the action ends as a failed download.
   if (CheckPackageDigest(file, PackageSha256(d, mode)) == DigestCheck::Mismatch) {
     QFile::remove(file);
+    m_strFailureCause = DownloadCauseText(
+        {DownloadCause::SignatureRefused, 0, QUrl(WithHttpScheme(PackageUrl(d, mode))).host()});
     return false;
   }
   return FileExists(file);
@@ -598,6 +660,8 @@ void CDeviceListDlg::ShowDownloadFailed() {
   // "failed" would read as success.
   m_bDownloadFailed = true;
   SetSlider(0);
+  SetStatus({});
+  PlaceFailureText();
   ShowDownloadButtons(true, false);
   for (Button button : {kDownloadAgain, kAbort}) {
     m_buttons[button].show();
@@ -621,6 +685,38 @@ bool CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
   }
   SetSlider(100);
   return zip != nullptr;
+}
+
+void CDeviceListDlg::PlaceFailureText() {
+  CBitmapBtn& fail = m_buttons[kDownloadFail];
+  const QRect place = m_buttons[kDownloadProcess].geometry();
+  fail.m_nFontHeight = m_nFailureFontHeight;
+  fail.SetToolTipText(m_strFailureCause);
+  m_rcCause = QRect();
+  if (m_strFailureCause.isEmpty()) {
+    fail.setGeometry(place);
+    return;
+  }
+  // Two lines in the caption's height: the caption a little smaller if need be, the
+  // cause a fifth smaller than the caption.
+  QFont title = StripFont(m_nFailureFontHeight);
+  QFont cause = StripFont(m_nFailureFontHeight * 4 / 5);
+  for (int size = m_nFailureFontHeight; size > 1; --size) {
+    title = StripFont(size);
+    title.setWeight(QFont::Weight(fail.m_nFontWeight));
+    cause = StripFont(size * 4 / 5);
+    if (QFontMetrics(title).height() + QFontMetrics(cause).height() <= place.height()) {
+      fail.m_nFontHeight = size;
+      break;
+    }
+  }
+  const int titleHeight = QFontMetrics(title).height();
+  const int causeHeight = QFontMetrics(cause).height();
+  const int top = place.top() + std::max(0, place.height() - titleHeight - causeHeight) / 2;
+  fail.setGeometry(place.left(), top, place.width(), titleHeight);
+  m_rcCause = QRect(place.left(), top + titleHeight, place.width(), causeHeight);
+  m_nCauseFontHeight = cause.pixelSize();
+  update(place);
 }
 
 void CDeviceListDlg::FirmwareUpdate() {
@@ -656,6 +752,7 @@ void CDeviceListDlg::StartProgram() {
     popup.SetTextSection(QStringLiteral("NO_FILE"));
     popup.DoModal();
   }
+  m_pActionDevice = nullptr;
   SelectDevice(m_nSelected);
 }
 
@@ -665,10 +762,14 @@ void CDeviceListDlg::Uninstall() {
     return;
   }
   const CommandSplit command = UninstallProgram(*d, {platform::ProgramFilesFolder()});
+  const QString versionBefore = DeviceTextOf(d->szDisplayVersion);
+  m_pActionDevice = nullptr;
+  SetStatus({});
   {
     const BusyScope busy(*this);
     if (!command.strProgram.isEmpty()) {
       RunAndWait(command.strProgram, command.strArguments);
+      NoteActionDone(PanelAction::Uninstall, versionBefore, *d);
     }
     m_bRebuildPending = false;
   }
@@ -698,7 +799,41 @@ void CDeviceListDlg::paintEvent(QPaintEvent* /*event*/) {
     memory.setRenderHint(QPainter::SmoothPixmapTransform);
     memory.drawImage(FitPicture(big->size(), m_rcBigPicture), *big);
   }
+  DrawStripText(memory);
   memory.end();
   QPainter painter(this);
   painter.drawImage(0, 0, frame);
+}
+
+void CDeviceListDlg::DrawStripText(QPainter& painter) const {
+  const auto draw = [&](const QString& text, const QRect& rect, const QFont& font, const QColor& colour) {
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+  };
+  // Only while nothing of an action shows in the strip.
+  const bool stripFree = m_buttons[kDownloadProcess].isHidden() && m_buttons[kDownloadFail].isHidden() &&
+                         m_buttons[kAbort].isHidden();
+  if (!m_strStatus.isEmpty() && stripFree && m_rcStatus.isValid()) {
+    draw(m_strStatus, m_rcStatus,
+         FittedFont(m_strStatus, m_rcStatus.width(), m_buttons[kDownloadProcess].m_nFontHeight),
+         StatusColour());
+  }
+  if (!m_strFailureCause.isEmpty() && !m_buttons[kDownloadFail].isHidden() && m_rcCause.isValid()) {
+    draw(m_strFailureCause, m_rcCause, FittedFont(m_strFailureCause, m_rcCause.width(), m_nCauseFontHeight),
+         StatusColour());
+  }
+}
+
+QFont CDeviceListDlg::FittedFont(const QString& text, int width, int pixelSize) const {
+  // A long line in a long language first shrinks a little, then is cut short.
+  QFont font = StripFont(pixelSize);
+  for (int size = pixelSize; size >= pixelSize * kStatusMinPercent / 100; --size) {
+    font = StripFont(size);
+    if (QFontMetrics(font).horizontalAdvance(text) <= width) {
+      break;
+    }
+  }
+  return font;
 }

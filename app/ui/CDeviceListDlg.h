@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QRect>
@@ -9,6 +10,7 @@
 
 #include "app/core/DeviceInfo.h"
 #include "app/core/PackagePlan.h"
+#include "app/core/PanelStatus.h"
 #include "app/ui/DownloadProgressBar.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
@@ -16,6 +18,7 @@
 #include "skin/widgets/CPngHSliderBar.h"
 
 class CBtnMenu;
+class QPainter;
 class DlgDownload;
 
 // The device panel: the catalog's devices that are plugged in or installed as a list
@@ -83,6 +86,19 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   QRect BigPictureRect() const { return m_rcBigPicture; }
   // Where the selected device's big picture is drawn, for a picture of SIZE.
   static QRect FitPicture(QSize size, const QRect& rect);
+  // The status line in the strip under the buttons: the selected device's state at
+  // rest, what the last action did until the selection changes or the next action
+  // starts; empty while an action runs or its download failed.
+  const QString& StatusText() const { return m_strStatus; }
+  // Where the status line is drawn: the strip's width, the progress caption's height.
+  QRect StatusRect() const { return m_rcStatus; }
+  // Why the last package download failed, drawn under the failure caption; empty when
+  // there is no failure or no cause is known.
+  const QString& FailureCause() const { return m_strFailureCause; }
+  QRect FailureCauseRect() const { return m_rcCause; }
+  // The colours of the status line, the failure caption and its cause on the strip.
+  static QColor StatusColour();
+  static QColor FailureColour();
 
  signals:
   // Every row set that leaves no row hides the panel; the main window shows its text.
@@ -127,6 +143,17 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // already. False leaves the panel in the download-failed state.
   bool PackageIsReady(const DEVICE_INFO& d, PackageMode mode, const QString& file);
   void ShowDownloadFailed();
+  // Lays the failure caption and its cause line out in the progress caption's place.
+  void PlaceFailureText();
+  // Shows LINE in the strip, in the skin's texts.
+  void SetStatus(const StatusLine& line);
+  // Notes what an action did to D; the line stays until the selection changes.
+  void NoteActionDone(PanelAction action, const QString& versionBefore, DEVICE_INFO& d);
+  QFont StripFont(int pixelSize) const;
+  // The strip's font at PIXELSIZE, or a little smaller where TEXT is wider than WIDTH.
+  QFont FittedFont(const QString& text, int width, int pixelSize) const;
+  // The status line, or the failure's cause, over the strip in the panel's picture.
+  void DrawStripText(QPainter& painter) const;
   // Unpacks every item of the zip archive FILE into FOLDER, moving the slider; false
   // when FILE is no zip archive.
   bool UnpackPackage(const QString& file, const QString& folder);
@@ -161,4 +188,13 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   // The package download under way, which ABORT cancels; null when none runs.
   DlgDownload* m_pPackageDownload = nullptr;
   bool m_bPackageCancelled = false;
+  // The status line, and the device whose last action it reports (null at rest).
+  QString m_strStatus;
+  const DEVICE_INFO* m_pActionDevice = nullptr;
+  StatusLine m_actionLine;
+  QRect m_rcStatus;
+  QString m_strFailureCause;
+  QRect m_rcCause;
+  int m_nFailureFontHeight = 14;
+  int m_nCauseFontHeight = 11;
 };

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/core/InstallState.h"
 #include "app/core/PackageDigest.h"
@@ -84,6 +87,63 @@ QByteArray JpegClaiming(int width, int height) {
   bytes[frame + 7] = char(width >> 8);
   bytes[frame + 8] = char(width & 0xFF);
   return bytes;
+}
+
+// The WCAG contrast ratio of two colours.
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What is drawn inside one rectangle of a rendering: its background (the most common
+// colour), the box around everything that stands out from it, and the colour that
+// stands out most (a glyph's fully covered pixel).
+struct Ink {
+  QColor background;
+  QRect box;
+  QColor strongest;
+};
+Ink InkIn(const QImage& shot, const QRect& rect) {
+  QHash<QRgb, int> counts;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      ++counts[shot.pixel(x, y) | 0xFF000000u];
+    }
+  }
+  QRgb background = 0;
+  int most = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) {
+      most = it.value();
+      background = it.key();
+    }
+  }
+  const auto distance = [&](QRgb p) {
+    return std::abs(qRed(p) - qRed(background)) + std::abs(qGreen(p) - qGreen(background)) +
+           std::abs(qBlue(p) - qBlue(background));
+  };
+  Ink ink{QColor(background), QRect(), QColor(background)};
+  int strongest = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const int d = distance(shot.pixel(x, y));
+      if (d > 90) {
+        ink.box |= QRect(x, y, 1, 1);
+      }
+      if (d > strongest) {
+        strongest = d;
+        ink.strongest = QColor(shot.pixel(x, y));
+      }
+    }
+  }
+  return ink;
 }
 
 // A file system of 1 TiB that has G_FREE bytes left.
@@ -232,6 +292,10 @@ class DeviceListDlg : public IsolatedTest {
     return ChildScript("RegisterDeviceProgram", {kKey, version, Installed()});
   }
 
+  // The Mouse's line at rest before anything is installed.
+  static inline const QString kNotInstalledLine =
+      "Software not installed · Version 1.2 available · Firmware v2.04 available";
+
   LoopbackHttpServer m_server;
   SkinSet m_set;
   SkinSet* m_pPreviousSet = nullptr;
@@ -285,6 +349,7 @@ TEST_F(DeviceListDlg, UpdateRunsTheUpdaterAndAPackageAlreadyThereIsUsedWithoutDo
 
   EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 0);
   EXPECT_EQ(ButtonWord(*panel), "SNF") << "1.2 is current: no UPDATE";
+  EXPECT_EQ(panel->StatusText(), "Updated to 1.2");
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
@@ -329,8 +394,7 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
     EXPECT_EQ(ButtonWord(*panel), "abf");
     EXPECT_FALSE(panel->RowList()->isEnabled());
     EXPECT_EQ(panel->Slider().Value(), 0) << "a failed download leaves no full bar behind";
-    // The failure caption is shown in red.
-    EXPECT_EQ(panel->ButtonAt(Btn::kDownloadFail).m_clrNormal, 0x0000FFu);
+    EXPECT_EQ(panel->StatusText(), "") << "the failure has the strip to itself";
 
     const int before = RequestsFor(c.expectedTarget);
     panel->ButtonAt(Btn::kDownloadAgain).click();
@@ -341,7 +405,83 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
     EXPECT_EQ(ButtonWord(*panel), "IF");
     EXPECT_TRUE(panel->RowList()->isEnabled());
     EXPECT_FALSE(KeyExists(kKey));
+    EXPECT_EQ(panel->StatusText(), kNotInstalledLine) << "back at rest";
   }
+}
+
+TEST_F(DeviceListDlg, TheFailureTextStandsInTheStripWhereTheProgressCaptionGoesAndReadsThere) {
+  m_server.SetReply("/packages/Mouse.zip", HttpReply{404, {}, "gone"});
+  auto panel = Panel(Mouse());
+  panel->ButtonAt(Btn::kInstall).click();
+  ASSERT_EQ(ButtonWord(*panel), "abf");
+  const QImage shot = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), panel->size()) << "rendered at the skin's own scale";
+
+  const QRect process = panel->ButtonAt(Btn::kDownloadProcess).geometry();
+  const QRect fail = panel->ButtonAt(Btn::kDownloadFail).geometry();
+  const QRect cause = panel->FailureCauseRect();
+  // The server's answer, in words, under the caption.
+  EXPECT_EQ(panel->FailureCause(), m_server.Url("").section('/', 2, 2).section(':', 0, 0) +
+                                       " answered with HTTP status 404. Try again later.");
+  EXPECT_TRUE(process.contains(fail)) << "in the progress caption's place";
+  EXPECT_TRUE(process.contains(cause));
+  EXPECT_LE(fail.bottom(), cause.top());
+  EXPECT_LT(InkIn(shot, process).background.lightness(), 80) << "on the dark strip";
+  for (const QRect& line : {fail, cause}) {
+    const Ink ink = InkIn(shot, line);
+    ASSERT_TRUE(ink.box.isValid()) << "a line is drawn";
+    EXPECT_LE(std::abs(ink.box.center().x() - process.center().x()), 2)
+        << "centred as the progress caption is";
+    const double contrast = Contrast(ink.strongest, ink.background);
+    EXPECT_GE(contrast, 4.5) << ink.strongest.name().toStdString() << " on "
+                             << ink.background.name().toStdString();
+  }
+
+  // Nothing is left below the strip, where the caption used to float in pure red.
+  const QRect below(process.left(), process.bottom() + 6, process.width(), 28);
+  ASSERT_LE(below.bottom(), shot.height() - 1);
+  EXPECT_FALSE(InkIn(shot, below).box.isValid());
+}
+
+TEST_F(DeviceListDlg, TheStatusLineShowsTheDeviceStateAndThenWhatTheLastActionDid) {
+  ServePackage("/packages/Mouse.zip", "install", Installer("1.1.0"), 0);
+  DeviceList devices;
+  devices.push_back(Mouse());
+  devices.push_back(Mouse("Other Mouse"));
+  SetDeviceText(devices.back()->szRegKey, u"");
+  SetDeviceText(devices.back()->szFirmwareUrl, u"");
+  auto panel = Panel(std::move(devices));
+  ASSERT_EQ(panel->RowCount(), 2);
+  EXPECT_EQ(panel->StatusText(), kNotInstalledLine);
+  const auto drawn = [&] {
+    const QImage shot = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return InkIn(shot, panel->StatusRect());
+  };
+  const Ink atRest = drawn();
+  ASSERT_TRUE(atRest.box.isValid()) << "the line is drawn at rest";
+  EXPECT_TRUE(panel->StatusRect().contains(atRest.box));
+  EXPECT_GE(Contrast(atRest.strongest, atRest.background), 4.5);
+
+  panel->ButtonAt(Btn::kInstall).click();
+  EXPECT_EQ(panel->StatusText(), "Installed 1.1.0");
+  const Ink afterInstall = drawn();
+  ASSERT_TRUE(afterInstall.box.isValid()) << "the line is drawn after the install";
+  EXPECT_LT(afterInstall.box.width(), atRest.box.width()) << "the shorter line replaced the longer one";
+  panel->RebuildList();
+  EXPECT_EQ(panel->StatusText(), "Installed 1.1.0") << "a device event keeps it";
+
+  panel->SelectDevice(1);
+  EXPECT_EQ(panel->StatusText(), "No software for this device");
+  panel->SelectDevice(0);
+  EXPECT_EQ(panel->StatusText(),
+            "Version 1.1.0 installed · Update to 1.2 available · Firmware v2.04 available")
+      << "once the selection changed, the state again";
+
+  const QString ran = m_env.Path("uninstall-ran");
+  ASSERT_TRUE(WriteProgram(Installed() + "uninstall", ChildScript("UnregisterDeviceProgram", {kKey, ran})));
+  panel->ButtonAt(Btn::kUninstall).click();
+  ASSERT_EQ(ReadTestFile(ran), "ran\n");
+  EXPECT_EQ(panel->StatusText(), "Removed") << "the plugged device stays listed and selected";
 }
 
 TEST_F(DeviceListDlg, AFailedDownloadStaysOnShowThroughADeviceChange) {
@@ -575,6 +715,7 @@ TEST_F(DeviceListDlg, FirmwareUpdateAsksFirstAndRunsTheUpdaterOnlyAfterYes) {
   EXPECT_EQ(RequestsFor("/packages/Mouse-firmware.zip"), 1);
   EXPECT_EQ(ReadTestFile(marker), "ok\n");
   EXPECT_EQ(ButtonWord(*panel), "IF");
+  EXPECT_EQ(panel->StatusText(), "Firmware update finished");
 }
 
 TEST_F(DeviceListDlg, StartRunsTheInstalledProgramOrSaysItIsMissing) {
