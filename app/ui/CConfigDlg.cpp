@@ -132,6 +132,7 @@ void CConfigDlg::OnInitDialog() {
   // Other programs find the running main program by this title, from the start on.
   setWindowTitle(kMainWindowTitle.toString());
   m_pBusWindow = std::make_unique<platform::BusWindow>(kMainWindowTitle.toString());
+  m_pStartingListing = std::make_unique<platform::BusWindow>(kStartingTitle.toString());
   connect(m_pBusWindow.get(), &platform::BusWindow::closeRequested, this, [this] {
     if (m_bInitialising) {
       CloseDuringStart();
@@ -183,6 +184,7 @@ void CConfigDlg::RunStartSequence() {
   }
 
   m_bInitialising = false;
+  m_pStartingListing.reset();
   if (m_bCloseWhenReady) {
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
   }

@@ -37,6 +37,9 @@ class CConfigDlg : public CBaseDlg {
  public:
   // The private message the window answers with 1 and otherwise ignores.
   static constexpr int kPrivateQueryMessage = 0x04FD;
+  // Listed in the window directory from the initialisation until the start sequence has
+  // ended, so that scripts and tests can tell when the start is done.
+  static constexpr QStringView kStartingTitle = u"Tarvik BUSY_DLG";
 
   explicit CConfigDlg(QWidget* parent = nullptr);
   ~CConfigDlg() override;
@@ -125,6 +128,7 @@ class CConfigDlg : public CBaseDlg {
   QString m_strProgramFolder;
   QIcon m_icon;
   std::unique_ptr<platform::BusWindow> m_pBusWindow;
+  std::unique_ptr<platform::BusWindow> m_pStartingListing;
   bool m_bInitialising = false;
   bool m_bCloseWhenReady = false;
   bool m_bPainted = false;

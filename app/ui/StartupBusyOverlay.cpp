@@ -20,7 +20,7 @@ constexpr double kCardHeight = 0.24;
 }  // namespace
 
 StartupBusyOverlay::StartupBusyOverlay(const QString& caption, QWidget* window)
-    : QWidget(window), m_strCaption(caption), m_busWindow(kDirectoryTitle.toString()) {
+    : QWidget(window), m_strCaption(caption) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(window->rect());
   m_animation.setInterval(kFrameMs);

@@ -4,19 +4,14 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/platform/bus/BusWindow.h"
-
 // Lies over the whole main window while the start checks the catalog online: dims the
 // window and shows a card with CAPTION and a moving band, so that a slow or silent server
 // shows as work under way rather than as nothing on screen. It takes no input itself (the
-// start's input gate refuses it). While it lives it is listed in the window directory as
-// "Tarvik BUSY_DLG", so that scripts and tests can tell the start is still busy.
+// start's input gate refuses it).
 class StartupBusyOverlay : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr QStringView kDirectoryTitle = u"Tarvik BUSY_DLG";
-
   StartupBusyOverlay(const QString& caption, QWidget* window);
 
   const QString& Caption() const { return m_strCaption; }
@@ -32,5 +27,4 @@ class StartupBusyOverlay : public QWidget {
   QString m_strCaption;
   QTimer m_animation;
   int m_nPhase = 0;  // the band's step, 0 ... kSteps - 1
-  platform::BusWindow m_busWindow;
 };

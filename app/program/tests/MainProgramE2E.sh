@@ -40,6 +40,8 @@ data=$XDG_DATA_HOME/TarvikWenlo
 echo "== start with the site served"
 session_start_main
 session_wait_painted
+# The window paints first; the start (downloads, catalog, panel) runs after it.
+check "the start ends" session_wait_window "Tarvik BUSY_DLG" gone
 check "the catalog is downloaded into the data folder" cmp -s "$work/site/DeviceInfoList.csv" "$data/DeviceInfoList.csv"
 check "the update information is downloaded" cmp -s "$work/site/DownloadInfo.csv" "$data/DownloadInfo.csv"
 check "the program folder holds the maker's key" test -s "$program/Keys/catalog-keys.txt"

@@ -110,7 +110,7 @@ TEST_F(ConfigDlg, DuringTheDownloadsOnlyTheCloseButtonTakesInputAndItCancelsThem
   EXPECT_TRUE(dlg->BusyIndicator()->isVisibleTo(dlg.get()));
   EXPECT_EQ(dlg->BusyIndicator()->Caption(), "Checking for device updates…");
   EXPECT_EQ(dlg->BusyIndicator()->geometry(), dlg->rect());
-  EXPECT_TRUE(platform::WindowExists(StartupBusyOverlay::kDirectoryTitle.toString()));
+  EXPECT_TRUE(platform::WindowExists(CConfigDlg::kStartingTitle.toString()));
 
   bool settingsRefused = false;
   // Once the silent server holds the request, the user tries the settings and then closes.
@@ -135,7 +135,7 @@ TEST_F(ConfigDlg, DuringTheDownloadsOnlyTheCloseButtonTakesInputAndItCancelsThem
   EXPECT_TRUE(settingsRefused) << "the settings menu opened during the download";
   EXPECT_FALSE(dlg->IsStarting());
   EXPECT_EQ(dlg->BusyIndicator(), nullptr);
-  EXPECT_FALSE(platform::WindowExists(StartupBusyOverlay::kDirectoryTitle.toString()));
+  EXPECT_FALSE(platform::WindowExists(CConfigDlg::kStartingTitle.toString()));
   EXPECT_EQ(RequestsFor("/DownloadInfo.csv"), 0) << "the second download ran after the close";
   EXPECT_TRUE(TakeNextPopupAnswer("probe").has_value()) << "a failure popup came after the close";
   EXPECT_EQ(dlg->DevicePanel(), nullptr);
