@@ -138,10 +138,15 @@ session_start_main() {
   _session_pids+=($_session_main_pid)
 }
 
-# The main window writes the marker file after its first paint.
+# The main window writes the marker file after its first paint; its start (the catalog
+# downloads, the catalog, the panel) runs after that paint, listed as "Tarvik BUSY_DLG"
+# until it has ended. A failure popup holds the start: answer it before waiting here.
 session_wait_painted() {
   for _ in $(seq 300); do
-    [ -s "$TMPDIR/first-paint" ] && return 0
+    if [ -s "$TMPDIR/first-paint" ]; then
+      _session_wait_started
+      return
+    fi
     if ! kill -0 "$_session_main_pid" 2> /dev/null; then
       echo "session: the main program ended before painting:" >&2
       cat "$TMPDIR/main.log" >&2
@@ -150,6 +155,16 @@ session_wait_painted() {
     sleep 0.1
   done
   echo "session: the main window did not paint within 30 s" >&2
+  return 1
+}
+
+_session_wait_started() {
+  [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || return 0
+  for _ in $(seq 600); do
+    session_window_exists "Tarvik BUSY_DLG" || return 0
+    sleep 0.1
+  done
+  echo "session: the main program's start did not end within 60 s" >&2
   return 1
 }
 
