@@ -1,5 +1,6 @@
 #include "setup/CQX5_SetupDlg.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include "common/SetupLog.h"
 #include "setup/CDMarker.h"
 #include "setup/CDirectoryDialog.h"
+#include "setup/CPathField.h"
+#include "setup/CStepIndicator.h"
 #include "setup/SetupLanguage.h"
 #include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
@@ -40,6 +43,10 @@ constexpr quint32 kGrey = 0xAAAAAA;
 constexpr quint32 kListCaption = 0xDFD9D5;
 constexpr quint32 kListCaptionOver = 0xFFFFFE;
 constexpr int kSelectorInset = 20;
+// The language list shows at most this many rows, fewer where the card ends sooner.
+constexpr int kMaxListRows = 6;
+// Room kept between the list and the card's lower edge.
+constexpr int kListMargin = 4;
 
 QStringList InstallerFontFiles() {
   return {QStringLiteral("Fonts/HeroicCondensed-Medium.otf"),
@@ -156,8 +163,11 @@ void CQX5_SetupDlg::LoadPictures() {
 }
 
 CBitmapBtn* CQX5_SetupDlg::AddControl(const char* section, const QString& key, int pictureStep,
-                                      quint32 normal, quint32 over, int align, bool defaultColours) {
-  auto* button = new CBitmapBtn(this);
+                                      quint32 normal, quint32 over, int align, bool defaultColours,
+                                      CBitmapBtn* button) {
+  if (button == nullptr) {
+    button = new CBitmapBtn(this);
+  }
   button->m_bMiddleNotify = false;
   button->m_bCheckedOverColour = false;
   CreateSkinButton(*button, QString::fromLatin1(section), key, PicturesOf(pictureStep), this, true, align, 0);
@@ -175,8 +185,9 @@ CBitmapBtn* CQX5_SetupDlg::AddControl(const char* section, const QString& key, i
 void CQX5_SetupDlg::CreateControls() {
   using B = CBitmapBtn;
   for (int n = 1; n <= 4; ++n) {
-    m_stepButtons[static_cast<size_t>(n - 1)] =
-        AddControl("MAIN", Key("STEP%d", n), kStepMain, kRed, kRed, B::kAlignCentre);
+    auto* indicator = new CStepIndicator(this);
+    AddControl("MAIN", Key("STEP%d", n), kStepMain, kRed, kRed, B::kAlignCentre, false, indicator);
+    m_stepButtons[static_cast<size_t>(n - 1)] = indicator;
   }
   m_pNext = AddControl("MAIN", QStringLiteral("BUTTON_NEXT"), kStepMain, kWhite, kRed, B::kAlignCentre);
   m_pQuit = AddControl("MAIN", QStringLiteral("BUTTON_QUIT"), kStepMain, kWhite, kRed, B::kAlignCentre);
@@ -200,7 +211,9 @@ void CQX5_SetupDlg::CreateControls() {
 
   m_pBack = AddControl("FOLDER", QStringLiteral("BUTTON_BACK"), kStepFolder, kWhite, kRed, B::kAlignCentre);
   m_pBrowse = AddControl("FOLDER", QStringLiteral("BUTTON_BROWSE"), kStepFolder, 0, 0, B::kAlignCentre, true);
-  m_pPath = AddControl("FOLDER", QStringLiteral("BUTTON_PATH"), kStepFolder, kGrey, kGrey, B::kAlignCentre);
+  m_pPath = new CPathField(this);
+  AddControl("FOLDER", QStringLiteral("BUTTON_PATH"), kStepFolder, kGrey, kGrey, B::kAlignLeft, false,
+             m_pPath);
   auto& folderLabels = m_stepLabels[kStepFolder];
   folderLabels.push_back(m_pPath);
   folderLabels.push_back(
@@ -275,7 +288,10 @@ void CQX5_SetupDlg::ApplyStep() {
     WriteSetupLog("Switch Step:%d", m_nStep);
   }
   for (int n = 0; n < 4; ++n) {
-    CBitmapBtn* indicator = m_stepButtons[static_cast<size_t>(n)];
+    CStepIndicator* indicator = m_stepButtons[static_cast<size_t>(n)];
+    indicator->SetStepLook(n < m_nStep    ? CStepIndicator::StepLook::Done
+                           : n == m_nStep ? CStepIndicator::StepLook::Current
+                                          : CStepIndicator::StepLook::Coming);
     indicator->setEnabled(n == m_nStep);
     const int checked = n <= m_nStep ? 1 : 0;
     if (indicator->Checked() != checked) {
@@ -391,32 +407,53 @@ void CQX5_SetupDlg::OnDone() {
   done(kResultClosed);
 }
 
+QRect CQX5_SetupDlg::Card() const {
+  const SkinRect entry = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"MAIN", u"CARD"));
+  const QRect card(entry.left, entry.top, entry.right - entry.left, entry.bottom - entry.top);
+  // A skin without the entry: the window itself is the limit.
+  return card.isEmpty() ? rect() : card;
+}
+
 void CQX5_SetupDlg::OpenLanguageList() {
   XmlTree& buttons = CurrentSkinSet().Buttons();
   auto* menu = new CBtnMenu(this);
   menu->setObjectName(QStringLiteral("LanguageList"));
-  const QString picture =
-      m_strInstallerFolder + QStringLiteral("Skins/") + m_strResolutionFolder + QStringLiteral("SubMenu.jpg");
-  menu->LoadListPictures(picture, picture, picture, picture);
+  const QString folder = m_strInstallerFolder + QStringLiteral("Skins/") + m_strResolutionFolder;
+  const QString picture = folder + QStringLiteral("SubMenu.jpg");
+  // The current language's row is drawn from the pressed-row picture; skins without
+  // one show it like the others.
+  const QString current = folder + QStringLiteral("SubMenuCurrent.jpg");
+  menu->LoadListPictures(picture, picture, QFileInfo::exists(current) ? current : picture, picture);
   const QString sizeText = SkinAttribute(buttons, u"MAIN", u"BUTTON_SEL", skinkey::kAttrSize);
   menu->SetCaptionFont(SkinAttribute(buttons, u"MAIN", u"BUTTON_SEL", skinkey::kAttrFont),
                        sizeText.isEmpty() ? -1 : sizeText.toInt());
-  menu->SetAnchor(m_pSel->mapToGlobal(QPoint(0, m_pSel->height() - 2)));
-  menu->SetVisibleCount(6);
-  menu->SetItemHeight(m_pSel->height() - 4);
+  // The list opens under the selector and ends inside the card, above the footer with
+  // Quit and Next: as many rows as fit there, with a 1-pixel margin above and below.
+  const int top = m_pSel->geometry().bottom() - 1;
+  const int itemHeight = m_pSel->height() - 4;
+  const int room = Card().bottom() - kListMargin - top - 2;
+  const int rows = qBound(1, room / qMax(1, itemHeight), kMaxListRows);
+  menu->SetAnchor(mapToGlobal(QPoint(m_pSel->x(), top)));
+  menu->SetVisibleCount(rows);
+  menu->SetItemHeight(itemHeight);
   menu->SetOffsets(0, 1);
   menu->SetCaptionAlignment(CBitmapBtn::kAlignLeft);
   menu->SetCaptionIndent(kSelectorInset);
   menu->SetStretch(true);
   menu->SetColors(kListCaption, kListCaptionOver);
   menu->SetScrollBarTone(ScrollBarTone::kDark);  // beside the list's dark rows
-  for (int index : LanguageListOrder()) {
+  const QList<int> order = LanguageListOrder();
+  for (int index : order) {
     menu->AddMenuItem(SkinText(CurrentSkinSet().Strings(), u"LANGUAGE", LanguageNameKey(index)), index);
   }
   connect(menu, &CBtnMenu::messagePosted, this, &CQX5_SetupDlg::OnMenuMessage, Qt::QueuedConnection);
   if (!menu->Create()) {
     delete menu;
     return;
+  }
+  // The current language is the list's selected row, scrolled into view.
+  if (const qsizetype position = order.indexOf(m_nLanguage); position >= 0) {
+    menu->SelectItem(static_cast<int>(position), true);
   }
   m_pLangMenu = menu;
 }

@@ -15,6 +15,8 @@
 class CBitmapBtn;
 #include "skin/widgets/CBtnMenu.h"
 class CDMarker;
+class CPathField;
+class CStepIndicator;
 class Installation;
 
 namespace platform {
@@ -57,6 +59,10 @@ class CQX5_SetupDlg : public QDialog {
   const QString& Destination() const { return m_strDestination; }
   CBtnMenu* LanguageList() const { return m_pLangMenu; }
   CDMarker* Progress() const { return m_pProgress; }
+  CStepIndicator* StepIndicator(int step) const { return m_stepButtons[static_cast<size_t>(step)]; }
+  CPathField* PathField() const { return m_pPath; }
+  // The card that holds each step's texts and controls, in window coordinates.
+  QRect Card() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,8 +81,9 @@ class CQX5_SetupDlg : public QDialog {
   void LoadSkinFiles();
   void LoadPictures();
   void CreateControls();
+  // Places BUTTON (a plain image button when none is given) from the skin entry.
   CBitmapBtn* AddControl(const char* section, const QString& key, int pictureStep, quint32 normal,
-                         quint32 over, int align, bool defaultColours = false);
+                         quint32 over, int align, bool defaultColours = false, CBitmapBtn* button = nullptr);
   void SetCaptions();
   void OnCommand(CBitmapBtn* button);
   void OnNext();
@@ -104,13 +111,13 @@ class CQX5_SetupDlg : public QDialog {
   std::array<std::array<QImage, 4>, 4> m_pictures;
   std::array<StatePictures, 4> m_statePictures;
   std::vector<Control> m_controls;
-  std::array<CBitmapBtn*, 4> m_stepButtons{};
+  std::array<CStepIndicator*, 4> m_stepButtons{};
   CBitmapBtn* m_pNext = nullptr;
   CBitmapBtn* m_pQuit = nullptr;
   CBitmapBtn* m_pSel = nullptr;
   CBitmapBtn* m_pBack = nullptr;
   CBitmapBtn* m_pBrowse = nullptr;
-  CBitmapBtn* m_pPath = nullptr;
+  CPathField* m_pPath = nullptr;
   CBitmapBtn* m_pDone = nullptr;
   CBitmapBtn* m_pReady = nullptr;
   CBitmapBtn* m_pFinishContent = nullptr;

@@ -599,7 +599,7 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
-  FillRound(painter, Scaled(QRect(24, 100, 672, 272), scale), 10 * scale, kPanel);
+  FillRound(painter, Scaled(kSetupCard, scale), 10 * scale, kPanel);
   painter.fillRect(QRectF(0, ScaleValue(376, scale), size.width(), scale), kHeaderLine);
   // The current step: an accent ring around its indicator, outside the indicator's
   // own rectangle, so that it belongs to this step's background and not to the
@@ -644,13 +644,18 @@ QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double sca
   return image;
 }
 
-QImage PicturePainter::LanguageList(double scale) const {
-  // One picture for the list's background and all its items' states: a dark surface
-  // with a line between the rows. The list keeps the top and bottom row bands and
-  // repeats the middle when it stretches the picture, so every row looks the same.
+QImage PicturePainter::LanguageList(double scale, bool bCurrent) const {
+  // One picture for the list's background and its items' states: a dark surface with
+  // a line between the rows. The list keeps the top and bottom row bands and repeats
+  // the middle when it stretches the picture, so every row looks the same. The row
+  // of the current language is cut from the second picture: a lighter surface with
+  // an accent bar at its left edge.
   const QSize size = LanguageListSize(scale);
-  QImage image = Canvas(size, kLanguageList);
+  QImage image = Canvas(size, bCurrent ? kLanguageList.lighter(135) : kLanguageList);
   QPainter painter(&image);
+  if (bCurrent) {
+    painter.fillRect(QRectF(1, 1, ScaleValue(4, scale), size.height() - 2), kAccent);
+  }
   for (int row = 1; row < kLanguageListRows; ++row) {
     painter.fillRect(QRectF(ScaleValue(12, scale), 1 + row * (size.height() - 2) / kLanguageListRows,
                             size.width() - 2 * ScaleValue(12, scale), 1),

@@ -45,7 +45,8 @@ class PicturePainter {
 
   // Installer.
   QImage SetupStep(const SkinWindow& step, State state, double scale) const;
-  QImage LanguageList(double scale) const;
+  // The installer's language list; BCURRENT: the look of the current language's row.
+  QImage LanguageList(double scale, bool bCurrent = false) const;
 
   // Uninstaller pictures by resource id (130 to 133) and scroll-bar strips by tile size,
   // light for the light lists and dark for the installer's dark language list.

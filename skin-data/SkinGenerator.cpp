@@ -258,7 +258,8 @@ bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePain
         }
       }
     }
-    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.dScale))) {
+    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.dScale)) ||
+        !WritePicture(folder + "SubMenuCurrent.jpg", painter.LanguageList(resolution.dScale, true))) {
       return false;
     }
   }

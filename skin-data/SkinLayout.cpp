@@ -219,9 +219,10 @@ QList<SkinWindow> SetupStepLayouts() {
                               QRect(24 + n * 171, kSetupStepTop, 159, kSetupStepHeight), Look::Step,
                               FontRole::Caption, 14));
   }
-  // The selector sits high enough that its list of six languages, which opens under
-  // it, ends inside the window.
+  // The selector sits high enough that its list, which opens under it, ends inside
+  // the card; the card's own entry tells the installer where that is.
   main.entries += {
+      Entry(u"CARD", kSetupCard, Look::None),
       primary(Entry(skinkey::kButtonNext, {576, 388, 120, 36}, Look::Installer, FontRole::Caption, 16)),
       Entry(skinkey::kButtonQuit, {24, 388, 120, 36}, Look::Installer, FontRole::Caption, 16),
       Entry(skinkey::kButtonSel, {228, 226, 300, 30}, Look::Selector, FontRole::Caption, 16),

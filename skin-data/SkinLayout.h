@@ -126,10 +126,15 @@ QStringList PopupTextSections();
 
 // The installer's four steps, in step order.
 QList<SkinWindow> SetupStepLayouts();
-// The language list opens under the selector: six rows of the selector's height
-// less 4 pixels and a 1-pixel margin above and below, as wide as the selector.
-inline constexpr int kLanguageListRows = 6;
-QSize LanguageListSize(double scale);  // the size of "SubMenu.jpg"
+// The language list opens under the selector: four rows of the selector's height
+// less 4 pixels and a 1-pixel margin above and below, as wide as the selector. Four
+// rows are what fits between the selector and the bottom of the installer's card at
+// every resolution; the list scrolls through the rest.
+inline constexpr int kLanguageListRows = 4;
+QSize LanguageListSize(double scale);  // the size of "SubMenu.jpg" and "SubMenuCurrent.jpg"
+// The installer's card, the panel under the step indicators that holds each step's
+// texts and controls (entry "CARD" of the first step); the language list stays inside it.
+inline constexpr QRect kSetupCard(24, 100, 672, 272);
 
 // The uninstaller's window (fixed size) and its positions.
 SkinWindow UninstallLayout();

@@ -4,16 +4,21 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <array>
 
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LockFile.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/tests/LockHolder.h"
+#include "setup/CPathField.h"
 #include "setup/CQX5_SetupDlg.h"
+#include "setup/CStepIndicator.h"
+#include "setup/SetupLanguage.h"
 #include "setup/core/Installation.h"
 #include "setup/core/ProductNames.h"
 #include "skin-data/Contrast.h"
 #include "skin/SkinLookup.h"
+#include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBitmapListBtn.h"
@@ -115,6 +120,128 @@ TEST_F(SetupWizardTest, LanguageListShowsLightCaptionsOnItsDarkSurfaceInTheLangu
   // A click on the selector while the list is open only closes it.
   ClickControl("BUTTON_SEL");
   EXPECT_TRUE(QTest::qWaitFor([&] { return m_wizard->LanguageList() == nullptr; }));
+}
+
+// The skin's card on the first step, in screen coordinates of WIZARD.
+QRect CardOnScreen(const CQX5_SetupDlg& wizard) {
+  const SkinRect card = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"MAIN", u"CARD"));
+  return QRect(wizard.mapToGlobal(QPoint(card.left, card.top)),
+               QSize(card.right - card.left, card.bottom - card.top));
+}
+
+// Pixels of IMAGE inside RECT that are the skin's accent red, or close to it.
+int AccentPixels(const QImage& image, const QRect& rect) {
+  int count = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      count += pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 90 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(SetupWizardTest, OpenLanguageListStaysInsideTheCardAtEveryResolution) {
+  for (const char* resolution : {"960x540/", "1366x768/", "1920x1080/"}) {
+    m_wizard = std::make_unique<CQX5_SetupDlg>(m_package, QString::fromLatin1(resolution), false, m_store);
+    m_wizard->show();
+    ClickControl("BUTTON_SEL");
+    CBtnMenu* list = m_wizard->LanguageList();
+    ASSERT_NE(list, nullptr) << resolution;
+    const QRect card = CardOnScreen(*m_wizard);
+    ASSERT_FALSE(card.isEmpty()) << resolution << ": no CARD entry";
+    EXPECT_TRUE(card.contains(list->geometry()))
+        << resolution << " list " << list->geometry().top() << "+" << list->geometry().height()
+        << " card bottom " << card.bottom();
+    // Still a list to choose from, and it scrolls to every language.
+    EXPECT_GE(list->VisibleCount(), 3) << resolution;
+    list->SelectItem(static_cast<int>(list->Items().size()) - 1, true);
+    EXPECT_EQ(list->TopIndex() + list->VisibleCount(), static_cast<int>(list->Items().size())) << resolution;
+  }
+}
+
+TEST_F(SetupWizardTest, OpenLanguageListMarksTheCurrentLanguage) {
+  const int japanese = 4;
+  m_wizard->ApplyLanguage(japanese);
+  ClickControl("BUTTON_SEL");
+  CBtnMenu* list = m_wizard->LanguageList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->SelectedIndex(), LanguageListOrder().indexOf(japanese));
+  const int marked = list->SelectedIndex() - list->TopIndex();
+  ASSERT_TRUE(marked >= 0 && marked < list->VisibleCount()) << "the current language is scrolled into view";
+  for (int slot = 0; slot < list->VisibleCount(); ++slot) {
+    const QImage row = list->SlotButton(slot)->grab().toImage();
+    // The accent bar at the row's left edge marks the current language only.
+    const int accent = AccentPixels(row, QRect(0, 0, 6, row.height()));
+    if (slot == marked) {
+      EXPECT_GT(accent, row.height()) << "slot " << slot;
+      EXPECT_EQ(list->SlotButton(slot)->Caption(),
+                SkinText(CurrentSkinSet().Strings(), u"LANGUAGE", LanguageNameKey(japanese)));
+    } else {
+      EXPECT_EQ(accent, 0) << "slot " << slot;
+    }
+  }
+}
+
+TEST_F(SetupWizardTest, FolderFieldKeepsTheEndOfALongPathInsideItsPadding) {
+  ASSERT_TRUE(m_wizard->InitDialog());
+  ClickControl("BUTTON_NEXT");
+  ASSERT_EQ(m_wizard->Step(), CQX5_SetupDlg::kStepFolder);
+  CPathField* field = m_wizard->PathField();
+  EXPECT_EQ(field->toolTip(), m_wizard->Destination());
+
+  field->SetCaption(QString());
+  const QImage empty = field->grab().toImage();
+  const QString path = QStringLiteral("/home/someone/") +
+                       QStringLiteral("a rather long folder name/").repeated(6) +
+                       QStringLiteral("Tarvik/Tarvik Wenlo");
+  field->SetCaption(path);
+  const QString shown = field->ShownText();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("/Tarvik Wenlo"))) << qPrintable(shown);
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("/home/"))) << qPrintable(shown);
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << qPrintable(shown);
+
+  // The text's ink stays clear of the border on both sides.
+  const QImage drawn = field->grab().toImage();
+  int first = drawn.width();
+  int last = -1;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (drawn.pixel(x, y) != empty.pixel(x, y)) {
+        first = qMin(first, x);
+        last = qMax(last, x);
+      }
+    }
+  }
+  ASSERT_GE(last, 0) << "no text drawn";
+  EXPECT_GE(first, 8);
+  EXPECT_LE(last, drawn.width() - 9);
+}
+
+TEST_F(SetupWizardTest, DoneCurrentAndComingStepsLookDifferent) {
+  ASSERT_TRUE(m_wizard->InitDialog());
+  ClickControl("BUTTON_NEXT");
+  ASSERT_EQ(m_wizard->Step(), CQX5_SetupDlg::kStepFolder);
+  using L = CStepIndicator::StepLook;
+  const std::array<L, 4> looks{L::Done, L::Current, L::Coming, L::Coming};
+  std::array<QImage, 4> marks;
+  std::array<int, 4> accent{};
+  for (int n = 0; n < 4; ++n) {
+    CStepIndicator* indicator = m_wizard->StepIndicator(n);
+    EXPECT_EQ(indicator->CurrentLook(), looks[static_cast<size_t>(n)]) << n;
+    const QImage image = indicator->grab().toImage();
+    // The square at the left holds the check mark, the current step's dot or nothing.
+    marks[static_cast<size_t>(n)] = image.copy(0, 0, image.height() * 8 / 10, image.height());
+    accent[static_cast<size_t>(n)] =
+        AccentPixels(image, QRect(image.height(), 0, image.width() - image.height(), image.height()));
+  }
+  EXPECT_TRUE(marks[0] != marks[1]) << "done and current";
+  EXPECT_TRUE(marks[0] != marks[2]) << "done and coming";
+  EXPECT_TRUE(marks[1] != marks[2]) << "current and coming";
+  // Only the current step's caption is in the accent colour.
+  EXPECT_GT(accent[1], 10);
+  EXPECT_EQ(accent[0], 0);
+  EXPECT_EQ(accent[2], 0);
 }
 
 TEST_F(SetupWizardTest, FinishStepInvitesToStartTheProgramAfterACompleteInstallation) {

@@ -1049,27 +1049,34 @@ TEST(GeneratedSkin, AnUnusedRowSlotLooksLikeTheList) {
   }
 }
 
-TEST(GeneratedSkin, LanguageListFitsTheInstallerWindow) {
+TEST(GeneratedSkin, LanguageListFitsTheInstallerCard) {
   // The list opens with its top at the selector's bottom edge less 2 pixels and
-  // shows six rows of the selector's height less 4, with a 1-pixel margin above and
-  // below; all of it stays inside the window, and its picture has exactly that size.
-  auto skins = Load(SetupSkin() + "Skins.xml");
+  // shows four rows of the selector's height less 4, with a 1-pixel margin above and
+  // below; all of it stays inside the card (above the footer with Quit and Next), and
+  // its pictures have exactly that size.
   for (const QString& resolution : ResolutionFolders()) {
     const QString folder = SetupSkin() + "Skins/" + resolution;
-    const QSize window = PictureSize(folder + SkinText(*skins, skinkey::kSectionMain, skinkey::kOver));
     const QImage list(folder + "SubMenu.jpg");
+    const QImage current(folder + "SubMenuCurrent.jpg");
     for (const QString& language : LanguageFolders(false)) {
       auto buttons = Load(SetupSkin() + language + "Skins/" + resolution + "Buttons.xml");
       const QRect selector = RectOf(*buttons, skinkey::kSectionMain, skinkey::kButtonSel);
+      const QRect card = RectOf(*buttons, skinkey::kSectionMain, u"CARD");
       const int top = selector.top() + selector.height() - 2;
-      const int height = 6 * (selector.height() - 4) + 2;
-      EXPECT_LE(top + height, window.height()) << (language + resolution).toStdString();
+      const int height = 4 * (selector.height() - 4) + 2;
+      EXPECT_TRUE(card.contains(QRect(selector.left(), top, selector.width(), height)))
+          << (language + resolution).toStdString();
       EXPECT_EQ(list.size(), QSize(selector.width(), height)) << (language + resolution).toStdString();
+      EXPECT_EQ(current.size(), list.size()) << (language + resolution).toStdString();
     }
-    // A dark surface: the middle of each row is darker than a quarter grey.
-    for (int row = 0; row < 6; ++row) {
-      const QRgb pixel = list.pixel(list.width() / 2, 1 + (2 * row + 1) * (list.height() - 2) / 12);
-      EXPECT_LT(qGray(pixel), 64) << resolution.toStdString() << " row " << row;
+    // A dark surface: the middle of each row is darker than a quarter grey; the
+    // current language's row is lighter, with the accent bar at its left edge.
+    for (int row = 0; row < 4; ++row) {
+      const int y = 1 + (2 * row + 1) * (list.height() - 2) / 8;
+      EXPECT_LT(qGray(list.pixel(list.width() / 2, y)), 64) << resolution.toStdString() << " row " << row;
+      EXPECT_GT(qGray(current.pixel(current.width() / 2, y)), qGray(list.pixel(list.width() / 2, y)));
+      const QColor bar = current.pixelColor(2, y);
+      EXPECT_TRUE(bar.red() > 150 && bar.green() < 80) << resolution.toStdString() << " row " << row;
     }
   }
 }
