@@ -38,6 +38,7 @@
 #include "app/core/CatalogSignatureKeys.h"
 #include "app/core/DeviceCatalog.h"
 #include "app/core/InstallState.h"
+#include "bench/support/MachineLoad.h"
 #include "common/platform/RegistryStore.h"
 
 namespace {
@@ -242,11 +243,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   Isolate(dir.path());
+  PrintMachineLoad("before");
 
   std::printf("CPU time of this thread, best of %d runs; record size %zu bytes\n", kRuns,
               sizeof(DEVICE_INFO));
   const int sizes[] = {1000, 10000, 100000};
   double perRow[3] = {};
+  double installedShare = 0;
   double bytesPerRow = 0;
   double verifyShare = 0;
   double msSign = 0;
@@ -269,6 +272,7 @@ int main(int argc, char** argv) {
     std::printf("%6s       device list holds %.0f bytes of heap per row\n", "", timing.bytesPerRow);
     std::printf("%6s       signature checked in %.2f ms = %.2f %% of the parse; wenlo catalog sign %.1f ms\n",
                 "", timing.msVerify, timing.msVerify * 100 / timing.msParse, timing.msSign);
+    installedShare = timing.msInstalled / timing.msParse;
     bytesPerRow = timing.bytesPerRow;
     verifyShare = timing.msVerify / timing.msParse;
     msSign = timing.msSign;
@@ -279,11 +283,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "catalog_bench: not every record was found installed\n");
     return 1;
   }
+  std::printf("catalog with installed state at 100,000 rows: %.2f times the parse alone (goal at most 3)\n",
+              installedShare);
   std::printf("memory at 100,000 rows: %.0f bytes per row (goal at most 2048)\n", bytesPerRow);
   std::printf(
       "signature check at 100,000 rows: %.2f %% of the parse (goal at most 5 %%); signing %.1f ms (goal "
       "under "
       "1000 ms)\n",
       verifyShare * 100, msSign);
+  PrintMachineLoad("after");
   return growth <= 15 && bytesPerRow <= 2048 && verifyShare <= 0.05 && msSign < 1000 ? 0 : 1;
 }
