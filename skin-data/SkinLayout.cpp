@@ -259,17 +259,20 @@ QList<SkinWindow> SetupStepLayouts() {
 
 SkinWindow UninstallLayout() {
   SkinWindow window{"BUTTONPOS", QSize(800, 394), false, {}};
-  auto primaryYes = [] {
-    SkinEntry yes = Entry(u"YES", {268, 306, 120, 44}, Look::Outline, FontRole::Caption, 19);
-    yes.bPrimary = true;
-    return yes;
+  // The ring of the default choice sits on the safe one (No, captioned "Cancel"),
+  // never on the removal. The buttons are wide enough for "Uninstall" in every
+  // language at a readable size.
+  auto safeNo = [] {
+    SkinEntry no = Entry(u"NO", {408, 306, 150, 44}, Look::Outline, FontRole::Caption, 19);
+    no.bPrimary = true;
+    return no;
   };
   window.entries = {
       Entry(u"TITLE", {40, 12, 680, 48}, Look::None, FontRole::Title, 26, kColorWhite),
       Entry(u"MAIN", {60, 100, 680, 170}, Look::None, FontRole::Body, 19, 0x565656),
       Entry(u"CLOSE", {750, 18, 36, 36}, Look::Close),
-      primaryYes(),
-      Entry(u"NO", {412, 306, 120, 44}, Look::Outline, FontRole::Caption, 19),
+      Entry(u"YES", {242, 306, 150, 44}, Look::Outline, FontRole::Caption, 19),
+      safeNo(),
   };
   return window;
 }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QSignalSpy>
@@ -255,6 +256,66 @@ TEST_F(UninstallDlgTest, NoClosesWithoutRemoving) {
   QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(removals, 0);
+}
+
+// Pixels of IMAGE's outer 3-pixel frame (where a button's ring is, away from its red
+// caption) that are the skin's accent red, or close to it.
+int AccentRingPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (x >= 3 && x < image.width() - 3 && y >= 3 && y < image.height() - 3) {
+        continue;
+      }
+      const QColor pixel = image.pixelColor(x, y);
+      count += pixel.red() > 150 && pixel.green() < 80 && pixel.blue() < 90 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The uninstall list the package ships for LANGUAGE.
+QString ShippedList(const char* language) {
+  return QStringLiteral(TARVIK_SETUP_PACKAGE "Setup/unist/Lang/%1/uninsTarvik Wenlo.dat")
+      .arg(QString::fromLatin1(language));
+}
+
+TEST_F(UninstallDlgTest, ShippedListsCaptionTheChoicesUninstallAndCancel) {
+  struct Case {
+    const char* language;
+    const char* remove;
+    const char* keep;
+  };
+  const Case cases[] = {
+      {"EN", "Uninstall", "Cancel"},
+      {"German", "Deinstallieren", "Abbrechen"},
+      {"Japanese", "アンインストール", "キャンセル"},
+      {"Russian", "Удалить", "Отмена"},
+      {"Thailand", "ถอนการติดตั้ง", "ยกเลิก"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QFileInfo::exists(ShippedList(c.language)))
+        << c.language << ": build the program-folder target";
+    int removals = 0;
+    CQX5_UninstallDlg dialog(ShippedList(c.language), false, [&] { return ++removals > 0; });
+    dialog.show();
+    EXPECT_EQ(dialog.YesButton().Caption(), QString::fromUtf8(c.remove)) << c.language;
+    EXPECT_EQ(dialog.NoButton().Caption(), QString::fromUtf8(c.keep)) << c.language;
+    // The captions changed, not what the buttons do: the removal is still behind Yes.
+    QTest::mouseClick(&dialog.NoButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible()) << c.language;
+    EXPECT_EQ(removals, 0) << c.language;
+  }
+}
+
+TEST_F(UninstallDlgTest, TheDefaultRingSitsOnTheSafeChoice) {
+  CQX5_UninstallDlg dialog(ShippedList("EN"), false, {});
+  dialog.show();
+  // Both buttons at rest: only Cancel carries the accent ring.
+  const int onCancel = AccentRingPixels(dialog.NoButton().grab().toImage());
+  const int onUninstall = AccentRingPixels(dialog.YesButton().grab().toImage());
+  EXPECT_GT(onCancel, dialog.NoButton().width() + dialog.NoButton().height());
+  EXPECT_LT(onUninstall, onCancel / 10) << onUninstall << " against " << onCancel;
 }
 
 TEST_F(UninstallDlgTest, AMissingListStillShowsThePicturesWithoutButtons) {
