@@ -11,7 +11,13 @@ fail() {
   exit 1
 }
 
-cmake --build "$tree" --target setup-archive > /dev/null
+build_log=$(mktemp)
+if ! cmake --build "$tree" --target setup-archive > "$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  rm -f "$build_log"
+  fail "the setup-archive target did not build"
+fi
+rm -f "$build_log"
 archive=$(ls "$tree"/TarvikWenlo-*-setup.tar.gz)
 top=$(basename "$archive" .tar.gz)
 work=$(mktemp -d)
