@@ -1,5 +1,7 @@
 #include "xml/NodeScanner.h"
 
+#include <cstring>
+
 namespace {
 
 // Letters, ':' and '_' and every character above code 96 may start an element name.
@@ -12,13 +14,32 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 
 }  // namespace
 
-int NodeScanner::Scan(qsizetype offset, XmlNode& node) const {
+QString ScanErrorMessage(const char* what, bool unterminated, qsizetype offset) {
+  return unterminated ? QStringLiteral("%1 at offset %2 unterminated").arg(QLatin1String(what)).arg(offset)
+                      : QStringLiteral("Incorrect %1 at offset %2").arg(QLatin1String(what)).arg(offset);
+}
+
+template <typename Char>
+qsizetype BasicNodeScanner<Char>::IndexOf(char c, qsizetype from) const {
+  if (from >= m_size) {
+    return -1;
+  }
+  if constexpr (sizeof(Char) == 1) {
+    const void* found = std::memchr(m_text + from, c, size_t(m_size - from));
+    return found == nullptr ? -1 : static_cast<const Char*>(found) - m_text;
+  } else {
+    return QStringView(m_text, m_size).indexOf(QLatin1Char(c), from);
+  }
+}
+
+template <typename Char>
+int BasicNodeScanner<Char>::Scan(qsizetype offset, XmlNode& node) const {
   node.start = offset;
   node.length = 0;
   node.nameStart = 0;
   node.nameLength = 0;
   node.empty = false;
-  if (offset < 0 || offset >= m_text.size()) {
+  if (offset < 0 || offset >= m_size) {
     node.kind = kNodeEndOfText;
     return node.kind;
   }
@@ -26,26 +47,28 @@ int NodeScanner::Scan(qsizetype offset, XmlNode& node) const {
   return node.kind;
 }
 
-int NodeScanner::ScanText(qsizetype offset, XmlNode& node) const {
-  const qsizetype end = m_text.size();
+template <typename Char>
+int BasicNodeScanner<Char>::ScanText(qsizetype offset, XmlNode& node) const {
+  const qsizetype end = m_size;
   qsizetype i = offset;
-  while (i < end && IsXmlSpace(m_text[i].unicode())) {
+  while (i < end && IsXmlSpace(m_text[i])) {
     ++i;
   }
   if (i == end || m_text[i] == u'<') {
     node.length = i - offset;
     return kNodeWhitespace;
   }
-  const qsizetype next = m_text.indexOf(u'<', i);
+  const qsizetype next = IndexOf('<', i);
   node.length = (next < 0 ? end : next) - offset;
   return kNodeText;
 }
 
-int NodeScanner::ScanMarkup(qsizetype offset, XmlNode& node) const {
-  if (offset + 1 >= m_text.size()) {
+template <typename Char>
+int BasicNodeScanner<Char>::ScanMarkup(qsizetype offset, XmlNode& node) const {
+  if (offset + 1 >= m_size) {
     return Unterminated(offset, "tag", node);
   }
-  const char16_t c = m_text[offset + 1].unicode();
+  const char16_t c = m_text[offset + 1];
   if (c == u'!') {
     return ScanDeclaration(offset, node);
   }
@@ -53,7 +76,7 @@ int NodeScanner::ScanMarkup(qsizetype offset, XmlNode& node) const {
     return ScanEndTag(offset, node);
   }
   if (c == u'?') {
-    return ScanUntil(offset, 2, u"?>", kNodeProcessingInstruction, "Processing instruction", node);
+    return ScanUntil(offset, 2, "?>", kNodeProcessingInstruction, "Processing instruction", node);
   }
   if (StartsElementName(c)) {
     return ScanStartTag(offset, node);
@@ -61,9 +84,10 @@ int NodeScanner::ScanMarkup(qsizetype offset, XmlNode& node) const {
   return Incorrect(offset, 1, "tag name character", node);
 }
 
-int NodeScanner::ScanStartTag(qsizetype offset, XmlNode& node) const {
-  const char16_t* p = m_text.utf16();
-  const qsizetype end = m_text.size();
+template <typename Char>
+int BasicNodeScanner<Char>::ScanStartTag(qsizetype offset, XmlNode& node) const {
+  const Char* p = m_text;
+  const qsizetype end = m_size;
   qsizetype i = offset + 1;
   node.nameStart = i;
   while (i < end && !EndsTagName(p[i])) {
@@ -122,15 +146,16 @@ int NodeScanner::ScanStartTag(qsizetype offset, XmlNode& node) const {
   return Unterminated(offset, "Element tag", node);
 }
 
-int NodeScanner::ScanEndTag(qsizetype offset, XmlNode& node) const {
-  const qsizetype end = m_text.size();
+template <typename Char>
+int BasicNodeScanner<Char>::ScanEndTag(qsizetype offset, XmlNode& node) const {
+  const qsizetype end = m_size;
   qsizetype i = offset + 2;
   node.nameStart = i;
-  while (i < end && !EndsTagName(m_text[i].unicode())) {
+  while (i < end && !EndsTagName(m_text[i])) {
     ++i;
   }
   node.nameLength = i - node.nameStart;
-  const qsizetype close = m_text.indexOf(u'>', i);
+  const qsizetype close = IndexOf('>', i);
   if (close < 0) {
     node.nameLength = 0;
     return Unterminated(offset, "Element end tag", node);
@@ -139,12 +164,13 @@ int NodeScanner::ScanEndTag(qsizetype offset, XmlNode& node) const {
   return kNodeEndTag;
 }
 
-int NodeScanner::ScanDeclaration(qsizetype offset, XmlNode& node) const {
-  const qsizetype end = m_text.size();
+template <typename Char>
+int BasicNodeScanner<Char>::ScanDeclaration(qsizetype offset, XmlNode& node) const {
+  const qsizetype end = m_size;
   if (offset + 2 >= end) {
     return Unterminated(offset, "tag", node);
   }
-  const char16_t c = m_text[offset + 2].unicode();
+  const char16_t c = m_text[offset + 2];
   switch (c) {
     case u'-':
       if (offset + 3 >= end) {
@@ -153,7 +179,7 @@ int NodeScanner::ScanDeclaration(qsizetype offset, XmlNode& node) const {
       if (m_text[offset + 3] != u'-') {
         return Incorrect(offset, 3, "comment tag", node);
       }
-      return ScanUntil(offset, 4, u"-->", kNodeComment, "Comment", node);
+      return ScanUntil(offset, 4, "-->", kNodeComment, "Comment", node);
     case u'[':
       if (offset + 3 >= end) {
         return Unterminated(offset, "tag", node);
@@ -161,27 +187,28 @@ int NodeScanner::ScanDeclaration(qsizetype offset, XmlNode& node) const {
       if (m_text[offset + 3] != u'C') {
         return Incorrect(offset, 3, "tag", node);
       }
-      return ScanUntil(offset, 4, u"]]>", kNodeCdata, "CDATA Section", node);
+      return ScanUntil(offset, 4, "]]>", kNodeCdata, "CDATA Section", node);
     case u'D':
       return ScanDocType(offset, node);
     case u'E':
     case u'A':
     case u'N':
-      return ScanUntil(offset, 3, u">", kNodeDocType, "Doctype", node);
+      return ScanUntil(offset, 3, ">", kNodeDocType, "Doctype", node);
     default:
       return Incorrect(offset, 2, "! tag", node);
   }
 }
 
-int NodeScanner::ScanDocType(qsizetype offset, XmlNode& node) const {
+template <typename Char>
+int BasicNodeScanner<Char>::ScanDocType(qsizetype offset, XmlNode& node) const {
   // Inner declarations nest; quotes hide '<' and '>' anywhere in a document type.
-  const char16_t* p = m_text.utf16();
-  const qsizetype end = m_text.size();
+  const Char* p = m_text;
+  const qsizetype end = m_size;
   int depth = 0;
   for (qsizetype i = offset + 3; i < end; ++i) {
     const char16_t c = p[i];
     if (IsQuote(c)) {
-      const qsizetype close = m_text.indexOf(QChar(c), i + 1);
+      const qsizetype close = IndexOf(char(c), i + 1);
       if (close < 0) {
         break;
       }
@@ -199,16 +226,24 @@ int NodeScanner::ScanDocType(qsizetype offset, XmlNode& node) const {
   return Unterminated(offset, "Doctype", node);
 }
 
-int NodeScanner::ScanUntil(qsizetype offset, qsizetype skip, QStringView terminator, int kind,
-                           const char* what, XmlNode& node) const {
-  const qsizetype tail = terminator.size() - 1;
+template <typename Char>
+int BasicNodeScanner<Char>::ScanUntil(qsizetype offset, qsizetype skip, const char* terminator, int kind,
+                                      const char* what, XmlNode& node) const {
+  const qsizetype tail = qsizetype(std::strlen(terminator)) - 1;
   qsizetype from = offset + skip + tail;
   for (;;) {
-    const qsizetype close = m_text.indexOf(u'>', from);
+    const qsizetype close = IndexOf('>', from);
     if (close < 0) {
       return Unterminated(offset, what, node);
     }
-    if (m_text.sliced(close - tail, tail) == terminator.first(tail)) {
+    bool matches = true;
+    for (qsizetype k = 0; k < tail; ++k) {
+      if (m_text[close - tail + k] != Char(terminator[k])) {
+        matches = false;
+        break;
+      }
+    }
+    if (matches) {
       node.length = close + 1 - offset;
       return kind;
     }
@@ -216,14 +251,28 @@ int NodeScanner::ScanUntil(qsizetype offset, qsizetype skip, QStringView termina
   }
 }
 
-int NodeScanner::Incorrect(qsizetype offset, qsizetype length, const char* what, XmlNode& node) const {
+template <typename Char>
+int BasicNodeScanner<Char>::Incorrect(qsizetype offset, qsizetype length, const char* what,
+                                      XmlNode& node) const {
   node.length = length;
-  node.error = QStringLiteral("Incorrect %1 at offset %2").arg(QLatin1String(what)).arg(offset);
+  node.errorWhat = what;
+  node.unterminated = false;
+  if constexpr (sizeof(Char) == 2) {
+    node.error = ScanErrorMessage(what, false, offset);
+  }
   return kNodeError;
 }
 
-int NodeScanner::Unterminated(qsizetype offset, const char* what, XmlNode& node) const {
-  node.length = m_text.size() - offset;
-  node.error = QStringLiteral("%1 at offset %2 unterminated").arg(QLatin1String(what)).arg(offset);
+template <typename Char>
+int BasicNodeScanner<Char>::Unterminated(qsizetype offset, const char* what, XmlNode& node) const {
+  node.length = m_size - offset;
+  node.errorWhat = what;
+  node.unterminated = true;
+  if constexpr (sizeof(Char) == 2) {
+    node.error = ScanErrorMessage(what, true, offset);
+  }
   return kNodeError;
 }
+
+template class BasicNodeScanner<char16_t>;
+template class BasicNodeScanner<unsigned char>;

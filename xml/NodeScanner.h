@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -17,8 +18,8 @@ enum NodeKind : int {
   kNodeEndOfText = -2,
 };
 
-// One node as read by NodeScanner. Offsets count UTF-16 units from the start of
-// the scanned text.
+// One node as read by a scanner. Offsets count the scanner's code units (UTF-16
+// units or bytes) from the start of the scanned text.
 struct XmlNode {
   int kind = kNodeEndOfText;
   qsizetype start = 0;
@@ -28,16 +29,24 @@ struct XmlNode {
   qsizetype nameLength = 0;
   // A start tag that ends in "/>".
   bool empty = false;
-  // Set for kNodeError only.
+  // Set for kNodeError only: what was wrong, and (UTF-16 scanner only) the message.
+  const char* errorWhat = nullptr;
+  bool unterminated = false;
   QString error;
 };
 
-// Reads one node at a time from a text, character by character. It never reads
-// outside the text it was given: a node cut off by the end of the text is an
-// error ("... unterminated") that spans the rest of the text.
-class NodeScanner {
+// The message of a scan error at the given offset (in UTF-16 units).
+QString ScanErrorMessage(const char* what, bool unterminated, qsizetype offset);
+
+// Reads one node at a time from a text, character by character, in UTF-16 units
+// or in the bytes of a document kept as UTF-8 (markup is ASCII either way, and
+// every other character is read as one above code 127). It never reads outside the
+// text it was given: a node cut off by the end of the text is an error
+// ("... unterminated") that spans the rest of the text.
+template <typename Char>
+class BasicNodeScanner {
  public:
-  explicit NodeScanner(QStringView text) : m_text(text) {}
+  BasicNodeScanner(const Char* text, qsizetype size) : m_text(text), m_size(size) {}
 
   // Reads the node that starts at offset into node and returns its kind. A node
   // always has a length of at least 1 unless it is kNodeEndOfText, so a caller
@@ -53,12 +62,32 @@ class NodeScanner {
   int ScanDocType(qsizetype offset, XmlNode& node) const;
   // A node that ends with terminator (the last character is always '>'), searched
   // from offset + skip.
-  int ScanUntil(qsizetype offset, qsizetype skip, QStringView terminator, int kind, const char* what,
+  int ScanUntil(qsizetype offset, qsizetype skip, const char* terminator, int kind, const char* what,
                 XmlNode& node) const;
   int Incorrect(qsizetype offset, qsizetype length, const char* what, XmlNode& node) const;
   int Unterminated(qsizetype offset, const char* what, XmlNode& node) const;
+  // The first c at or after from, or -1.
+  qsizetype IndexOf(char c, qsizetype from) const;
 
-  QStringView m_text;
+  const Char* m_text;
+  qsizetype m_size;
+};
+
+extern template class BasicNodeScanner<char16_t>;
+extern template class BasicNodeScanner<unsigned char>;
+
+// The scanner of a UTF-16 text.
+class NodeScanner : public BasicNodeScanner<char16_t> {
+ public:
+  explicit NodeScanner(QStringView text) : BasicNodeScanner(text.utf16(), text.size()) {}
+};
+
+// The scanner of a document's bytes (see DocumentText.h); errors carry no message,
+// as their offsets are to be told in UTF-16 units.
+class ByteNodeScanner : public BasicNodeScanner<unsigned char> {
+ public:
+  explicit ByteNodeScanner(QByteArrayView text)
+      : BasicNodeScanner(reinterpret_cast<const unsigned char*>(text.data()), text.size()) {}
 };
 
 // Space, tab, line feed or carriage return.

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "common/platform/FileAccess.h"
 #include "common/platform/TextCodec.h"
+#include "xml/DocumentText.h"
 #include "xml/MarkupWords.h"
 #include "xml/NodeScanner.h"
 
@@ -121,28 +123,40 @@ QString Utf16Text(const QByteArray& data, bool bigEndian) {
   return text;
 }
 
-// Converts bytes in the given code page. Code pages that are not byte encodings
-// (UTF-16, UTF-32) or that iconv does not know fall back to the ANSI code page.
-QString DecodeBytes(const QByteArray& bytes, unsigned codePage) {
+// Converts bytes in the given code page; nullopt when they are to be read as UTF-8.
+// Code pages that are not byte encodings (UTF-16, UTF-32) or that iconv does not
+// know fall back to the ANSI code page.
+std::optional<QString> DecodeNonUtf8Bytes(const QByteArray& bytes, unsigned codePage) {
   if (codePage == 65001) {
-    return QString::fromUtf8(bytes);
+    return std::nullopt;
   }
   if (codePage != kAnsiCodePage && codePage != 1200 && codePage != 1201 && codePage != kUtf32CodePage) {
     if (std::optional<QString> text = platform::DecodeCodePage(bytes, codePage)) {
-      return *text;
+      return text;
     }
     for (const auto& extra : kExtraCodePages) {
       if (extra.codePage == codePage) {
         if (std::optional<QString> text = platform::DecodeCharset(bytes, extra.charset)) {
-          return *text;
+          return text;
         }
       }
     }
   }
   if (platform::LocaleCharset() == "UTF-8") {
-    return QString::fromUtf8(bytes);
+    return std::nullopt;
   }
   return platform::DecodeAnsi(bytes);
+}
+
+// Bytes read as UTF-8, in the document form; *units is the length of their UTF-16
+// text. Bytes that QString::fromUtf8 would change go through it.
+QByteArray Utf8Document(QByteArray&& bytes, qsizetype* units) {
+  if (document_text::IsStrictUtf8(bytes, units)) {
+    return std::move(bytes);
+  }
+  const QString text = QString::fromUtf8(bytes);
+  *units = text.size();
+  return document_text::FromUtf16(text);
 }
 
 bool EqualsIgnoringCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -233,7 +247,12 @@ QString FindDeclaredEncoding(QStringView sample) {
   }
 }
 
-bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& flags) {
+namespace {
+
+// ReadDocumentFile; *converted tells whether there were bytes to convert (then the
+// UTF-16 text is an empty, not a null, string when nothing is left of them).
+bool ReadDocument(const QString& path, QByteArray& text, QString& status, quint32& flags, bool* converted) {
+  *converted = false;
   flags |= kXmlReadMode;
   text.clear();
   const auto finish = [&flags](bool result) {
@@ -274,6 +293,7 @@ bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& 
   if (data.isEmpty()) {
     message = QStringLiteral("0 length ");
   } else {
+    *converted = true;
     message = QStringLiteral("length %1 ").arg(data.size() / width);
     const qsizetype nulls = RemoveZeroUnits(data, width);
     if (nulls > 0) {
@@ -281,7 +301,7 @@ bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& 
     }
     if (width == 2) {
       const bool bigEndian = (flags & kXmlUtf16BE) != 0;
-      text = Utf16Text(data, bigEndian);
+      text = document_text::FromUtf16(Utf16Text(data, bigEndian));
       if (bigEndian) {
         message += QStringLiteral("endian swap ");
       }
@@ -292,11 +312,35 @@ bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& 
         }
         message += QStringLiteral("(used UTF-8 detection) ");
       }
-      text = DecodeBytes(data, CodePageForCharset(encoding));
-      message += QStringLiteral("to %1 wide chars ").arg(text.size());
+      qsizetype units = 0;
+      if (std::optional<QString> decoded = DecodeNonUtf8Bytes(data, CodePageForCharset(encoding))) {
+        units = decoded->size();
+        text = document_text::FromUtf16(*decoded);
+      } else {
+        text = Utf8Document(std::move(data), &units);
+      }
+      message += QStringLiteral("to %1 wide chars ").arg(units);
     }
   }
   status = (opening.isEmpty() ? (encoding.isEmpty() ? QStringLiteral("ANSI ") : encoding + " ") : opening) +
            message;
   return finish(true);
+}
+
+}  // namespace
+
+bool ReadDocumentFile(const QString& path, QByteArray& text, QString& status, quint32& flags) {
+  bool converted = false;
+  return ReadDocument(path, text, status, flags, &converted);
+}
+
+bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& flags) {
+  QByteArray document;
+  bool converted = false;
+  const bool read = ReadDocument(path, document, status, flags, &converted);
+  text = document_text::ToUtf16(document);
+  if (converted && text.isNull()) {
+    text = QStringLiteral("");
+  }
+  return read;
 }

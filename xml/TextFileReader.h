@@ -26,6 +26,11 @@ constexpr unsigned kUtf32CodePage = 12000;
 // `flags` is read and updated as the flags word of a document.
 bool ReadTextFile(const QString& path, QString& text, QString& status, quint32& flags);
 
+// Reads a file exactly like ReadTextFile, but into the form of DocumentText.h: a
+// UTF-8 file is kept as its bytes (no UTF-16 copy of the whole file), the rare
+// other encodings are converted. `text` stands for the UTF-16 text ReadTextFile gives.
+bool ReadDocumentFile(const QString& path, QByteArray& text, QString& status, quint32& flags);
+
 // The encoding that the start of a document declares, or empty.
 QString FindDeclaredEncoding(QStringView sample);
 

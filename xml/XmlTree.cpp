@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "xml/DocumentText.h"
 #include "xml/Entities.h"
 #include "xml/MarkupWords.h"
 #include "xml/NodeScanner.h"
@@ -11,12 +12,34 @@ namespace {
 
 constexpr quint32 kMaxEndTagLength = 0x3FF;
 
+// The UTF-16 text of document bytes with entity references decoded.
+QString DecodedText(QByteArrayView bytes) {
+  QString text = document_text::ToUtf16(bytes);
+  return bytes.contains('&') ? DecodeEntities(text) : text;
+}
+
+bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    x = x >= 'A' && x <= 'Z' ? char(x + 32) : x;
+    y = y >= 'A' && y <= 'Z' ? char(y + 32) : y;
+    if (x != y) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 XmlTree::XmlTree() { ParseText(); }
 
 bool XmlTree::ReadTextFile(const QString& path) {
-  if (::ReadTextFile(path, m_strText, m_strStatus, m_nFlags)) {
+  if (::ReadDocumentFile(path, m_text, m_strStatus, m_nFlags)) {
     return true;
   }
   // The table of an earlier parse points into the text that is now gone.
@@ -26,7 +49,7 @@ bool XmlTree::ReadTextFile(const QString& path) {
 }
 
 bool XmlTree::ParseText(const QString& text) {
-  m_strText = text;
+  m_text = document_text::FromUtf16(text);
   m_strStatus.clear();
   return ParseText();
 }
@@ -61,15 +84,15 @@ bool XmlTree::ParseText() {
   const QString saved = std::move(m_strStatus);
   m_strStatus.clear();
   Rewind();
-  ResetTable(quint32(std::min<qsizetype>(m_strText.size() / 64 + 8, 0x7FFFFFFF)));
+  ResetTable(quint32(std::min<qsizetype>(m_text.size() / 64 + 8, 0x7FFFFFFF)));
   m_bProblem = false;
   m_openTags.clear();
 
   bool wellFormed = false;
-  if (m_strText.isEmpty()) {
+  if (m_text.isEmpty()) {
     m_strStatus = QStringLiteral("Empty document");
   } else {
-    const NodeScanner scanner(m_strText);
+    const ByteNodeScanner scanner(m_text);
     XmlNode node;
     qsizetype offset = 0;
     for (;;) {
@@ -84,18 +107,22 @@ bool XmlTree::ParseText() {
         CloseElement(node);
       } else if (kind == kNodeError) {
         Record(0).flags |= ElementRecord::kIllFormed;
-        Problem(node.error);
+        if (!m_bProblem) {
+          Problem(ScanErrorMessage(node.errorWhat, node.unterminated, Utf16Offset(node.start)));
+        }
       }
     }
     if (!m_openTags.empty()) {
       const OpenTag& innermost = m_openTags.back();
       Record(0).flags |= ElementRecord::kIllFormed;
-      Problem(QStringLiteral("Element '%1' at offset %2 not ended")
-                  .arg(QStringView(m_strText).sliced(innermost.nameStart, innermost.nameLength))
-                  .arg(Record(innermost.index).start));
+      if (!m_bProblem) {
+        Problem(QStringLiteral("Element '%1' at offset %2 not ended")
+                    .arg(document_text::ToUtf16(Slice(innermost.nameStart, innermost.nameLength)))
+                    .arg(Utf16Offset(Record(innermost.index).start)));
+      }
       CloseOpenFrom(0);
     }
-    Record(0).length = quint32(m_strText.size());
+    Record(0).length = quint32(m_text.size());
     const quint32 root = Record(0).firstChild;
     if (root == 0) {
       m_strStatus = QStringLiteral("No root element");
@@ -161,30 +188,36 @@ void XmlTree::OpenElement(const XmlNode& node) {
 }
 
 void XmlTree::CloseElement(const XmlNode& node) {
-  const QStringView name = QStringView(m_strText).sliced(node.nameStart, node.nameLength);
+  const QByteArrayView name = Slice(node.nameStart, node.nameLength);
   std::size_t match = m_openTags.size();
   while (match > 0) {
     const OpenTag& tag = m_openTags[match - 1];
-    const QStringView openName = QStringView(m_strText).sliced(tag.nameStart, tag.nameLength);
-    if (IgnoreCase() ? openName.compare(name, Qt::CaseInsensitive) == 0 : openName == name) {
+    if (SameName(Slice(tag.nameStart, tag.nameLength), name)) {
       break;
     }
     --match;
   }
   if (match == 0) {
     Record(0).flags |= ElementRecord::kIllFormed;
-    Problem(QStringLiteral("No start tag for end tag '%1' at offset %2").arg(name).arg(node.start));
+    if (!m_bProblem) {
+      Problem(QStringLiteral("No start tag for end tag '%1' at offset %2")
+                  .arg(document_text::ToUtf16(name))
+                  .arg(Utf16Offset(node.start)));
+    }
     return;
   }
   const std::size_t matched = match - 1;
   if (matched + 1 < m_openTags.size()) {
     const OpenTag& innermost = m_openTags.back();
     Record(0).flags |= ElementRecord::kIllFormed;
-    Problem(QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
-                .arg(name)
-                .arg(node.start + 1)
-                .arg(QStringView(m_strText).sliced(innermost.nameStart, innermost.nameLength))
-                .arg(Record(innermost.index).start));
+    if (!m_bProblem) {
+      // "+ 1": the offset of the end tag's '/', as the message has always given it.
+      Problem(QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
+                  .arg(document_text::ToUtf16(name))
+                  .arg(Utf16Offset(node.start) + 1)
+                  .arg(document_text::ToUtf16(Slice(innermost.nameStart, innermost.nameLength)))
+                  .arg(Utf16Offset(Record(innermost.index).start)));
+    }
     CloseOpenFrom(matched + 1);
   }
   const quint32 index = m_openTags[matched].index;
@@ -260,16 +293,36 @@ void XmlTree::Rewind() {
   m_nNodeKind = 0;
 }
 
-QStringView XmlTree::ElementName(quint32 index) const {
+QByteArrayView XmlTree::RawName(quint32 index) const {
   if (index == 0 || index >= m_nCount) {
     return {};
   }
   const ElementRecord& record = Record(index);
-  return markup::ReadName(m_strText, qsizetype(record.start) + 1, qsizetype(record.start) + record.length);
+  return markup::ReadName(m_text, qsizetype(record.start) + 1, qsizetype(record.start) + record.length);
 }
 
+QString XmlTree::ElementName(quint32 index) const { return document_text::ToUtf16(RawName(index)); }
+
 bool XmlTree::NameMatches(quint32 index, QStringView name) const {
-  return markup::NameMatches(ElementName(index), name, IgnoreCase());
+  return markup::NameMatches(RawName(index), name, IgnoreCase());
+}
+
+qsizetype XmlTree::Utf16Offset(qsizetype offset) const { return document_text::Utf16Offset(m_text, offset); }
+
+// Names compare as their UTF-16 texts would: the same bytes are the same text, and
+// without regard to case Qt's full case folding decides (it folds some non-ASCII
+// letters to ASCII ones).
+bool XmlTree::SameName(QByteArrayView a, QByteArrayView b) const {
+  if (a == b) {
+    return true;
+  }
+  if (!IgnoreCase()) {
+    return false;
+  }
+  if (document_text::IsAscii(a) && document_text::IsAscii(b)) {
+    return EqualsIgnoringAsciiCase(a, b);
+  }
+  return document_text::ToUtf16(a).compare(document_text::ToUtf16(b), Qt::CaseInsensitive) == 0;
 }
 
 bool XmlTree::NextElement(QStringView name) {
@@ -330,25 +383,29 @@ QString XmlTree::ElementText(quint32 index) const {
   }
   const qsizetype contentStart = qsizetype(record.start) + StartTagLength(index);
   const qsizetype contentEnd = qsizetype(record.start) + record.length - endTag;
-  if (contentEnd <= contentStart || contentEnd > m_strText.size()) {
+  if (contentEnd <= contentStart || contentEnd > m_text.size()) {
     return {};
   }
-  const QStringView content = QStringView(m_strText).sliced(contentStart, contentEnd - contentStart);
-  if (!content.contains(u'<')) {
-    return DecodeEntities(content);
+  const QByteArrayView content = Slice(contentStart, contentEnd - contentStart);
+  if (!content.contains('<')) {
+    return DecodedText(content);
   }
   // Only the text and CDATA nodes count; whitespace runs between markup, comments
   // and processing instructions do not.
   QString text;
-  const NodeScanner scanner(QStringView(m_strText).first(contentEnd));
+  const ByteNodeScanner scanner(QByteArrayView(m_text).first(contentEnd));
   XmlNode node;
   for (qsizetype offset = contentStart; scanner.Scan(offset, node) != kNodeEndOfText;
        offset = node.start + node.length) {
-    const QStringView stretch = QStringView(m_strText).sliced(node.start, node.length);
+    const QByteArrayView stretch = Slice(node.start, node.length);
     if (node.kind == kNodeText) {
-      text += DecodeEntities(stretch);
-    } else if (node.kind == kNodeCdata && stretch.size() > 12) {
-      text += stretch.sliced(9, stretch.size() - 12);
+      text += DecodedText(stretch);
+    } else if (node.kind == kNodeCdata) {
+      // "<![C" may be followed by any six characters: what is cut counts UTF-16 units.
+      const QString cdata = document_text::ToUtf16(stretch);
+      if (cdata.size() > 12) {
+        text += QStringView(cdata).sliced(9, cdata.size() - 12);
+      }
     }
   }
   return text;
@@ -361,7 +418,7 @@ QString XmlTree::ElementAttribute(quint32 index, QStringView name) const {
   const ElementRecord& record = Record(index);
   const qsizetype tagEnd = qsizetype(record.start) + StartTagLength(index);
   qsizetype afterName = 0;
-  markup::ReadName(m_strText, qsizetype(record.start) + 1, tagEnd, &afterName);
-  const auto value = markup::FindAttribute(m_strText, afterName, tagEnd, name, IgnoreCase());
-  return value ? DecodeEntities(*value) : QString();
+  markup::ReadName(m_text, qsizetype(record.start) + 1, tagEnd, &afterName);
+  const auto value = markup::FindAttribute(m_text, afterName, tagEnd, name, IgnoreCase());
+  return value ? DecodedText(*value) : QString();
 }

@@ -11,8 +11,8 @@
 
 struct XmlNode;
 
-// One element of a document: offsets into the document text and links to its
-// neighbours, never a copy of its name or content.
+// One element of a document: offsets into the document text (its bytes, see
+// DocumentText.h) and links to its neighbours, never a copy of its name or content.
 struct ElementRecord {
   static constexpr quint32 kLevelMask = 0xFFFF;
   static constexpr quint32 kUnended = 0x100000;    // the end tag was missing
@@ -33,10 +33,11 @@ struct ElementRecord {
 };
 
 // The lenient reader of the skin documents. It reads a file of any common
-// encoding into one UTF-16 text, builds a table of its elements, and answers
-// lookups by walking the table and reading names and values from the text on
-// demand. A badly formed document still yields every element that can be
-// recognised; the status text names the first problem.
+// encoding (a UTF-8 file as it stands, others converted to UTF-8), builds a table
+// of its elements, and answers lookups by walking the table and reading names and
+// values from the text on demand; only what a lookup returns becomes UTF-16.
+// Offsets in the status text count UTF-16 units, as in the text ReadTextFile gives. A badly formed document
+// still yields every element that can be recognised; the status text names the first problem.
 //
 // A lookup starts with Rewind, moves with NextElement/NextChild/EnterChild, and
 // reads ChildText/ChildAttribute of the element it arrived at (the "child").
@@ -44,7 +45,7 @@ class XmlTree {
  public:
   XmlTree();
 
-  // Reads the file into the document text (see the free ReadTextFile). On failure
+  // Reads the file into the document text (see the free ReadDocumentFile). On failure
   // the text is empty, the status holds the system's message and every lookup
   // yields the empty text until the next successful read and parse.
   bool ReadTextFile(const QString& path);
@@ -70,16 +71,17 @@ class XmlTree {
   QString ChildAttribute(QStringView name) const;
 
   const QString& Status() const { return m_strStatus; }
-  const QString& Text() const { return m_strText; }
-  bool IsEmpty() const { return m_strText.isEmpty(); }
+  // The document text in the form of DocumentText.h.
+  const QByteArray& Text() const { return m_text; }
+  bool IsEmpty() const { return m_text.isEmpty(); }
 
   // The element table, for tools and tests. Index 0 is the document itself.
   quint32 ElementCount() const { return m_nCount; }
   const ElementRecord& Element(quint32 index) const { return Record(index); }
   quint32 StartTagLength(quint32 index) const;
   quint32 EndTagLength(quint32 index) const;
-  // The element's name as lookups read it, a view into the text.
-  QStringView ElementName(quint32 index) const;
+  // The element's name as lookups read it.
+  QString ElementName(quint32 index) const;
   // What ChildText and ChildAttribute give for the element with this index.
   QString ElementText(quint32 index) const;
   QString ElementAttribute(quint32 index, QStringView name) const;
@@ -111,9 +113,16 @@ class XmlTree {
   void CloseOpenFrom(std::size_t first);
   void Problem(const QString& message);
   bool NameMatches(quint32 index, QStringView name) const;
+  QByteArrayView RawName(quint32 index) const;
+  QByteArrayView Slice(qsizetype start, qsizetype length) const {
+    return QByteArrayView(m_text).sliced(start, length);
+  }
+  // The offset in UTF-16 units that a byte offset of the text stands for.
+  qsizetype Utf16Offset(qsizetype offset) const;
+  bool SameName(QByteArrayView a, QByteArrayView b) const;
   bool IgnoreCase() const { return (m_nFlags & kXmlIgnoreCase) != 0; }
 
-  QString m_strText;
+  QByteArray m_text;
   QString m_strStatus;
   quint32 m_nFlags = 0;
 

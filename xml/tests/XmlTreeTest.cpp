@@ -51,7 +51,7 @@ QStringList ChildNames(XmlTree& tree, const QString& path) {
   }
   QStringList names;
   while (tree.NextChild()) {
-    names.append(tree.ElementName(tree.Child()).toString());
+    names.append(tree.ElementName(tree.Child()));
   }
   return names;
 }
