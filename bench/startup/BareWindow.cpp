@@ -1,41 +1,63 @@
-// The yardstick of the start-up benchmark: a bare Qt program that opens an empty
-// window of the given size and ends after its first paint, which it reports the way
-// the main program does (milliseconds since the epoch into TARVIK_FIRST_PAINT_FILE).
+// The yardstick of the start-up benchmark: the main program's start without its work.
+// It starts as the main program does (application names set before the QApplication,
+// a frameless dialog with the same window flags and paint attributes, shown through
+// exec() at the size given), and reports its first paint the same way: after the paint
+// has been handed to the display, the milliseconds since the epoch go into
+// TARVIK_FIRST_PAINT_FILE. It then ends.
+//
+//   bare_window [WIDTH HEIGHT]
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QFile>
 #include <QPainter>
-#include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
-class BareWindow : public QWidget {
+void ReportFirstPaint() {
+  const QString path = qEnvironmentVariable("TARVIK_FIRST_PAINT_FILE");
+  if (path.isEmpty()) {
+    return;
+  }
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+  }
+}
+
+class BareWindow : public QDialog {
+ public:
+  BareWindow()
+      : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter(this).fillRect(rect(), Qt::white);
     if (!m_painted) {
       m_painted = true;
-      QMetaObject::invokeMethod(this, &BareWindow::Report, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &ReportFirstPaint, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     }
   }
 
  private:
-  void Report() {
-    QFile file(qEnvironmentVariable("TARVIK_FIRST_PAINT_FILE"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
-    }
-    QApplication::quit();
-  }
   bool m_painted = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.tarvik.BareWindow"));
+  QCoreApplication::setApplicationName(QStringLiteral("Bare Window"));
   QApplication app(argc, argv);
   BareWindow window;
-  window.setFixedSize(argc > 2 ? atoi(argv[1]) : 880, argc > 2 ? atoi(argv[2]) : 500);
-  window.show();
-  return app.exec();
+  window.setFixedSize(argc > 2 ? std::atoi(argv[1]) : 880, argc > 2 ? std::atoi(argv[2]) : 500);
+  window.exec();
+  return 0;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
 
 namespace {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+  PrintMachineLoad("before");
   std::vector<double> mainMs, bareMs;
   long mainKb = 0, bareKb = 0;
   for (int i = 0; i < rounds; ++i) {
@@ -99,8 +101,9 @@ int main(int argc, char** argv) {
   std::printf("start to first paint, median of %d rounds (best)\n", rounds);
   std::printf("  Tarvik Wenlo on the demo catalog  %7.1f ms (%.1f)  peak %6ld KiB\n", m,
               *std::min_element(mainMs.begin(), mainMs.end()), mainKb);
-  std::printf("  bare Qt window 880x500            %7.1f ms (%.1f)  peak %6ld KiB\n", b,
+  std::printf("  bare window 880x500, same start   %7.1f ms (%.1f)  peak %6ld KiB\n", b,
               *std::min_element(bareMs.begin(), bareMs.end()), bareKb);
   std::printf("  ratio                             %7.2f x\n", b > 0 ? m / b : 0.0);
+  PrintMachineLoad("after");
   return 0;
 }
