@@ -158,10 +158,13 @@ void CDeviceListDlg::LoadSkin() {
   fail.m_nAlign = CBitmapBtn::kAlignCentre;
   m_nFailureFontHeight = fail.m_nFontHeight;
   fail.update();
-  // The status line spans the strip's content, from the progress caption to ABORT's end.
+  // The status line spans the strip's content, from the progress caption to ABORT's end,
+  // with a little room at both ends so that it stays clear of the strip's round ends.
+  const int inset = process.height() / 4;
   m_rcStatus =
       QRect(process.topLeft(),
-            QPoint(std::max(process.right(), m_buttons[kAbort].geometry().right()), process.bottom()));
+            QPoint(std::max(process.right(), m_buttons[kAbort].geometry().right()), process.bottom()))
+          .adjusted(inset, 0, -inset, 0);
   m_rcBigPicture = SkinRectOf(kSectionDeviceList, kPicBigDevRect);
   m_rcList = SkinRectOf(kSectionDeviceList, kListLedMode);
   m_rcLink = SkinRectOf(kSectionDeviceList, kPicLinkRect);
@@ -697,23 +700,28 @@ void CDeviceListDlg::PlaceFailureText() {
     fail.setGeometry(place);
     return;
   }
-  // Two lines in the caption's height: the caption a little smaller if need be, the
-  // cause a fifth smaller than the caption.
+  // Two lines in the caption's height with a margin above and below (for accents and
+  // marks under the line): the caption a little smaller if need be, the cause a fifth
+  // smaller than the caption.
+  const int margin = place.height() / 18;
   QFont title = StripFont(m_nFailureFontHeight);
   QFont cause = StripFont(m_nFailureFontHeight * 4 / 5);
   for (int size = m_nFailureFontHeight; size > 1; --size) {
     title = StripFont(size);
     title.setWeight(QFont::Weight(fail.m_nFontWeight));
     cause = StripFont(size * 4 / 5);
-    if (QFontMetrics(title).height() + QFontMetrics(cause).height() <= place.height()) {
+    if (QFontMetrics(title).height() + QFontMetrics(cause).height() <= place.height() - 2 * margin) {
       fail.m_nFontHeight = size;
       break;
     }
   }
   const int titleHeight = QFontMetrics(title).height();
   const int causeHeight = QFontMetrics(cause).height();
-  const int top = place.top() + std::max(0, place.height() - titleHeight - causeHeight) / 2;
-  fail.setGeometry(place.left(), top, place.width(), titleHeight);
+  const int slack = std::max(0, place.height() - titleHeight - causeHeight) / 2;
+  const int top = place.top() + slack;
+  // The caption's widget takes the slack above and below its line, so that marks
+  // reaching past the line are not cut; the cause is drawn under it.
+  fail.setGeometry(place.left(), top - slack, place.width(), titleHeight + 2 * slack);
   m_rcCause = QRect(place.left(), top + titleHeight, place.width(), causeHeight);
   m_nCauseFontHeight = cause.pixelSize();
   update(place);
@@ -809,7 +817,8 @@ void CDeviceListDlg::DrawStripText(QPainter& painter) const {
   const auto draw = [&](const QString& text, const QRect& rect, const QFont& font, const QColor& colour) {
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+    // Marks above and below the line may reach past RECT: they are not cut.
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
                      QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
   };
   // Only while nothing of an action shows in the strip.
@@ -821,8 +830,8 @@ void CDeviceListDlg::DrawStripText(QPainter& painter) const {
          StatusColour());
   }
   if (!m_strFailureCause.isEmpty() && !m_buttons[kDownloadFail].isHidden() && m_rcCause.isValid()) {
-    draw(m_strFailureCause, m_rcCause, FittedFont(m_strFailureCause, m_rcCause.width(), m_nCauseFontHeight),
-         StatusColour());
+    // Already small: cut short rather than shrunk; the tooltip holds the whole text.
+    draw(m_strFailureCause, m_rcCause, StripFont(m_nCauseFontHeight), StatusColour());
   }
 }
 

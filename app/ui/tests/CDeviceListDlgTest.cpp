@@ -30,6 +30,7 @@
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CWarnDlg.h"
 #include "skin/widgets/PopupAnswer.h"
+#include "skin/widgets/SkinFonts.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
@@ -425,9 +426,10 @@ TEST_F(DeviceListDlg, TheFailureTextStandsInTheStripWhereTheProgressCaptionGoesA
                                        " answered with HTTP status 404. Try again later.");
   EXPECT_TRUE(process.contains(fail)) << "in the progress caption's place";
   EXPECT_TRUE(process.contains(cause));
-  EXPECT_LE(fail.bottom(), cause.top());
   EXPECT_LT(InkIn(shot, process).background.lightness(), 80) << "on the dark strip";
-  for (const QRect& line : {fail, cause}) {
+  // The caption's widget reaches under the cause line: the caption is what lies above it.
+  const QRect caption(fail.left(), fail.top(), fail.width(), cause.top() - fail.top());
+  for (const QRect& line : {caption, cause}) {
     const Ink ink = InkIn(shot, line);
     ASSERT_TRUE(ink.box.isValid()) << "a line is drawn";
     EXPECT_LE(std::abs(ink.box.center().x() - process.center().x()), 2)
@@ -542,6 +544,84 @@ TEST_F(DeviceListDlg, APackageWhoseDigestDiffersIsDeletedAndNeverRun) {
     EXPECT_EQ(RequestsFor("/packages/Mouse.zip"), 2);
     // The served installer's 1.0 against the catalog's 1.2, not the planted 6.6.
     EXPECT_EQ(ButtonWord(*panel), "SUNF");
+  }
+}
+
+TEST_F(DeviceListDlg, EveryStatusLineAndTheFailureStayInsideTheStripInEveryLanguage) {
+  // With TARVIK_PANEL_SHOTS set, each state is also kept as a picture there, for looking at.
+  const QString shots = qEnvironmentVariable("TARVIK_PANEL_SHOTS");
+  const QString skin = qEnvironmentVariable("TARVIK_TEST_PROGRAM_SKIN") + '/';
+  const char* names[] = {"en", "fr", "de", "it", "ja", "ko", "pt", "br", "ru",
+                         "cs", "es", "ct", "th", "ms", "id", "vi", "sv"};
+  for (int language = 0; language < 17; ++language) {
+    SCOPED_TRACE(names[language]);
+    SkinSet set;
+    set.Load(skin, LanguageFolder(language), "960x540/");
+    InstallSkinSetForTesting(&set);
+    AddSkinFonts();
+    ASSERT_EQ(RunChild("RegisterDeviceProgram", {kKey, "1.0", Installed()}), 0);
+    DeviceList devices;
+    devices.push_back(Mouse());
+    devices.push_back(Mouse("Other Mouse"));
+    SetDeviceText(devices.back()->szRegKey, u"");
+    auto panel = Panel(std::move(devices));
+    // The line, or the failure's two lines, drawn inside their places and not cut at
+    // the top or bottom (Thai marks and descenders need the room).
+    const auto check = [&](const char* state, const QList<QRect>& places) {
+      SCOPED_TRACE(state);
+      const QImage shot = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      for (const QRect& place : places) {
+        const Ink ink = InkIn(shot, place);
+        ASSERT_TRUE(ink.box.isValid()) << "nothing drawn";
+        EXPECT_GT(ink.box.top(), place.top()) << "cut at the top";
+        EXPECT_LT(ink.box.bottom(), place.bottom()) << "cut at the bottom";
+      }
+      if (!shots.isEmpty()) {
+        shot.save(QStringLiteral("%1/panel-960x540-%2-%3.png").arg(shots, state, names[language]));
+      }
+    };
+    const QRect status = panel->StatusRect();
+    check("update-available", {status});
+
+    m_server.SetReply("/packages/Mouse.zip", HttpReply{404, {}, "gone"});
+    panel->ButtonAt(Btn::kUpdate).click();
+    ASSERT_EQ(ButtonWord(*panel), "abf");
+    check("download-failed", {panel->ButtonAt(Btn::kDownloadProcess).geometry()});
+    panel->ButtonAt(Btn::kAbort).click();
+    // The shorter lines of the actions in the scripts that differ most.
+    if (!QList<int>{0, 4, 8, 12, 15}.contains(language)) {
+      panel.reset();
+      RemoveSkinFonts();
+      InstallSkinSetForTesting(&m_set);
+      continue;
+    }
+
+    ServePackage("/packages/Mouse-firmware.zip", "fwupdate", "#!/bin/sh\n", 0);
+    SetNextPopupAnswer(1);
+    panel->ButtonAt(Btn::kFwUpdate).click();
+    ClearPopupAnswers();
+    check("firmware-done", {status});
+
+    ASSERT_TRUE(WriteProgram(Installed() + "uninstall",
+                             ChildScript("UnregisterDeviceProgram", {kKey, m_env.Path("uninstall-ran")})));
+    panel->ButtonAt(Btn::kUninstall).click();
+    ASSERT_EQ(panel->RowCount(), 2);
+    check("removed", {status});
+    panel->SelectDevice(1);
+    check("no-software", {status});
+    panel->SelectDevice(0);
+    check("not-installed", {status});
+
+    ServePackage("/packages/Mouse.zip", "install", Installer("1.2"), 0);
+    panel->ButtonAt(Btn::kInstall).click();
+    check("installed", {status});
+    panel->SelectDevice(1);
+    panel->SelectDevice(0);
+    check("up-to-date", {status});
+
+    panel.reset();
+    RemoveSkinFonts();
+    InstallSkinSetForTesting(&m_set);
   }
 }
 
