@@ -91,6 +91,13 @@ QStringList TextTable::Problems() const {
       if (text.count(QLatin1String("%d")) != english.count(QLatin1String("%d"))) {
         problems.append(where + ": \"%d\" differs from the English text");
       }
+      // Numbered places (a version, a host, a status) are filled by number, in any order.
+      for (char n = '1'; n <= '9'; ++n) {
+        const QString place = QStringLiteral("%") + QLatin1Char(n);
+        if (text.count(place) != english.count(place)) {
+          problems.append(where + QStringLiteral(": \"%1\" differs from the English text").arg(place));
+        }
+      }
       if (text.count(QLatin1String("\\r\\n")) != english.count(QLatin1String("\\r\\n"))) {
         problems.append(where + ": line breaks differ from the English text");
       }

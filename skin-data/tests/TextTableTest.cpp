@@ -54,6 +54,10 @@ TEST_F(TextTableTest, ReportsEveryBrokenTranslationRule) {
   };
   QStringList lostPlaceholder = Translated("Error %d", "Fehler %d");
   lostPlaceholder[3] = "Errore";
+  QStringList lostVersion = Translated("Updated to %1", "Auf %1 aktualisiert");
+  lostVersion[9] = "Обновлено";
+  QStringList lostStatus = Translated("%1 answered %2", "%1 antwortete %2");
+  lostStatus[4] = "%1 が答えました";
   QStringList lostBreak = Translated("a\\r\\nb", "x\\r\\ny");
   lostBreak[5] = "xy";
   QStringList english = Translated("Settings", "Einstellungen");
@@ -62,6 +66,8 @@ TEST_F(TextTableTest, ReportsEveryBrokenTranslationRule) {
   empty[12] = " ";
   const Case cases[] = {
       {"a language without the placeholder", lostPlaceholder, "[language 3]: \"%d\" differs"},
+      {"a language without the version's place", lostVersion, "[language 9]: \"%1\" differs"},
+      {"a language without the second place", lostStatus, "[language 4]: \"%2\" differs"},
       {"a language without the line break", lostBreak, "[language 5]: line breaks differ"},
       {"an English text left in another language", english, "[language 8]: still the English text"},
       {"an empty cell", empty, "[language 12]: empty"},
