@@ -97,7 +97,7 @@ int RedPixels(const QImage& shot, const QRect& rect) {
   for (int y = rect.top(); y <= rect.bottom() && y < shot.height(); ++y) {
     for (int x = rect.left(); x <= rect.right() && x < shot.width(); ++x) {
       const QRgb p = shot.pixel(x, y);
-      count += qRed(p) > 160 && qGreen(p) < 90 && qBlue(p) < 90 ? 1 : 0;
+      count += qRed(p) > 200 && qGreen(p) < 140 && qBlue(p) < 140 && qRed(p) - qGreen(p) > 90 ? 1 : 0;
     }
   }
   return count;
@@ -285,9 +285,11 @@ class PanelEndToEndTest : public ::testing::Test {
       const QString name = QString::fromLatin1(key);
       words << name + '=' + LookOf(shot, "BUTTON_" + name);
     }
+    // The failure caption stands in the progress caption's place on the dark strip, in
+    // a light red; the status line and the failure's cause there are a quiet grey.
     words << QStringLiteral("DOWNLOAD_FAIL=%1")
-                 .arg(RedPixels(shot, Rect(QStringLiteral("BUTTON_DOWNLOAD_FAIL"))) > 20 ? "shown"
-                                                                                         : "hidden");
+                 .arg(RedPixels(shot, Rect(QStringLiteral("BUTTON_DOWNLOAD_PROCESS"))) > 20 ? "shown"
+                                                                                            : "hidden");
     // Its place on the dark bar looks alike in every state picture: its light caption
     // tells whether it shows.
     words << QStringLiteral("DOWNLOAD_PROCESS=%1")
