@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir folder;
   const QString installer = folder.path() + "/package/";
+  PrintMachineLoad("before");
   std::printf("building %d files of %d bytes...\n", files, fileSize);
   if (!BuildPackage(installer, files, fileSize)) {
     std::fprintf(stderr, "cannot write the package\n");
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   }
   std::vector<double> install, copy, removal, remove, listOnly;
   int records = 0;
+  long cpPeakKb = 0;
   bool ok = true;
   for (int round = 0; round < rounds && ok; ++round) {
     const QString machine = folder.path() + "/round" + QString::number(round);
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     ProcessRun cp =
         Measure({"cp", "-r", QFile::encodeName(installer + "Setup/File"), QFile::encodeName(copied)});
     copy.push_back(cp.seconds);
+    cpPeakKb = std::max(cpPeakKb, cp.peakKb);
 
     QElapsedTimer timer;
     timer.start();
@@ -135,12 +139,13 @@ int main(int argc, char** argv) {
   std::printf("%d files, %.0f MB, %d records in the uninstall list, best of %d rounds\n", files,
               double(files) * fileSize / 1e6, records, rounds);
   std::printf("  install (copy, list, registry, shortcuts) : %7.3f s\n", in);
-  std::printf("  cp -r                                     : %7.3f s\n", cp);
-  std::printf("  ratio                                     : %7.2f (goal <= 2)\n", in / cp);
+  std::printf("  cp -r                                     : %7.3f s  peak %ld KiB\n", cp, cpPeakKb);
+  std::printf("  ratio                                     : %7.2f (goal <= 1.2)\n", in / cp);
   std::printf("  per recorded file, whole install          : %7.1f us\n", in / records * 1e6);
   std::printf("  per record, writing the list alone        : %7.1f us\n", list / records * 1e6);
   std::printf("  removal (records, folders, registry)      : %7.3f s (no window to wait for)\n", out);
   std::printf("  rm -rf                                    : %7.3f s\n", rm);
   std::printf("  ratio                                     : %7.2f (goal <= 2)\n", out / rm);
+  PrintMachineLoad("after");
   return 0;
 }

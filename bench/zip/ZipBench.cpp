@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   const int files = argc > 1 ? QByteArray(argv[1]).toInt() : 2000;
   const int fileSize = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
   const int rounds = argc > 3 ? QByteArray(argv[3]).toInt() : 3;
+  PrintMachineLoad("before");
   QTemporaryDir folder;
   const QString archive = folder.path() + "/package.zip";
   std::printf("building %d files of %d bytes...\n", files, fileSize);
@@ -87,8 +89,9 @@ int main(int argc, char** argv) {
   const ProcessRun u = best(unzip);
   std::printf("extracting %d files, %.0f MB unpacked, %.0f MB packed, best of %d rounds\n", files,
               double(files) * fileSize / 1e6, double(QFileInfo(archive).size()) / 1e6, rounds);
-  std::printf("  wenlo zip extract : %7.3f s  (exit %d)\n", w.seconds, w.exitCode);
-  std::printf("  unzip -q          : %7.3f s  (exit %d)\n", u.seconds, u.exitCode);
-  std::printf("  ratio             : %7.2f (goal <= 1.25)\n", w.seconds / u.seconds);
+  std::printf("  wenlo zip extract : %7.3f s  peak %6ld KiB  (exit %d)\n", w.seconds, w.peakKb, w.exitCode);
+  std::printf("  unzip -q          : %7.3f s  peak %6ld KiB  (exit %d)\n", u.seconds, u.peakKb, u.exitCode);
+  std::printf("  ratio             : %7.2f (goal <= 0.6)\n", w.seconds / u.seconds);
+  PrintMachineLoad("after");
   return w.exitCode == 0 && u.exitCode == 0 ? 0 : 1;
 }
