@@ -1,8 +1,9 @@
 // Reads one large generated skin-like document (deep nested sections, wide
 // sections, attributes, entity references, CDATA, comments and non-ASCII text)
-// with our reader (ReadTextFile + ParseText: file to UTF-16 text plus element
-// table) and with libxml2 (xmlReadFile: file to a DOM tree), from the same file on
-// disk, and prints both throughputs and their ratio. Lookups with SkinText are
+// with our reader (ReadTextFile + ParseText: the file's bytes plus element table)
+// and with libxml2, from the same file on disk, and prints the throughputs and
+// their ratios. libxml2's stream reader (xmlTextReader, every node visited, nothing
+// kept) is the yardstick; its DOM reader (xmlReadFile) is shown beside it. Lookups with SkinText are
 // timed on the parsed document.
 //
 // Each reader runs in a fresh process of this program (started with --phase), so
@@ -23,6 +24,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
 #include "skin/SkinLookup.h"
 #include "xml/XmlTree.h"
@@ -177,6 +180,37 @@ int RunLibxml2(const QString& path, int runs) {
   return 0;
 }
 
+// Visits every node with the stream reader and counts the elements.
+int RunLibxml2Reader(const QString& path, int runs) {
+  std::vector<double> times;
+  int elements = 0;
+  const QByteArray file = QFile::encodeName(path);
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    xmlTextReader* reader = xmlReaderForFile(file.constData(), nullptr, XML_PARSE_HUGE | XML_PARSE_NONET);
+    if (reader == nullptr) {
+      std::fprintf(stderr, "libxml2 could not open the document\n");
+      return 1;
+    }
+    int count = 0;
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader)) == 1) {
+      count += xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT ? 1 : 0;
+    }
+    xmlFreeTextReader(reader);
+    times.push_back(double(timer.nsecsElapsed()) / 1e9);
+    if (status != 0) {
+      std::fprintf(stderr, "libxml2's stream reader failed\n");
+      return 1;
+    }
+    elements = count;
+  }
+  xmlCleanupParser();
+  std::printf("%.6f %.6f 0 0 %d\n", *std::min_element(times.begin(), times.end()), Median(times), elements);
+  return 0;
+}
+
 // SkinText lookups at every depth of the nested sections, once over all sections
 // and once over the first 30 (the size of a real skin's section list: the lookup
 // walks the sections one by one). The found texts are counted so that the loop
@@ -257,7 +291,7 @@ void PrintFirstRuns(const QString& path, int sections, double mb, double baselin
               kProcesses);
   std::printf("%-34s %14s %14s %14s %12s\n", "reader", "whole best ms", "whole median", "first run ms",
               "peak RSS MiB");
-  for (const char* phase : {"ours", "libxml2"}) {
+  for (const char* phase : {"ours", "libxml2-reader", "libxml2"}) {
     std::vector<double> wall, first;
     long peakKb = 0;
     for (int i = 0; i < kProcesses; ++i) {
@@ -271,7 +305,9 @@ void PrintFirstRuns(const QString& path, int sections, double mb, double baselin
       peakKb = std::max(peakKb, result.peakKb);
     }
     std::printf("%-34s %14.1f %14.1f %14.1f %12.1f   (%.1f MiB/s whole median)\n",
-                std::strcmp(phase, "ours") == 0 ? "XmlTree ReadTextFile + ParseText" : "libxml2 xmlReadFile",
+                std::strcmp(phase, "ours") == 0             ? "XmlTree ReadTextFile + ParseText"
+                : std::strcmp(phase, "libxml2-reader") == 0 ? "libxml2 xmlTextReader"
+                                                            : "libxml2 xmlReadFile",
                 *std::min_element(wall.begin(), wall.end()) * 1000, Median(wall) * 1000, Median(first) * 1000,
                 double(peakKb) / 1024.0, mb / Median(wall));
   }
@@ -310,6 +346,9 @@ int RunPhaseInThisProcess(int argc, char** argv) {
   if (phase == "libxml2") {
     return RunLibxml2(path, runs);
   }
+  if (phase == "libxml2-reader") {
+    return RunLibxml2Reader(path, runs);
+  }
   if (phase == "lookups") {
     return RunLookups(path, sections);
   }
@@ -336,6 +375,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  PrintMachineLoad("before");
   QTemporaryDir dir;
   const QString path = keep.isEmpty() ? dir.filePath("Skins.xml") : keep;
   const PhaseResult generated = RunPhase("generate", path, int(megabytes), 0);
@@ -356,30 +396,38 @@ int main(int argc, char** argv) {
 
   const PhaseResult baseline = RunPhase("baseline", path, runs, sections);
   const PhaseResult ours = RunPhase("ours", path, runs, sections);
+  const PhaseResult stream = RunPhase("libxml2-reader", path, runs, sections);
   const PhaseResult libxml2 = RunPhase("libxml2", path, runs, sections);
   const PhaseResult lookups = RunPhase("lookups", path, runs, sections);
-  if (!baseline.ok || !ours.ok || !libxml2.ok || !lookups.ok) {
+  if (!baseline.ok || !ours.ok || !stream.ok || !libxml2.ok || !lookups.ok) {
     std::fprintf(stderr, "a phase failed\n");
     return 1;
   }
-  if (ours.count != libxml2.count) {
-    std::fprintf(stderr, "element counts differ: ours %lld, libxml2 %lld\n", ours.count, libxml2.count);
+  if (ours.count != libxml2.count || ours.count != stream.count) {
+    std::fprintf(stderr, "element counts differ: ours %lld, libxml2 %lld and %lld\n", ours.count,
+                 stream.count, libxml2.count);
     return 1;
   }
   std::printf("%-34s %10s %10s %12s %14s\n", "reader", "best MiB/s", "median", "elements", "peak RSS MiB");
   std::printf("%-34s %10.1f %10.1f %12lld %14.1f\n", "XmlTree ReadTextFile + ParseText", mb / ours.best,
               mb / ours.median, ours.count, double(ours.peakKb) / 1024.0);
+  std::printf("%-34s %10.1f %10.1f %12lld %14.1f\n", "libxml2 xmlTextReader (stream)", mb / stream.best,
+              mb / stream.median, stream.count, double(stream.peakKb) / 1024.0);
   std::printf("%-34s %10.1f %10.1f %12lld %14.1f\n", "libxml2 xmlReadFile (DOM tree)", mb / libxml2.best,
               mb / libxml2.median, libxml2.count, double(libxml2.peakKb) / 1024.0);
   std::printf("%-34s %10s %10s %12s %14.1f\n", "baseline (reads nothing)", "-", "-", "-",
               double(baseline.peakKb) / 1024.0);
-  std::printf("\nours / libxml2 throughput: %.2fx (best), %.2fx (median)\n", libxml2.best / ours.best,
-              libxml2.median / ours.median);
+  // Time ratios, ours / theirs: below 1 is faster than libxml2.
+  std::printf("\nours / libxml2 stream reader, time: %.2fx (best), %.2fx (median)\n", ours.best / stream.best,
+              ours.median / stream.median);
+  std::printf("ours / libxml2 DOM reader, time: %.2fx (best), %.2fx (median)\n", ours.best / libxml2.best,
+              ours.median / libxml2.median);
   std::printf("our median split: ReadTextFile %.1f ms (%.1f MiB/s), ParseText %.1f ms (%.1f MiB/s)\n",
               ours.read * 1000, mb / ours.read, ours.parse * 1000, mb / ours.parse);
-  std::printf("peak above baseline: ours %.1f MiB, libxml2 %.1f MiB\n",
-              double(ours.peakKb - baseline.peakKb) / 1024.0,
-              double(libxml2.peakKb - baseline.peakKb) / 1024.0);
+  std::printf(
+      "peak above baseline: ours %.1f MiB (%.2fx the file), libxml2 stream %.1f MiB, DOM %.1f MiB\n",
+      double(ours.peakKb - baseline.peakKb) / 1024.0, double(ours.peakKb - baseline.peakKb) / 1024.0 / mb,
+      double(stream.peakKb - baseline.peakKb) / 1024.0, double(libxml2.peakKb - baseline.peakKb) / 1024.0);
   std::printf("SkinText lookups, entries 1..%d levels deep in nested sections, %lld lookups each:\n", kDepth,
               lookups.count);
   std::printf("  among all %d sections: %.2f us per lookup; among %d sections: %.2f us per lookup\n",
@@ -390,5 +438,6 @@ int main(int argc, char** argv) {
     std::printf("  heap allocations per lookup: %.3f and %.3f (the returned text only)\n", lookups.read,
                 lookups.parse);
   }
+  PrintMachineLoad("after");
   return 0;
 }
