@@ -22,8 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/http/LoopbackHttpServer.h"
+#include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
+#include "tests/http/LoopbackHttpServer.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     wait(nullptr);
     return 0;
   }
+  PrintMachineLoad("before");
   QTemporaryDir folder;
   const auto out = [&](const char* name) { return (folder.path() + '/' + name).toUtf8(); };
 
@@ -170,5 +172,6 @@ int main(int argc, char** argv) {
     for (const ProcessRun& run : row.runs) std::printf(" %.3f", run.seconds);
     std::printf("\n");
   }
+  PrintMachineLoad("after");
   return ok ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/MachineLoad.h"
 #include "skin/SkinFolders.h"
 #include "skin/SkinKeys.h"
 #include "skin/SkinSet.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no MainMask.bmp in %s: build the target 'skin' first\n", qPrintable(program));
     return 1;
   }
+  PrintMachineLoad("before");
   std::printf("main window mask %dx%d, platform %s\n", mask.width(), mask.height(),
               qPrintable(QGuiApplication::platformName()));
   QRegion ours;
@@ -138,5 +140,6 @@ int main(int argc, char** argv) {
   });
   Print("unskinned QDialog + 4 QPushButtons: construct and first paint", plain);
   std::printf("first paint ratio skinned / unskinned (median): %.2f\n", skinnedPaint.median / plain.median);
+  PrintMachineLoad("after");
   return 0;
 }
