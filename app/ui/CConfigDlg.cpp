@@ -23,6 +23,7 @@
 #include "app/ui/CDeviceListDlg.h"
 #include "app/ui/DlgDownload.h"
 #include "app/ui/DownloadCauseText.h"
+#include "app/ui/DownloadFailurePopup.h"
 #include "app/ui/InputGate.h"
 #include "app/ui/StartupBusyOverlay.h"
 #include "common/ProgramNames.h"
@@ -263,10 +264,9 @@ void CConfigDlg::RefreshCatalog(const QString& dataFolder) {
   m_strFailureText = DownloadFailureText(SkinText(strings, kSectionDownloadErrorDlg, kStrWarnId), marker);
   // The message names the file that failed; its last line says why, and what to do.
   m_strFailureCause = DownloadCauseText(bCatalogFailed ? catalogFailure : updateFailure);
-  CWarnDlg popup(this);
-  popup.SetSkinKeys(kWarnOkKeys.toString(), kWarnOkKeys.toString());
-  popup.SetTextSection(kSectionDownloadErrorDlg.toString());
-  popup.SetExtraText(m_strFailureText + u'\n' + m_strFailureCause);
+  DownloadFailurePopup popup(this);
+  popup.SetExtraText(m_strFailureText);
+  popup.SetCauseText(m_strFailureCause);
   popup.DoModal();
 }
 

@@ -13,6 +13,7 @@
 #include "app/ui/CConfigDlg.h"
 #include "app/ui/CDeviceListDlg.h"
 #include "app/ui/DownloadCauseText.h"
+#include "app/ui/DownloadFailurePopup.h"
 #include "app/ui/StartupBusyOverlay.h"
 #include "app/ui/tests/ConfigDlgFixture.h"
 #include "common/platform/ProcessLauncher.h"
@@ -351,6 +352,38 @@ TEST_F(ConfigDlg, UsingThePanelClosesTheSettingsMenu) {
   ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
   emit panel->RowList()->messagePosted(kMenuItemChosen, 0, quint32(CDeviceListDlg::kRowCommandBase) << 16);
   EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "choosing a row closes the menu";
+}
+
+// The failure popup carries the cause as a line of its own, between its message and the
+// OK button, inside the popup.
+TEST(DownloadFailurePopup, DrawsTheCauseBetweenTheMessageAndTheButton) {
+  const QString skin = qEnvironmentVariable("TARVIK_TEST_PROGRAM_SKIN") + '/';
+  SkinSet set;
+  SkinSet* previous = InstallSkinSetForTesting(&set);
+  set.Load(skin, LanguageFolder(0), "960x540/");
+  DownloadFailurePopup plain;
+  plain.SetExtraText(" Error #1 ");
+  plain.InitDialog();
+  DownloadFailurePopup withCause;
+  withCause.SetExtraText(" Error #1 ");
+  withCause.SetCauseText(DownloadCauseText({DownloadCause::TimedOut, 0, "catalog.example"}));
+  withCause.InitDialog();
+  const QRect cause = withCause.CauseRect();
+  ASSERT_FALSE(cause.isEmpty());
+  EXPECT_TRUE(withCause.rect().contains(cause));
+  EXPECT_LE(cause.bottom(), withCause.m_btnOk.geometry().top());
+  EXPECT_TRUE(plain.CauseRect().isEmpty());
+  // Dark text pixels appear in the cause's place, and only with a cause.
+  const QImage a = RenderWidget(plain);
+  const QImage b = RenderWidget(withCause);
+  int differing = 0;
+  for (int y = cause.top(); y <= cause.bottom(); ++y) {
+    for (int x = cause.left(); x <= cause.right(); ++x) {
+      differing += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(differing, 100);
+  InstallSkinSetForTesting(previous);
 }
 
 }  // namespace
