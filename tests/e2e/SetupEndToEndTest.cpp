@@ -161,12 +161,16 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   EXPECT_TRUE(log.contains(QRegularExpression("btnTxt 3: Str:.+ Pos=\\d+,\\d+,\\d+,\\d+")));
   const int loadsBefore = log.count("Install Load Info");
 
-  // The language list: open it on the selector and pick its fifth row (Japanese).
+  // The language list: open it on the selector, scroll it by one row with the wheel
+  // (it shows four rows, inside its card) and pick its fourth row, now Japanese.
   const QRect selector = ControlRect("MAIN", "BUTTON_SEL");
   ClickAt(selector.center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !LanguageListWindow(setup).isEmpty(); }, kWaitMs)) << "no list";
   const int rowHeight = selector.height() - 4;
-  ClickAt(QPoint(selector.left() + 40, selector.bottom() - 2 + 1 + 4 * rowHeight + rowHeight / 2));
+  const QPoint fourthRow(selector.left() + 40, selector.bottom() - 2 + 1 + 3 * rowHeight + rowHeight / 2);
+  X({"mousemove", "--window", WizardWindow(), QString::number(fourthRow.x()), QString::number(fourthRow.y()),
+     "click", "5"});
+  ClickAt(fourthRow);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Log().count("Install Load Info") > loadsBefore; }, kWaitMs));
   EXPECT_TRUE(QTest::qWaitFor([&] { return LanguageListWindow(setup).isEmpty(); }, kWaitMs));
 
