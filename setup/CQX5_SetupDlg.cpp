@@ -34,7 +34,8 @@ constexpr std::array<const char*, 4> kPictureKeys = {"NORMAL", "OVER", "DOWN", "
 enum { kNormal = 0, kOver = 1, kDown = 2, kDisable = 3 };
 
 // Colours in the skin's 0x00BBGGRR layout.
-constexpr quint32 kRed = 0x0000FF;
+// The skin's accent red: pure red fails contrast on the light hover surface.
+constexpr quint32 kRed = 0x1E14C8;
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr quint32 kGrey = 0xAAAAAA;
 // The language list's captions: light on the list's dark surface, white under the

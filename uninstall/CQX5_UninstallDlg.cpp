@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr quint32 kRed = 0x0000FF;  // 0x00BBGGRR
+// The skin's accent red (0x00BBGGRR): pure red fails contrast on the light buttons.
+constexpr quint32 kRed = 0x1E14C8;
 constexpr quint32 kWhite = 0xFFFFFF;
 const QColor kTitleColour(255, 255, 255);
 const QColor kMainColour(86, 86, 86);
