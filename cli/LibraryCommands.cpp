@@ -1,17 +1,19 @@
-// The commands that run in the command library: wenlo lists and finds them from these
-// tables, and loads the library (with libcurl and minizip) only to run one of them.
+// The net and zip groups, whose commands but md5 and sha256 run in the command library:
+// wenlo lists and finds them from these tables, and loads the library (with libcurl and
+// minizip) only to run one of those.
 #include "cli/Command.h"
+#include "cli/DigestCommands.h"
 
 namespace {
 
 const Command kNetCommands[] = {
     {"fetch", "URL OUT", "download URL as the program does; print the result text and the body's MD5",
      nullptr, "WenloFetch"},
-    {"md5", "FILE", "print the MD5 of a file as 32 hex digits", nullptr, "WenloMd5"},
+    {"md5", "FILE", "print the MD5 of a file as 32 hex digits", Md5Command},
     {"sha256", "FILE [DIGEST]",
      "print the SHA-256 of a file as 64 hex digits; with DIGEST (as the catalog lists it, either case) also "
      "\"matches\" (exit 0) or \"mismatch\" (exit 1): the check a package passes before it is used",
-     nullptr, "WenloSha256"},
+     Sha256Command},
 };
 
 const Command kZipCommands[] = {

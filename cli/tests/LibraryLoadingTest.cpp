@@ -55,6 +55,8 @@ TEST_F(LibraryLoading, WenloLoadsLibcurlMinizipAndLibudevOnlyForTheCommandsThatU
       {"version", {"--version"}, {}},
       {"catalog, beside devices in its group", {"catalog", Path("DeviceInfoList.csv")}, {}},
       {"newer", {"newer", "1.0", "2.0"}, {}},
+      {"md5, beside fetch in its group", {"md5", Path("p.zip")}, {}},
+      {"sha256", {"sha256", Path("p.zip")}, {}},
       {"zip list", {"zip", "list", Path("p.zip")}, {"libcurl", "libminizip", "libudev"}},
       {"devices", {"devices", "--catalog", Path("DeviceInfoList.csv")}, {"libcurl", "libminizip", "libudev"}},
   };
