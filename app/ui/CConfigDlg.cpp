@@ -171,7 +171,10 @@ void CConfigDlg::RunStartSequence() {
     return;
   }
   m_bStartRun = true;
-  StartTrayProgram();
+  // A close that came before the first paint leaves nothing to start.
+  if (!m_bCloseWhenReady) {
+    StartTrayProgram();
+  }
   RefreshCatalog(m_strDataFolder);
   if (!m_bCloseWhenReady) {
     ReadCatalog(m_strDataFolder);
