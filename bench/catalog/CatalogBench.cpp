@@ -2,6 +2,7 @@
 // rows whose uninstall keys are all present in a registry store, and checks that the
 // cost per row stays flat. For each size it prints:
 //   - the parse alone (no installed-state lookup);
+//   - the installed-state step alone, on a parsed list with the snapshot loaded;
 //   - what the program does: the uninstall snapshot loaded from the store in one
 //     read, then the catalog read with every record's installed state looked up in it;
 //   - how long writing the uninstall keys as one batch took.
@@ -116,6 +117,7 @@ struct Timing {
   double msParse = 0;      // the catalog alone
   double msSnapshot = 0;   // the snapshot alone
   double msInstalled = 0;  // snapshot, then the catalog with its installed state
+  double msRefresh = 0;    // the installed-state step alone, on a parsed list and a loaded snapshot
   int nInstalled = 0;
   qint64 nStoreBytes = 0;
   double bytesPerRow = 0;  // heap held by the device list
@@ -208,6 +210,19 @@ Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
     const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
     return CpuMs() - begin;
   });
+  {
+    const UninstallSnapshot snapshot = UninstallSnapshot::Load(store);
+    const InstallEnvironment env = InstallEnvironment::ForMachine(snapshot);
+    DeviceList list;
+    ReadDeviceCatalog(path, &list);
+    timing.msRefresh = BestOf([&] {
+      const double begin = CpuMs();
+      for (const auto& d : list) {
+        RefreshInstallState(*d, env);
+      }
+      return CpuMs() - begin;
+    });
+  }
   timing.msInstalled = BestOf([&] {
     DeviceList list;
     const double begin = CpuMs();
@@ -267,6 +282,8 @@ int main(int argc, char** argv) {
         "snapshot + parse + installed state %8.1f ms = %6.2f us/row | %d installed\n",
         rows, timing.msParse, timing.msParse * 1000 / rows, timing.msSnapshot,
         timing.msSnapshot * 1000 / rows, timing.msInstalled, perRow[i], timing.nInstalled);
+    std::printf("%6s       installed-state step alone %.1f ms = %.2f us/row = %.2f times the parse\n", "",
+                timing.msRefresh, timing.msRefresh * 1000 / rows, timing.msRefresh / timing.msParse);
     std::printf("%6s       store of %.1f MB written as one batch in %.1f ms = %.2f us/key\n", "",
                 double(timing.nStoreBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
     std::printf("%6s       device list holds %.0f bytes of heap per row\n", "", timing.bytesPerRow);
