@@ -1,5 +1,7 @@
 #include "skin/SkinSet.h"
 
+#include <QFileInfo>
+
 #include "common/platform/KnownFolders.h"
 
 namespace {
@@ -43,6 +45,18 @@ bool SkinSet::LoadButtonStringsFallback() {
 
 QString SkinSet::PictureFolder(const QString& skinFolder) const {
   return m_strProgramFolder + QStringLiteral("Skins/") + platform::NativePath(skinFolder) + u'/';
+}
+
+QString SkinSet::PicturePath(const QString& skinFolder, const QString& name) const {
+  const QString folder = PictureFolder(skinFolder);
+  const QString file = platform::NativePath(name);
+  if (!m_strResolutionFolder.isEmpty()) {
+    const QString scaled = folder + m_strResolutionFolder + file;
+    if (QFileInfo(scaled).isFile()) {
+      return scaled;
+    }
+  }
+  return folder + file;
 }
 
 SkinSet& CurrentSkinSet() {

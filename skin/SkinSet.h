@@ -44,6 +44,11 @@ class SkinSet {
   const QString& ResolutionFolder() const { return m_strResolutionFolder; }
   // Program folder + "Skins/" + SKINFOLDER + "/": where a window's pictures are.
   QString PictureFolder(const QString& skinFolder) const;
+  // Where the picture NAME of a window whose pictures are in SKINFOLDER is. A folder
+  // that serves every resolution (the popups' "PopDlg") may hold a version per
+  // resolution in a subfolder named like the resolution folder ("PopDlg/1920x1080/");
+  // that one wins when it has the file, so a skin with one set of pictures still works.
+  QString PicturePath(const QString& skinFolder, const QString& name) const;
 
  private:
   XmlTree m_skins;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "common/platform/KnownFolders.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinSet.h"
@@ -76,6 +78,29 @@ TEST_F(IsolatedTest, LoadsTheSetAndToleratesMissingDocuments) {
   LoadSkinDocument(set.Strings(), folder + "missing.xml");
   EXPECT_TRUE(set.LoadButtonStringsFallback());
   EXPECT_EQ(SkinText(set.Strings(), u"GLOBAL", u"FONT"), QStringLiteral("Noto Sans"));
+}
+
+TEST_F(IsolatedTest, PopupPicturesComeFromTheResolutionFolderWhenItHasThem) {
+  const QString folder = m_env.Path("app/");
+  const QString popups = folder + "Skins/PopDlg/";
+  ASSERT_TRUE(WriteTestFile(popups + "WarnNormal.jpg", "old"));
+  ASSERT_TRUE(WriteTestFile(popups + "LoadMask.bmp", "old"));
+  ASSERT_TRUE(WriteTestFile(popups + "1920x1080/WarnNormal.jpg", "large"));
+  // A folder of that name is not a picture.
+  ASSERT_TRUE(QDir().mkpath(popups + "1920x1080/LoadMask.bmp"));
+
+  SkinSet set;
+  set.Load(folder, LanguageFolder(0), ResolutionFolder(2560));
+  EXPECT_EQ(set.PicturePath("PopDlg", "WarnNormal.jpg"), popups + "1920x1080/WarnNormal.jpg");
+  EXPECT_EQ(set.PicturePath("PopDlg", "LoadMask.bmp"), popups + "LoadMask.bmp");
+  EXPECT_EQ(set.PicturePath("PopDlg", "Missing.jpg"), popups + "Missing.jpg");
+
+  // A skin made with one set of popup pictures: every resolution reads PopDlg itself.
+  set.Load(folder, LanguageFolder(0), ResolutionFolder(1366));
+  EXPECT_EQ(set.PicturePath("PopDlg", "WarnNormal.jpg"), popups + "WarnNormal.jpg");
+  // A set loaded from explicit paths knows no resolution folder.
+  set.LoadPaths(folder, SkinPaths(folder, QString(), QString()));
+  EXPECT_EQ(set.PicturePath("PopDlg", "WarnNormal.jpg"), popups + "WarnNormal.jpg");
 }
 
 TEST(SkinSet, TestsInstallTheirOwnSet) {

@@ -8,6 +8,7 @@
 
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
+#include "skin/widgets/ModalDimmer.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinPictures.h"
 
@@ -32,7 +33,10 @@ CBaseDlg::CBaseDlg(QWidget* parent)
   qApp->installEventFilter(this);
 }
 
-CBaseDlg::~CBaseDlg() { qApp->removeEventFilter(this); }
+CBaseDlg::~CBaseDlg() {
+  qApp->removeEventFilter(this);
+  delete m_pDimmer;
+}
 
 bool CBaseDlg::CreateChild(QWidget* parent, int templateId) {
   m_nTemplateId = templateId;
@@ -59,8 +63,14 @@ void CBaseDlg::OnInitDialog() {
 void CBaseDlg::setVisible(bool visible) {
   if (visible) {
     InitDialog();
+    if (isModal() && m_pDimmer == nullptr && parentWidget() != nullptr && isWindow()) {
+      m_pDimmer = new ModalDimmer(parentWidget()->window());
+    }
   }
   QDialog::setVisible(visible);
+  if (!visible) {
+    delete m_pDimmer;
+  }
 }
 
 bool CBaseDlg::LoadPicture(QStringView key, QImage& picture, QSize* size) {
@@ -68,7 +78,7 @@ bool CBaseDlg::LoadPicture(QStringView key, QImage& picture, QSize* size) {
   if (name.isEmpty()) {
     return false;
   }
-  return LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + name, picture, size);
+  return LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture, size);
 }
 
 void CBaseDlg::ApplyMask() {

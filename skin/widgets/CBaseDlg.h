@@ -3,10 +3,12 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include "skin/widgets/StatePictures.h"
 
+class ModalDimmer;
 class QPainter;
 
 // The base of every skinned window: a frameless dialog whose background, state
@@ -47,6 +49,7 @@ class CBaseDlg : public QDialog {
   const StatePictures& Pictures() const { return m_statePictures; }
   const QImage& NormalPicture() const { return m_normal; }
 
+  // A modal run dims the window the dialog belongs to until the dialog hides.
   void setVisible(bool visible) override;
 
  protected:
@@ -76,6 +79,7 @@ class CBaseDlg : public QDialog {
   bool LoadPicture(QStringView key, QImage& picture, QSize* size = nullptr);
   void ApplyMask();
 
+  QPointer<ModalDimmer> m_pDimmer;
   bool m_bInitialised = false;
   bool m_bManualDrag = false;
   QPoint m_ptDragOffset;

@@ -29,9 +29,12 @@ void CLoadingDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   setWindowTitle(kPopupTitle);
   setAccessibleName(m_strSkinKey);
+  const QString normal = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kNormal);
+  m_bPerResolution = !normal.isEmpty() && CurrentSkinSet().PicturePath(m_strSkinFolder, normal) !=
+                                              CurrentSkinSet().PictureFolder(m_strSkinFolder) + normal;
   const QString bar = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kOver);
   if (!bar.isEmpty()) {
-    LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + bar, m_bar);
+    LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, bar), m_bar);
   }
   CentreOnParent(*this);
   // Nothing shows before the job reports its first progress.
@@ -40,6 +43,15 @@ void CLoadingDlg::OnInitDialog() {
 }
 
 int CLoadingDlg::DoModal() { return exec(); }
+
+int CLoadingDlg::BandTop() const {
+  // A picture drawn for one resolution has the band in proportion to its height; a
+  // skin's one picture for every resolution has it at the fixed row.
+  if (!m_bPerResolution || m_normal.isNull()) {
+    return kBandTop;
+  }
+  return qRound(double(kBandTop) * m_normal.height() / kPictureHeight);
+}
 
 void CLoadingDlg::RunJob() {
   const int result = m_pJob != nullptr ? m_pJob->Run(*this) : 1;
@@ -56,14 +68,16 @@ void CLoadingDlg::SetProgress(int percent) {
   }
   m_nProgress = percent;
   // The job runs on the UI thread, so the band is painted now, not later.
-  repaint(QRect(0, kBandTop, width(), qMax(0, height() - kBandTop)));
+  const int top = BandTop();
+  repaint(QRect(0, top, width(), qMax(0, height() - top)));
 }
 
 void CLoadingDlg::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.drawImage(0, 0, m_normal);
   const int band = width() * qBound(0, m_nProgress, 100) / 100;
-  const QRect rect(0, kBandTop, band, qMax(0, height() - kBandTop));
+  const int top = BandTop();
+  const QRect rect(0, top, band, qMax(0, height() - top));
   if (!m_bar.isNull() && !rect.isEmpty()) {
     painter.drawImage(rect, m_bar, rect);
   }

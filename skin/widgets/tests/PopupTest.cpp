@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPainter>
+#include <QPalette>
 #include <QTest>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/widgets/CLoadingDlg.h"
 #include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/ModalDimmer.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinColor.h"
 #include "tests/support/QtPrinters.h"
@@ -131,6 +134,37 @@ TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
   EXPECT_FALSE(dialog.m_btnClose.m_bPressedShift);
 }
 
+TEST_F(PopupTest, ModalPopupDimsItsWindowWithinTheWindowsShapeUntilItCloses) {
+  QWidget window;
+  window.setFixedSize(300, 200);
+  window.setAutoFillBackground(true);
+  window.setPalette(QPalette(Qt::white));
+  QWidget control(&window);
+  control.setGeometry(20, 20, 40, 40);
+  control.setAutoFillBackground(true);
+  control.setPalette(QPalette(Qt::red));
+  window.setMask(QRegion(0, 0, 150, 200));
+  window.show();
+
+  CWarnDlg popup(&control);
+  QImage during;
+  QTimer::singleShot(0, &popup, [&] {
+    during = RenderWidget(window);
+    popup.done(CWarnDlg::kOk);
+  });
+  EXPECT_EQ(popup.DoModal(), CWarnDlg::kOk);
+  const QImage after = RenderWidget(window);
+
+  auto dimmed = [](QColor colour) {
+    const double keep = 1.0 - ModalDimmer::kAlpha / 255.0;
+    return QColor(qRound(colour.red() * keep), qRound(colour.green() * keep), qRound(colour.blue() * keep));
+  };
+  EXPECT_TRUE(PixelsAre(
+      during, {{{100, 100}, dimmed(Qt::white)}, {{30, 30}, dimmed(Qt::red)}, {{200, 100}, Qt::white}}, 3))
+      << "the client area and its controls are dimmed, what lies outside the shape is not";
+  EXPECT_TRUE(PixelsAre(after, {{{100, 100}, Qt::white}, {{30, 30}, Qt::red}}));
+}
+
 class ScriptedJob : public LoadingJob {
  public:
   explicit ScriptedJob(std::function<int(CLoadingDlg&)> run) : m_run(std::move(run)) {}
@@ -184,6 +218,48 @@ TEST_F(PopupTest, BusyPopupEndsWithTwoWithoutAJobOrWhenTheJobFails) {
   ScriptedJob job([](CLoadingDlg&) { return 5; });
   failing.SetWork(&job);
   EXPECT_EQ(failing.DoModal(), 2);
+}
+
+TEST_F(PopupTest, PopupsTakeThePicturesOfTheResolutionFolderAndFallBackToPopDlg) {
+  QFile buttons(m_skin->Folder() + "Skins/Buttons.xml");
+  ASSERT_TRUE(buttons.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(WriteTestFile(m_skin->Folder() + "Skins/1920x1080/Buttons.xml", buttons.readAll()));
+  const struct {
+    const char* name;
+    bool bScaledPictures;
+    QSize warn;
+    QSize busy;
+    int nBandTop;
+  } cases[] = {
+      {"a skin with one set of popup pictures", false, {200, 160}, {300, 600}, 558},
+      {"a skin drawn per resolution", true, {400, 320}, {300, 1160}, 1116},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bScaledPictures) {
+      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "W.png", SolidPicture({400, 320}, kBack)));
+      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "L.png", SolidPicture({300, 1160}, kBack)));
+      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "LB.png", SolidPicture({300, 1160}, kBar)));
+    }
+    m_skin->Set().Load(m_skin->Folder(), QString(), QStringLiteral("1920x1080/"));
+
+    CWarnDlg warn;
+    warn.InitDialog();
+    EXPECT_EQ(warn.size(), c.warn);
+
+    CLoadingDlg busy;
+    QImage shot;
+    ScriptedJob job([&](CLoadingDlg& p) {
+      p.SetProgress(50);
+      shot = RenderWidget(p);
+      return 0;
+    });
+    busy.SetWork(&job);
+    EXPECT_EQ(busy.DoModal(), 1);
+    ASSERT_EQ(shot.size(), c.busy);
+    EXPECT_EQ(busy.BandTop(), c.nBandTop);
+    EXPECT_TRUE(PixelsAre(shot, {{{10, c.nBandTop}, kBar}, {{10, c.nBandTop - 1}, kBack}}));
+  }
 }
 
 }  // namespace
