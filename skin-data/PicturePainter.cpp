@@ -44,8 +44,10 @@ void FillRound(QPainter& painter, const QRectF& rect, double radius, QColor fill
   painter.restore();
 }
 
-// The popups' shape: a rectangle with rounded corners of this radius.
+// The popups' shape: a rectangle with rounded corners of this radius; the message
+// popups' dark header band (their title's height). Both at the 960x540 scale.
 constexpr double kPopupCornerRadius = 12;
+constexpr int kPopupHeaderHeight = 64;
 
 // A mask: black inside a rounded rectangle, white outside, drawn without smoothing.
 QImage RoundedMask(QSize size, double radius, int whiteTop = 0) {
@@ -527,32 +529,42 @@ void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int heade
   painter.restore();
 }
 
-QImage PicturePainter::WarnPopup(State state, bool bWithCancel) const {
+QImage PicturePainter::WarnPopup(State state, bool bWithCancel, double scale) const {
   const SkinWindow window = WarnPopupLayout(bWithCancel);
-  QImage image = Canvas(window.size, kCard);
+  const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
+  QImage image = Canvas(size, kCard);
   QPainter painter(&image);
   Prepare(painter);
-  DrawWarnBackground(painter, window.size, 64, kPopupCornerRadius);
+  DrawWarnBackground(painter, size, ScaleValue(kPopupHeaderHeight, scale), kPopupCornerRadius * scale);
   for (const SkinEntry& entry : window.entries) {
-    DrawLook(painter, entry, state, 1.0, false);
+    DrawLook(painter, entry, state, scale, false);
   }
   return image;
 }
 
-QImage PicturePainter::PopupMask(QSize size) const { return RoundedMask(size, kPopupCornerRadius); }
+QImage PicturePainter::PopupMask(QSize size, double scale) const {
+  return RoundedMask(ScaleRect(QRect(QPoint(), size), scale).size(), kPopupCornerRadius * scale);
+}
 
-QImage PicturePainter::LoadingPopup(bool bBar) const {
-  const QSize size = LoadingPopupLayout().size;
+QImage PicturePainter::LoadingPopup(bool bBar, double scale) const {
+  const QSize base = LoadingPopupLayout().size;
+  const QSize size = ScaleRect(QRect(QPoint(), base), scale).size();
+  // The busy popup finds its band in proportion to the picture's height, so the band
+  // starts at exactly the scaled row.
+  const int barTop = ScaleValue(kLoadingBarTop, scale);
   QImage image = Canvas(size, kFrame);
   QPainter painter(&image);
   Prepare(painter);
-  QRadialGradient glow(QPointF(size.width() / 2.0, 250), 230);
+  painter.save();
+  painter.setClipRect(QRect(0, 0, size.width(), barTop));
+  painter.scale(scale, scale);
+  QRadialGradient glow(QPointF(base.width() / 2.0, 250), 230);
   glow.setColorAt(0, QColor(0x2d, 0x32, 0x3b));
   glow.setColorAt(1, kFrame);
   painter.setBrush(glow);
-  painter.drawRect(QRect(0, 0, size.width(), kLoadingBarTop));
+  painter.drawRect(QRect(QPoint(), base));
   // A ring around the devices with a red arc: work in progress.
-  const QRectF ring(size.width() / 2.0 - 190, 50, 380, 380);
+  const QRectF ring(base.width() / 2.0 - 190, 50, 380, 380);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(0x2a, 0x2e, 0x36), 6));
   painter.drawEllipse(ring);
@@ -564,16 +576,17 @@ QImage PicturePainter::LoadingPopup(bool bBar) const {
   // Three dots: the device data is on its way.
   for (int dot = 0; dot < 3; ++dot) {
     painter.setBrush(dot == 1 ? kAccent : QColor(0x55, 0x5c, 0x68));
-    painter.drawEllipse(QPointF(size.width() / 2.0 - 24 + dot * 24, 490), 6, 6);
+    painter.drawEllipse(QPointF(base.width() / 2.0 - 24 + dot * 24, 490), 6, 6);
   }
-  const QRect band(0, kLoadingBarTop, size.width(), size.height() - kLoadingBarTop);
+  painter.restore();
+  const QRect band(0, barTop, size.width(), size.height() - barTop);
   painter.fillRect(band, kButton);
   if (bBar) {
     QLinearGradient fill(band.topLeft(), band.topRight());
     fill.setColorAt(0, kAccentDark);
     fill.setColorAt(1, kAccent);
     painter.fillRect(band, fill);
-    painter.fillRect(QRect(0, kLoadingBarTop, size.width(), 2), kAccent.lighter(130));
+    painter.fillRect(QRect(0, barTop, size.width(), ScaleValue(2, scale)), kAccent.lighter(130));
   }
   return image;
 }

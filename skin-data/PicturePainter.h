@@ -35,10 +35,10 @@ class PicturePainter {
   QImage PanelMask(double scale) const;
   QImage LinkMarker(State state, QSize size) const;  // Normal off, Over on, Disable unknown
 
-  // Popups (fixed size).
-  QImage WarnPopup(State state, bool bWithCancel) const;
-  QImage PopupMask(QSize size) const;
-  QImage LoadingPopup(bool bBar) const;
+  // Popups, at a scale of their 960x540 size (the size SIZE of a mask).
+  QImage WarnPopup(State state, bool bWithCancel, double scale = 1.0) const;
+  QImage PopupMask(QSize size, double scale = 1.0) const;
+  QImage LoadingPopup(bool bBar, double scale = 1.0) const;
 
   // Substitute pictures of a device without a picture of its own.
   QImage Device(bool bKeyboard, QSize size, QColor accent) const;

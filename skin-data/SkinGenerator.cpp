@@ -205,14 +205,25 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
       return false;
     }
   }
-  const QString popups = "program/Skins/PopDlg/";
-  bool ok = WritePicture(popups + "WarnMask.bmp", painter.PopupMask(WarnPopupLayout(true).size)) &&
-            WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size)) &&
-            WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false)) &&
-            WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true));
-  for (int n = 0; ok && n < 4; ++n) {
-    ok = WritePicture(popups + "Warn" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], true)) &&
-         WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], false));
+  // The popups at each resolution in their own folder, and once more at the 960x540
+  // scale in PopDlg itself, where a program that knows no resolution folder looks.
+  QList<QPair<QString, double>> popupFolders{{"program/Skins/PopDlg/", 1.0}};
+  for (const Resolution& resolution : Resolutions()) {
+    popupFolders.append(
+        {"program/Skins/PopDlg/" + QLatin1String(resolution.szFolder) + '/', resolution.dScale});
+  }
+  bool ok = true;
+  for (const auto& [popups, scale] : popupFolders) {
+    ok = ok && WritePicture(popups + "WarnMask.bmp", painter.PopupMask(WarnPopupLayout(true).size, scale)) &&
+         WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size, scale)) &&
+         WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false, scale)) &&
+         WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true, scale));
+    for (int n = 0; ok && n < 4; ++n) {
+      ok =
+          WritePicture(popups + "Warn" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], true, scale)) &&
+          WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg",
+                       painter.WarnPopup(states[n], false, scale));
+    }
   }
   const QColor detail(0x8d, 0x94, 0xa0);
   return ok &&

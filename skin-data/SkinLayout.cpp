@@ -175,7 +175,7 @@ SkinWindow DevicePanelLayout() {
 SkinWindow WarnPopupLayout(bool bWithCancel) {
   SkinWindow window{(bWithCancel ? skinkey::kSectionWarnDlg : skinkey::kSectionWarnDlgOk).toString(),
                     QSize(600, 300),
-                    false,
+                    true,
                     {}};
   window.entries.append(Entry(skinkey::kButtonClose, {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
   SkinEntry ok = Entry(skinkey::kButtonOk, {bWithCancel ? 180 : 244, 228, 112, 44}, Look::Outline,
@@ -195,7 +195,7 @@ QStringList PopupTextSections() {
 }
 
 SkinWindow PopupTextLayout(QStringView section) {
-  SkinWindow window{section.toString(), QSize(600, 300), false, {}};
+  SkinWindow window{section.toString(), QSize(600, 300), true, {}};
   window.entries = {
       Entry(skinkey::kStrTitle, {64, 0, 472, 64}, Look::None, FontRole::Title, 22, kColorWhite),
       Entry(skinkey::kStrWarn, {24, 96, 552, 100}, Look::None, FontRole::Body, 17, kColorBodyGrey),
@@ -204,7 +204,7 @@ SkinWindow PopupTextLayout(QStringView section) {
 }
 
 SkinWindow LoadingPopupLayout() {
-  return SkinWindow{skinkey::kSectionLoadKeyboard.toString(), QSize(480, 580), false, {}};
+  return SkinWindow{skinkey::kSectionLoadKeyboard.toString(), QSize(480, 580), true, {}};
 }
 
 QList<SkinWindow> SetupStepLayouts() {

@@ -75,7 +75,7 @@ struct SkinEntry {
 struct SkinWindow {
   QString section;
   QSize size;
-  bool bScaled = true;  // false for windows whose pictures do not follow the resolution
+  bool bScaled = true;  // false for windows whose pictures do not follow the resolution (the uninstaller)
   QList<SkinEntry> entries;
 
   const SkinEntry* Find(QStringView key) const;

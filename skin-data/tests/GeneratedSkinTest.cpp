@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QImageReader>
@@ -211,7 +212,7 @@ const Requirement kSetupStrings[] = {
 struct WindowControls {
   QStringView window;        // section in Skins.xml
   QStringView section;       // section in Buttons.xml
-  bool popup;                // pictures in Skins/PopDlg/ rather than the resolution folder
+  bool popup;                // pictures in Skins/PopDlg/<resolution>/ rather than the resolution folder
   QList<QStringView> keys;   // position entries
   QList<QStringView> fonts;  // entries that must name a font and its size
 };
@@ -309,8 +310,10 @@ QSize LargestWindow(const QString& resolution) {
   return {2560, 1400};
 }
 
+// Where the programs find a window's pictures at a resolution: the popups in their
+// own resolution folder below PopDlg.
 QString PictureFolder(const QString& skinFolder, const QString& resolution, bool popup) {
-  return skinFolder + "Skins/" + (popup ? QStringLiteral("PopDlg/") : resolution);
+  return skinFolder + "Skins/" + (popup ? QStringLiteral("PopDlg/") : QString()) + resolution;
 }
 
 // Registers the program folder's fonts once, as the programs do at start.
@@ -434,7 +437,7 @@ TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
       const QString folder = PictureFolder(ProgramSkin(), resolution, window.popup);
       const QSize size = PictureSize(folder + SkinText(*skins, L(window.section), skinkey::kNormal));
       ASSERT_TRUE(size.isValid()) << window.section << " in " << folder.toStdString();
-      const QSize largest = window.popup ? LargestWindow("960x540/") : LargestWindow(resolution);
+      const QSize largest = LargestWindow(resolution);
       EXPECT_TRUE(size.width() <= largest.width() && size.height() <= largest.height())
           << window.section << " is too large for " << resolution.toStdString();
       for (const QStringView key : window.pictures) {
@@ -448,6 +451,41 @@ TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
   const QSize loading = PictureSize(ProgramSkin() + "Skins/PopDlg/" +
                                     SkinText(*skins, skinkey::kSectionLoadKeyboard, skinkey::kOver));
   EXPECT_GT(loading.height(), 558);
+}
+
+TEST(GeneratedSkin, PopupsGrowWithTheMainWindowAndKeepOneSetForEveryResolution) {
+  // Each resolution's popups are in proportion to its main window, the way the panel's
+  // texts are; PopDlg itself keeps the 960x540 set for a program without a resolution
+  // folder.
+  auto skins = Load(ProgramSkin() + "Skins.xml");
+  const QString mainPicture = SkinText(*skins, skinkey::kSectionMain, skinkey::kNormal);
+  const QSize baseMain = PictureSize(ProgramSkin() + "Skins/960x540/" + mainPicture);
+  for (const QStringView section : {skinkey::kSectionWarnDlg, skinkey::kSectionLoadKeyboard}) {
+    const QString picture = SkinText(*skins, L(section), skinkey::kNormal);
+    const QSize base = PictureSize(ProgramSkin() + "Skins/PopDlg/" + picture);
+    ASSERT_TRUE(base.isValid()) << section;
+    EXPECT_EQ(PictureSize(ProgramSkin() + "Skins/PopDlg/960x540/" + picture), base) << section;
+    for (const QString& resolution : ResolutionFolders()) {
+      const double scale =
+          double(PictureSize(ProgramSkin() + "Skins/" + resolution + mainPicture).width()) / baseMain.width();
+      const QSize size = PictureSize(PictureFolder(ProgramSkin(), resolution, true) + picture);
+      EXPECT_NEAR(size.width(), base.width() * scale, 1.0) << section << " " << resolution.toStdString();
+      EXPECT_NEAR(size.height(), base.height() * scale, 1.0) << section << " " << resolution.toStdString();
+    }
+  }
+  for (const QString& resolution : ResolutionFolders()) {
+    auto base = Load(ProgramSkin() + "Lang/EN/Skins/960x540/Buttons.xml");
+    auto buttons = Load(ProgramSkin() + "Lang/EN/Skins/" + resolution + "Buttons.xml");
+    const double scale = double(RectOf(*buttons, skinkey::kSectionMain, skinkey::kPicSetting).right()) /
+                         RectOf(*base, skinkey::kSectionMain, skinkey::kPicSetting).right();
+    for (const QStringView key : {skinkey::kStrTitle, skinkey::kStrWarn}) {
+      const int size =
+          SkinAttribute(*buttons, skinkey::kSectionDownloadErrorDlg, key, skinkey::kAttrSize).toInt();
+      const int baseSize =
+          SkinAttribute(*base, skinkey::kSectionDownloadErrorDlg, key, skinkey::kAttrSize).toInt();
+      EXPECT_NEAR(size, baseSize * scale, 1.0) << key << " " << resolution.toStdString();
+    }
+  }
 }
 
 TEST(GeneratedSkin, MasksAreBlackAndWhiteOnly) {
@@ -725,6 +763,51 @@ TEST(GeneratedSkin, EveryNamedFaceExistsAndDrawsItsLanguage) {
           EXPECT_TRUE(missing.isEmpty()) << language.toStdString() << key << ": " << named.toStdString()
                                          << " cannot draw " << missing.toStdString();
         }
+      }
+    }
+  }
+}
+
+TEST(GeneratedSkin, EveryLanguagesFacesHaveTheWeightsTheSkinAsksFor) {
+  // A face without a bold style of its own is thickened by the font engine, and a
+  // missing face is replaced by another: both change how captions look in that
+  // language. Each named face must exist with a style of the asked weight.
+  AddSkinFonts();
+  auto check = [](XmlTree& buttons, const WindowControls& window, QStringView key, const std::string& where) {
+    const QFont font = FontOf(buttons, window.section, key);
+    const QString family = font.family();
+    const int asked = font.weight();
+    int nearest = -1;
+    for (const QString& style : QFontDatabase::styles(family)) {
+      const int weight = QFontDatabase::weight(family, style);
+      if (!QFontDatabase::italic(family, style) &&
+          (nearest < 0 || qAbs(weight - asked) < qAbs(nearest - asked))) {
+        nearest = weight;
+      }
+    }
+    EXPECT_TRUE(nearest >= 0 && qAbs(nearest - asked) <= 100)
+        << where << key << ": " << family.toStdString() << " has no style of weight " << asked << " (nearest "
+        << nearest << ")";
+    const QFontInfo resolved(font);
+    EXPECT_EQ(resolved.family(), family) << where << key;
+    // QFontInfo::bold() counts a medium weight as bold; the skin's bold is 600 and up.
+    EXPECT_EQ(resolved.weight() >= QFont::DemiBold, asked >= QFont::DemiBold)
+        << where << key << ": " << family.toStdString() << " resolves to weight " << resolved.weight();
+  };
+  for (int index = 0; index < 17; ++index) {
+    const std::string language = LanguageFolder(index).toStdString();
+    for (const QString& resolution : ResolutionFolders()) {
+      auto buttons = Load(ProgramSkin() + LanguageFolder(index) + "Skins/" + resolution + "Buttons.xml");
+      for (const WindowControls& window : ProgramWindows()) {
+        for (const QStringView key : window.fonts) {
+          check(*buttons, window, key, language + " " + resolution.toStdString() + " ");
+        }
+      }
+    }
+    auto setup = Load(SetupSkin() + LanguageFolder(index) + "Skins/960x540/Buttons.xml");
+    for (const WindowControls& window : SetupWindows()) {
+      for (const QStringView key : window.fonts) {
+        check(*setup, window, key, language + " installer ");
       }
     }
   }

@@ -58,6 +58,30 @@ TEST_F(DefaultSkinTest, DownloadErrorPopupShowsOkAndCloseOnly) {
   EXPECT_FALSE(popup.m_btnClose.geometry().isEmpty());
 }
 
+TEST_F(DefaultSkinTest, PopupsGrowWithTheResolution) {
+  const struct {
+    int nScreenWidth;
+    double dScale;
+  } cases[] = {{1366, 1.0}, {1920, 1.4}, {2560, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nScreenWidth);
+    m_set.Load(ProgramSkin(), LanguageFolder(0), ResolutionFolder(c.nScreenWidth));
+    auto scaled = [&c](int value) { return qRound(value * c.dScale); };
+    CWarnDlg popup;
+    popup.SetSkinKeys(skinkey::kSectionWarnDlgOk.toString(), skinkey::kSectionWarnDlgOk.toString());
+    popup.SetTextSection(skinkey::kSectionDownloadErrorDlg.toString());
+    popup.InitDialog();
+    EXPECT_EQ(popup.size(), QSize(scaled(600), scaled(300)));
+    EXPECT_EQ(popup.m_btnOk.geometry(),
+              QRect(QPoint(scaled(244), scaled(228)), QPoint(scaled(244 + 112) - 1, scaled(228 + 44) - 1)));
+
+    CLoadingDlg busy;
+    busy.InitDialog();
+    EXPECT_EQ(busy.NormalPicture().size(), QSize(scaled(480), scaled(580)));
+    EXPECT_EQ(busy.BandTop(), scaled(558));
+  }
+}
+
 TEST_F(DefaultSkinTest, BusyPopupBandAtSixtyPercent) {
   CLoadingDlg popup;
   QImage shot;
