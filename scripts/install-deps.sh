@@ -11,7 +11,9 @@ packages=(
   # tests
   libgtest-dev libgmock-dev libumockdev-dev umockdev
   dbus xvfb xauth xdotool x11-utils imagemagick python3 unzip zip curl openssl
-  fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab fonts-wqy-microhei
+  fonts-noto-core fonts-dejavu-core fonts-roboto-unhinted fonts-roboto-slab
+  # faces made for Japanese, Korean and Chinese, each with a bold weight (the skin names them)
+  fonts-noto-cjk
   # end-to-end tests and screenshots: window dumps (xwd), desktop entry checks
   x11-apps desktop-file-utils
   # the Debian package (scripts/package-deb.sh, scripts/ci-package.sh) and the udev rule's test

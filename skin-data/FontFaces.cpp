@@ -27,23 +27,39 @@ bool FontFaces::Load(const QString& condensedFile, const QString& bodyFile, cons
     return false;
   }
   const QStringList system = QFontDatabase::families();
-  for (const char* family : {kCjkFamily, kThaiFamily}) {
-    if (!system.contains(QLatin1String(family))) {
-      *error = QStringLiteral("the system has no font \"%1\" (see scripts/install-deps.sh)")
-                   .arg(QLatin1String(family));
+  for (const Script script : {Script::Japanese, Script::Korean, Script::SimplifiedChinese,
+                              Script::TraditionalChinese, Script::Thai}) {
+    const QString family = QLatin1String(SystemFamily(script));
+    if (!system.contains(family)) {
+      *error = QStringLiteral("the system has no font \"%1\" (see scripts/install-deps.sh)").arg(family);
       return false;
     }
   }
   return true;
 }
 
+const char* FontFaces::SystemFamily(Script script) {
+  switch (script) {
+    case Script::Japanese:
+      return "Noto Sans CJK JP";
+    case Script::Korean:
+      return "Noto Sans CJK KR";
+    case Script::SimplifiedChinese:
+      return "Noto Sans CJK SC";
+    case Script::TraditionalChinese:
+      return "Noto Sans CJK TC";
+    case Script::Thai:
+      return "Noto Sans Thai";
+    case Script::Latin:
+      break;
+  }
+  return nullptr;
+}
+
 FontFace FontFaces::Face(FontRole role, Script script) const {
   const bool bold = role == FontRole::Title || role == FontRole::SetupTitle;
-  if (script == Script::Cjk) {
-    return {QLatin1String(kCjkFamily), bold ? 700 : 400};
-  }
-  if (script == Script::Thai) {
-    return {QLatin1String(kThaiFamily), bold ? 700 : 400};
+  if (const char* family = SystemFamily(script)) {
+    return {QLatin1String(family), bold ? kBold : kRegular};
   }
   switch (role) {
     case FontRole::Title:

@@ -14,7 +14,9 @@ struct FontFace {
 
 // The faces the skin names in its FONT attributes. The Latin-script faces come from
 // the font files shipped in the program folder, so their names are read from those
-// files; Chinese, Japanese, Korean and Thai texts use faces of the system's fonts.
+// files; Chinese, Japanese, Korean and Thai texts use faces of the system's fonts
+// (Noto Sans CJK from fonts-noto-cjk, Noto Sans Thai from fonts-noto-core), each
+// with a regular and a bold weight, so titles stay bold in every language.
 class FontFaces {
  public:
   // Registers the shipped files with this process and checks that the system faces
@@ -23,8 +25,11 @@ class FontFaces {
 
   FontFace Face(FontRole role, Script script) const;
 
-  static constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
-  static constexpr const char* kThaiFamily = "Noto Sans Thai";
+  // The system face of a script, or nothing for the Latin script.
+  static const char* SystemFamily(Script script);
+  // The weights the skin asks of every face.
+  static constexpr int kRegular = 400;
+  static constexpr int kBold = 700;
 
  private:
   QString m_strCondensed, m_strBody, m_strSlab;

@@ -7,8 +7,9 @@
 namespace skindata {
 
 // Which fonts a language needs: the Latin-script faces cover Latin, Cyrillic and
-// Vietnamese; Chinese, Japanese and Korean share one CJK face; Thai has its own.
-enum class Script { Latin, Cjk, Thai };
+// Vietnamese; Japanese, Korean and the two Chinese each need a face with their own
+// glyph forms (the same character is drawn differently in each); Thai has its own.
+enum class Script { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChinese, Thai };
 
 // One of the 17 languages of the skin, in the order of its language index.
 struct Language {
