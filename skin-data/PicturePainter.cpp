@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
 
 namespace skindata {
 
@@ -549,9 +550,9 @@ QImage PicturePainter::PopupMask(QSize size, double scale) const {
 QImage PicturePainter::LoadingPopup(bool bBar, double scale) const {
   const QSize base = LoadingPopupLayout().size;
   const QSize size = ScaleRect(QRect(QPoint(), base), scale).size();
-  // The busy popup finds its band in proportion to the picture's height, so the band
-  // starts at exactly the scaled row.
-  const int barTop = ScaleValue(kLoadingBarTop, scale);
+  // The busy popup finds its band in proportion to the picture's height; the same
+  // rounding here puts the band's first row exactly there.
+  const int barTop = int(std::lround(double(kLoadingBarTop) * size.height() / base.height()));
   QImage image = Canvas(size, kFrame);
   QPainter painter(&image);
   Prepare(painter);

@@ -214,10 +214,11 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
   }
   bool ok = true;
   for (const auto& [popups, scale] : popupFolders) {
+    const double busy = popups.endsWith("PopDlg/") ? 1.0 : scale * kLoadingPopupScale;
     ok = ok && WritePicture(popups + "WarnMask.bmp", painter.PopupMask(WarnPopupLayout(true).size, scale)) &&
-         WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size, scale)) &&
-         WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false, scale)) &&
-         WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true, scale));
+         WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size, busy)) &&
+         WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false, busy)) &&
+         WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true, busy));
     for (int n = 0; ok && n < 4; ++n) {
       ok =
           WritePicture(popups + "Warn" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], true, scale)) &&

@@ -141,6 +141,10 @@ SkinWindow UninstallLayout();
 
 // Fixed geometry of the picture helpers.
 inline constexpr int kLoadingBarTop = 558;  // the busy popup draws its bar from this row
+// The busy popup of a resolution folder against its 960x540 design (480 x 580, which
+// is taller than the main window): three quarters, so that it stays inside the window
+// it dims at every resolution.
+inline constexpr double kLoadingPopupScale = 0.75;
 inline constexpr int kMainHeaderHeight = 56;
 // The installer's step indicators: the background of each step marks its own
 // indicator under this band.

@@ -455,22 +455,24 @@ TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
 
 TEST(GeneratedSkin, PopupsGrowWithTheMainWindowAndKeepOneSetForEveryResolution) {
   // Each resolution's popups are in proportion to its main window, the way the panel's
-  // texts are; PopDlg itself keeps the 960x540 set for a program without a resolution
-  // folder.
+  // texts are, and the busy popup stays inside the window it dims; PopDlg itself keeps
+  // one set for a program without a resolution folder.
   auto skins = Load(ProgramSkin() + "Skins.xml");
   const QString mainPicture = SkinText(*skins, skinkey::kSectionMain, skinkey::kNormal);
   const QSize baseMain = PictureSize(ProgramSkin() + "Skins/960x540/" + mainPicture);
   for (const QStringView section : {skinkey::kSectionWarnDlg, skinkey::kSectionLoadKeyboard}) {
     const QString picture = SkinText(*skins, L(section), skinkey::kNormal);
-    const QSize base = PictureSize(ProgramSkin() + "Skins/PopDlg/" + picture);
+    EXPECT_TRUE(PictureSize(ProgramSkin() + "Skins/PopDlg/" + picture).isValid()) << section;
+    const QSize base = PictureSize(ProgramSkin() + "Skins/PopDlg/960x540/" + picture);
     ASSERT_TRUE(base.isValid()) << section;
-    EXPECT_EQ(PictureSize(ProgramSkin() + "Skins/PopDlg/960x540/" + picture), base) << section;
     for (const QString& resolution : ResolutionFolders()) {
-      const double scale =
-          double(PictureSize(ProgramSkin() + "Skins/" + resolution + mainPicture).width()) / baseMain.width();
+      const QSize main = PictureSize(ProgramSkin() + "Skins/" + resolution + mainPicture);
+      const double scale = double(main.width()) / baseMain.width();
       const QSize size = PictureSize(PictureFolder(ProgramSkin(), resolution, true) + picture);
       EXPECT_NEAR(size.width(), base.width() * scale, 1.0) << section << " " << resolution.toStdString();
       EXPECT_NEAR(size.height(), base.height() * scale, 1.0) << section << " " << resolution.toStdString();
+      EXPECT_TRUE(size.width() < main.width() && size.height() < main.height())
+          << section << " is larger than the main window at " << resolution.toStdString();
     }
   }
   for (const QString& resolution : ResolutionFolders()) {

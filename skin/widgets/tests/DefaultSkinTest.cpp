@@ -77,8 +77,10 @@ TEST_F(DefaultSkinTest, PopupsGrowWithTheResolution) {
 
     CLoadingDlg busy;
     busy.InitDialog();
-    EXPECT_EQ(busy.NormalPicture().size(), QSize(scaled(480), scaled(580)));
-    EXPECT_EQ(busy.BandTop(), scaled(558));
+    // Three quarters of the 960x540 design, so that it fits inside the main window.
+    const int busyHeight = qRound(580 * c.dScale * 0.75);
+    EXPECT_EQ(busy.NormalPicture().size(), QSize(qRound(480 * c.dScale * 0.75), busyHeight));
+    EXPECT_EQ(busy.BandTop(), qRound(558.0 * busyHeight / 580));
   }
 }
 
@@ -96,14 +98,15 @@ TEST_F(DefaultSkinTest, BusyPopupBandAtSixtyPercent) {
   job.pShot = &shot;
   popup.SetWork(&job);
   ASSERT_EQ(popup.DoModal(), 1);
-  ASSERT_EQ(shot.size(), QSize(480, 580));
   // The band's left part shows the bar picture, its right part the background.
   QImage bar;
   QImage back;
-  ASSERT_TRUE(LoadSkinPicture(m_set.PictureFolder("PopDlg") + "LoadBar.jpg", bar));
-  ASSERT_TRUE(LoadSkinPicture(m_set.PictureFolder("PopDlg") + "LoadNormal.jpg", back));
-  const QPoint filled(100, 569);
-  const QPoint empty(400, 569);
+  ASSERT_TRUE(LoadSkinPicture(m_set.PicturePath("PopDlg", "LoadBar.jpg"), bar));
+  ASSERT_TRUE(LoadSkinPicture(m_set.PicturePath("PopDlg", "LoadNormal.jpg"), back));
+  ASSERT_EQ(shot.size(), back.size());
+  const int middle = (popup.BandTop() + shot.height()) / 2;
+  const QPoint filled(shot.width() / 5, middle);
+  const QPoint empty(shot.width() * 5 / 6, middle);
   EXPECT_TRUE(PixelsAre(shot, {{filled, bar.pixelColor(filled)}, {empty, back.pixelColor(empty)}}, 4));
 }
 
