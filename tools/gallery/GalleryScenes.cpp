@@ -120,10 +120,16 @@ void OpenMenu(GalleryWindow& main, const QString& resolutionFolder) {
   }
 }
 
-void ShowWarn(const QString& keys, const QString& textSection, std::function<void()> ready) {
-  auto* popup = new CWarnDlg();
+// A modal popup of a shown window dims that window, so the popups over the main
+// window open window-modal.
+void ShowWarn(const QString& keys, const QString& textSection, std::function<void()> ready,
+              QWidget* owner = nullptr) {
+  auto* popup = new CWarnDlg(owner);
   popup->SetSkinKeys(keys, keys);
   popup->SetTextSection(textSection);
+  if (owner != nullptr) {
+    popup->setWindowModality(Qt::WindowModal);
+  }
   popup->show();
   WhenShown(*popup, std::move(ready));
 }
@@ -152,7 +158,7 @@ QStringList GallerySceneNames() {
     names << name;
   }
   names << QStringLiteral("menu") << QStringLiteral("warn") << QStringLiteral("warn-ok")
-        << QStringLiteral("busy");
+        << QStringLiteral("busy") << QStringLiteral("warn-over-main") << QStringLiteral("busy-over-main");
   return names;
 }
 
@@ -183,6 +189,23 @@ bool ShowGalleryScene(const QString& scene, const QString& resolutionFolder, std
     auto* job = new HalfWayJob(std::move(ready));
     popup->SetWork(job);
     popup->show();
+    return true;
+  }
+  if (scene == QLatin1String("warn-over-main")) {
+    GalleryWindow* main = ShowButtonWindow(resolutionFolder, ButtonState::Normal);
+    WhenShown(*main, [main, ready] {
+      ShowWarn(kSectionWarnDlg.toString(), kSectionFwUpdates.toString(), ready, main);
+    });
+    return true;
+  }
+  if (scene == QLatin1String("busy-over-main")) {
+    GalleryWindow* main = ShowButtonWindow(resolutionFolder, ButtonState::Normal);
+    WhenShown(*main, [main, ready] {
+      auto* popup = new CLoadingDlg(main);
+      popup->SetWork(new HalfWayJob(ready));
+      popup->setWindowModality(Qt::WindowModal);
+      popup->show();
+    });
     return true;
   }
   return false;

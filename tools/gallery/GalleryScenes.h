@@ -14,6 +14,8 @@
 //   warn:     the warning popup "WarnDlg" with OK and Cancel
 //   warn-ok:  the warning popup "WarnDlg_OK"
 //   busy:     the busy popup at 60 %
+//   warn-over-main, busy-over-main: the same popups opened modally over the main
+//             window, which they dim
 QStringList GallerySceneNames();
 
 // Shows SCENE; false when there is no such scene. RESOLUTION_FOLDER is the skin
