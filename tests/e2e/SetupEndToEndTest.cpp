@@ -119,6 +119,20 @@ class SetupEndToEndTest : public ::testing::Test {
   bool WaitForLog(const QString& text) {
     return QTest::qWaitFor([&] { return Log().contains(text); }, kWaitMs);
   }
+  // Clicks a control until the wizard logs TEXT. Right after a modal chooser's window has
+  // gone, the wizard can still be inside the chooser's modal loop for a moment, and Qt
+  // drops a click that arrives then. The wizard logs a step switch while it handles the
+  // click, so a click that was taken shows within the short wait and is never repeated.
+  bool ClickUntilLogged(const char* section, const char* key, const QString& text) {
+    const int before = Log().count(text);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Click(section, key);
+      if (QTest::qWaitFor([&] { return Log().count(text) > before; }, 1000)) {
+        return true;
+      }
+    }
+    return WaitForLog(text);
+  }
 
   // Starts the wizard in debug mode and waits until it shows step 0.
   QProcess* StartWizard() {
@@ -194,8 +208,7 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   X({"key", "Escape"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return ChooserWindow().isEmpty(); }, kWaitMs)) << "the chooser stays";
 
-  Click("MAIN", "BUTTON_NEXT");
-  ASSERT_TRUE(WaitForLog("Switch Step:3")) << Log().toStdString();
+  ASSERT_TRUE(ClickUntilLogged("MAIN", "BUTTON_NEXT", "Switch Step:3")) << Log().toStdString();
   log = Log();
   EXPECT_FALSE(log.contains("Lost:")) << log.toStdString();
   const QString destination = platform::ProgramFilesFolder() + kStartMenuFolder;
