@@ -34,6 +34,8 @@ constexpr int kWaitMs = 20000;
 // How long a download may receive nothing before it ends.
 constexpr int kStallMs = 30000;
 const QString kMainTitle = QStringLiteral("Tarvik Wenlo");
+// Listed in the window directory while the main program's start runs.
+const QString kStartingTitle = QStringLiteral("Tarvik BUSY_DLG");
 const QString kUninstallRoot = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
 const QString kUninstallKey = kUninstallRoot + QStringLiteral("TarvikVelaM3");
 // The demo catalog's Tarvik Vela M3: vendor 0x2516, product 0x0027.
@@ -211,6 +213,11 @@ class PanelEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(paintFile).size() > 0; }, kWaitMs))
         << "the main window did not paint";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MainWindow().isEmpty(); }, kWaitMs)) << "no main window";
+    // The window paints before its start (downloads, catalog, panel) has run. Its end is
+    // waited for through the window directory, not through screenshots: each shot grabs
+    // the X server, and a tight loop of them starves the program's own drawing.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !platform::WindowExists(kStartingTitle); }, kWaitMs))
+        << "the main program's start did not end";
   }
 
   QString MainWindow() const {
