@@ -123,13 +123,26 @@ LockFile::Attempt LockFile::TryOnce() {
     ::close(fd);
     return Attempt::Failed;
   }
+  // Removed by its last holder between our open and now: not a planted file, just gone.
+  // Treating it as one would unlink whatever now stands at the path, which may be the
+  // next writer's lock file, held: two writers would then hold "the" lock at once.
+  if (opened.st_nlink == 0) {
+    ::close(fd);
+    return Attempt::Again;
+  }
   const char* wrong = !S_ISREG(opened.st_mode)      ? "no regular file"
                       : opened.st_nlink != 1        ? "a file with a second name"
                       : (opened.st_mode & 077) != 0 ? "open to other users"
                       : m_lifetime == Lifetime::Kept && opened.st_uid != ::geteuid() ? "another user's file"
                                                                                      : nullptr;
   if (wrong != nullptr) {
+    // Only the file we examined is replaced, never one that took its place meanwhile.
+    struct stat there {};
+    const bool same = ::lstat(path.constData(), &there) == 0 && SameFile(there, opened);
     ::close(fd);
+    if (!same) {
+      return Attempt::Again;
+    }
     return Replace(wrong) ? Attempt::Again : Attempt::Failed;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
