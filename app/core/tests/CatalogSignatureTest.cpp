@@ -98,7 +98,13 @@ TEST_F(CatalogSignatureCheckTest, RefusesEveryCatalogThatIsNotTheSignedFreshOne)
       {"flipped byte in the catalog", [&](CheckSetup& s) { flip(s.catalog, 3); }, "SHA-256"},
       {"catalog with a byte more", [](CheckSetup& s) { s.catalog += 'x'; }, "bytes"},
       {"flipped byte in the signature",
-       [&](CheckSetup& s) { s.signature[signatureLine(s.signature) + 5] ^= 0x02; }, "does not match"},
+       // Another base64 digit, so that the field still decodes (a flipped bit can make the
+       // digit no base64 at all, which is refused for another reason).
+       [&](CheckSetup& s) {
+         char& digit = s.signature[signatureLine(s.signature) + 5];
+         digit = digit == 'A' ? 'B' : 'A';
+       },
+       "does not match"},
       {"a signed field changed", [](CheckSetup& s) { s.signature.replace("serial 101", "serial 901"); },
        "does not match"},
       {"unknown key",
