@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -97,6 +98,28 @@ Outcome RemoveAt(const Place& place, ConfinedKind kind) {
   // A folder in a file's place, or a folder that still holds something, is not what
   // was recorded (or holds what the user added) and stays.
   return Outcome::Failed;
+}
+
+using Placed = QList<std::pair<QString, Place>>;
+
+// Two passes: the second catches what was still in use during the first; only what
+// stayed is tried again. REPORT hears every outcome but a failure; what failed in both
+// passes is returned.
+Placed RemoveInTwoPasses(Placed placed, ConfinedKind kind,
+                         const std::function<void(const QString& path, Outcome outcome)>& report) {
+  for (int pass = 0; pass < 2; ++pass) {
+    Placed stayed;
+    for (const auto& [path, place] : std::as_const(placed)) {
+      const Outcome outcome = RemoveAt(place, kind);
+      if (outcome == Outcome::Failed) {
+        stayed.append({path, place});
+      } else {
+        report(path, outcome);
+      }
+    }
+    placed = stayed;
+  }
+  return placed;
 }
 
 // Removes FOLDER and then each parent while it is empty. With a BASE (ending in "/")
@@ -313,7 +336,7 @@ void Removal::Skip(const QString& path, RemovalResult* result) {
 QStringList Removal::RemoveFiles(const QStringList& files, const Confinement& confinement,
                                  RemovalResult* result) {
   QStringList skipped;
-  QList<std::pair<QString, Place>> left;
+  Placed left;
   for (const QString& path : Distinct(files)) {
     if (const std::optional<Place> place = confinement.Locate(path, true)) {
       left.append({path, *place});
@@ -322,30 +345,19 @@ QStringList Removal::RemoveFiles(const QStringList& files, const Confinement& co
       skipped.append(path);
     }
   }
-  for (int pass = 0; pass < 2; ++pass) {
-    QList<std::pair<QString, Place>> stayed;
-    for (const auto& [path, place] : std::as_const(left)) {
-      switch (RemoveAt(place, ConfinedKind::File)) {
-        case Outcome::Removed:
+  const Placed stayed =
+      RemoveInTwoPasses(left, ConfinedKind::File, [&](const QString& path, Outcome outcome) {
+        if (outcome == Outcome::Removed) {
           ++result->filesRemoved;
           if (m_removed) {
             m_removed(path);
           }
-          break;
-        case Outcome::Failed:
-          stayed.append({path, place});
-          break;
-        case Outcome::Skipped:
+        } else if (outcome == Outcome::Skipped) {
           Skip(path, result);
           skipped.append(path);
-          break;
-        case Outcome::Missing:
-          break;
-      }
-    }
-    left = stayed;
-  }
-  for (const auto& [path, place] : std::as_const(left)) {
+        }
+      });
+  for (const auto& [path, place] : stayed) {
     result->remainingFiles.append(path);
   }
   return skipped;
@@ -356,7 +368,7 @@ QStringList Removal::RemoveFiles(const QStringList& files, const Confinement& co
 void Removal::RemoveFolders(const QStringList& folders, const Confinement& confinement,
                             RemovalResult* result) {
   const QStringList distinct = Distinct(folders);
-  QList<std::pair<QString, Place>> places;
+  Placed places;
   for (auto it = distinct.crbegin(); it != distinct.crend(); ++it) {
     if (const std::optional<Place> place = confinement.Locate(*it, false)) {
       places.append({*it, *place});
@@ -364,27 +376,13 @@ void Removal::RemoveFolders(const QStringList& folders, const Confinement& confi
       Skip(*it, result);
     }
   }
-  for (int pass = 0; pass < 2; ++pass) {
-    QList<std::pair<QString, Place>> stayed;
-    for (const auto& [path, place] : std::as_const(places)) {
-      switch (RemoveAt(place, ConfinedKind::Folder)) {
-        case Outcome::Removed:
-          if (m_removed) {
-            m_removed(path);
-          }
-          break;
-        case Outcome::Failed:
-          stayed.append({path, place});
-          break;
-        case Outcome::Skipped:
-          Skip(path, result);
-          break;
-        case Outcome::Missing:
-          break;
-      }
+  RemoveInTwoPasses(places, ConfinedKind::Folder, [&](const QString& path, Outcome outcome) {
+    if (outcome == Outcome::Removed && m_removed) {
+      m_removed(path);
+    } else if (outcome == Outcome::Skipped) {
+      Skip(path, result);
     }
-    places = stayed;
-  }
+  });
 }
 
 // The uninstaller and its list go last, and only from the system folder (never from
