@@ -83,23 +83,9 @@ struct Row {
   std::vector<ProcessRun> runs;
   int failures = 0;
 
-  double Median() const {
-    std::vector<double> times;
-    for (const ProcessRun& run : runs) times.push_back(run.seconds);
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  }
-  double Best() const {
-    double best = runs.front().seconds;
-    for (const ProcessRun& run : runs) best = std::min(best, run.seconds);
-    return best;
-  }
-  long PeakMb() const {
-    long peak = 0;
-    for (const ProcessRun& run : runs) peak = std::max(peak, run.peakKb);
-    return peak / 1024;
-  }
+  double Median() const { return MedianSeconds(runs); }
+  double Best() const { return BestSeconds(runs); }
+  long PeakMb() const { return PeakKb(runs) / 1024; }
 };
 
 }  // namespace

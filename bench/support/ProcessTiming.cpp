@@ -1,5 +1,7 @@
 #include "bench/support/ProcessTiming.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,4 +84,30 @@ ProcessRun Measure(const std::vector<QByteArray>& args, QByteArray* output) {
     run.exitCode = exitCode;
   }
   return run;
+}
+
+double MedianSeconds(const std::vector<ProcessRun>& runs) {
+  std::vector<double> times;
+  for (const ProcessRun& run : runs) {
+    times.push_back(run.seconds);
+  }
+  std::sort(times.begin(), times.end());
+  const size_t n = times.size();
+  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+double BestSeconds(const std::vector<ProcessRun>& runs) {
+  double best = runs.front().seconds;
+  for (const ProcessRun& run : runs) {
+    best = std::min(best, run.seconds);
+  }
+  return best;
+}
+
+long PeakKb(const std::vector<ProcessRun>& runs) {
+  long peak = 0;
+  for (const ProcessRun& run : runs) {
+    peak = std::max(peak, run.peakKb);
+  }
+  return peak;
 }
