@@ -16,6 +16,8 @@ packages=(
   fonts-noto-cjk
   # end-to-end tests and screenshots: window dumps (xwd), desktop entry checks
   x11-apps desktop-file-utils
+  # the accessibility test: the accessibility bus and its Python client
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # the Debian package (scripts/package-deb.sh, scripts/ci-package.sh) and the udev rule's test
   debhelper dpkg-dev lintian appstream fakeroot udev
   # benchmarks
