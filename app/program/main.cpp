@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tarvik Wenlo"));
   CConfigApp app(argc, argv);
   app.SetMainWindowFactory([](const QString& resolutionFolder, int languageIndex) {
-    // The application exists by now: the icon theme can be asked.
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(
-        QStringLiteral("io.tarvik.Wenlo"), QIcon(platform::ExeFolder() + QStringLiteral("Config.ico"))));
+    // The program folder's icon is the picture the icon theme gets at install time; asking
+    // the theme instead would scan its folders before the first paint (a tenth of the start).
+    QGuiApplication::setWindowIcon(QIcon(platform::ExeFolder() + QStringLiteral("Config.ico")));
     auto window = std::make_unique<CConfigDlg>();
     window->SetResolutionFolder(resolutionFolder);
     window->SetLanguageIndex(languageIndex);
