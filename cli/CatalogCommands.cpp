@@ -6,7 +6,7 @@
 #include "cli/CommandLibrary.h"
 #include "cli/InputFile.h"
 #include "cli/Output.h"
-#include "common/platform/KnownFolders.h"
+#include "common/DataFolderPath.h"
 #include "common/platform/RegistryStore.h"
 
 namespace {
@@ -173,8 +173,7 @@ int Newer(const QStringList& args) {
 }
 
 int Devices(const QStringList& args) {
-  QString catalog =
-      platform::AppDataFolder() + QLatin1String("TarvikWenlo/") + QLatin1String(kDeviceCatalogFile);
+  QString catalog = DataFolderPath() + QLatin1String(kDeviceCatalogFile);
   bool debug = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args.at(i) == QLatin1String("--debug")) {

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "common/ProgramNames.h"
+#include "common/DataFolderPath.h"
 #include "common/platform/KnownFolders.h"
 
 namespace {
@@ -27,7 +27,11 @@ QString EnsureAppDataFolder(const QString& sub) {
   return folder.endsWith('/') ? folder : folder + '/';
 }
 
-QString DataFolder() { return EnsureAppDataFolder(u'\\' + kDataFolderName.toString() + u'\\'); }
+QString DataFolder() {
+  const QString folder = DataFolderPath();
+  QDir().mkpath(folder);
+  return folder;
+}
 
 QString DeviceFolderName(const QString& name) {
   const bool onlyDots = !name.isEmpty() && name.count('.') == name.size();

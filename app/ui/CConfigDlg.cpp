@@ -49,14 +49,11 @@ namespace {
 using namespace skinkey;
 
 constexpr QStringView kPopupTitle = u"Tarvik WARN_DLG";
-constexpr QStringView kDataSubFolder = u"\\TarvikWenlo\\";
 // The message popups' picture and button section for a popup with OK only.
 constexpr QStringView kWarnOkKeys = kSectionWarnDlgOk;
 // How often and how long closing the window waits for an open popup to go.
 constexpr int kPopupCloseAttempts = 3;
 constexpr int kPopupCloseWaitMs = 10;
-// The device panel's dialog template.
-constexpr int kDevicePanelTemplate = 129;
 // The start sequence follows the first paint; a window that is shown but never painted
 // (started minimised, or on no screen) starts after this.
 constexpr int kStartWithoutPaintMs = 1000;
@@ -148,7 +145,7 @@ void CConfigDlg::OnInitDialog() {
   });
 
   LoadSkinSet();
-  m_strDataFolder = EnsureAppDataFolder(kDataSubFolder.toString());
+  m_strDataFolder = DataFolder();
   CBaseDlg::OnInitDialog();
   m_icon = QIcon(m_strProgramFolder + QStringLiteral("Config.ico"));
   setWindowIcon(m_icon);
@@ -297,7 +294,7 @@ void CConfigDlg::CreateDevicePanel() {
   m_devices.clear();
   connect(panel, &CDeviceListDlg::rowsChanged, this, [this] { update(); });
   m_pDevicePanel = panel;
-  panel->CreateChild(this, kDevicePanelTemplate);
+  panel->CreateChild(this, CDeviceListDlg::kTemplateId);
   panel->move(0, 0);
   panel->setVisible(panel->RowCount() > 0);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/DataFolderPath.h"
 #include "common/SetupLog.h"
 #include "common/platform/ConfinedTree.h"
 #include "common/platform/FolderTree.h"
@@ -283,9 +284,8 @@ RemovalResult Removal::Run() {
           StringValue(m_store, key, QStringLiteral("StartMenu Folder"))) {
     RemoveEmptyChain(platform::CommonProgramsFolder(), *startMenu);
   }
-  const QString appData = platform::AppDataFolder();
-  if (!appData.isEmpty()) {
-    platform::DeleteFolderTree(appData + kDataFolderName.toString() + '/');
+  if (const QString dataFolder = DataFolderPath(); !dataFolder.isEmpty()) {
+    platform::DeleteFolderTree(dataFolder);
   }
   RemoveFolders(records.folders, confinement, &result);
   if (confinement.HasLocation()) {
