@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "app/net/CurlLibrary.h"
 #include "app/net/DownloadFormat.h"
 #include "app/net/HttpEventSink_p.h"
 #include "common/platform/SteadyClock.h"
@@ -77,10 +78,9 @@ DownloadCause CauseOfCurlResult(int nCurlResult) {
   }
 }
 
-void InitCurlOnce() {
-  static const CURLcode kInit = curl_global_init(CURL_GLOBAL_DEFAULT);
-  (void)kInit;
-}
+// Called only where LoadCurlLibrary succeeded: a request without libcurl has no multi
+// handle and never reaches a transfer.
+const CurlLibrary& Curl() { return *LoadCurlLibrary(); }
 
 }  // namespace
 
@@ -134,12 +134,12 @@ namespace {
 
 curl_slist* HeaderList(const HttpRequestInfo& info) {
   curl_slist* list = nullptr;
-  list = curl_slist_append(list, "Pragma: no-cache");
-  list = curl_slist_append(list, "Cache-Control: no-cache");
+  list = Curl().slist_append(list, "Pragma: no-cache");
+  list = Curl().slist_append(list, "Cache-Control: no-cache");
   // One line each: a stray CR or LF inside a line must not start a header of its own.
   for (const QString& line :
        info.m_strHeader.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
-    list = curl_slist_append(list, line.toUtf8().constData());
+    list = Curl().slist_append(list, line.toUtf8().constData());
   }
   return list;
 }
@@ -147,55 +147,61 @@ curl_slist* HeaderList(const HttpRequestInfo& info) {
 void Configure(CURL* easy, const HttpRequestInfo& info, curl_slist* headers, FCHttpRequest* request,
                char* errorText) {
   const QByteArray url = EncodeUrlForRequest(info.m_strUrl);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(easy, CURLOPT_URL, url.constData());  // copied by libcurl
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, long(info.m_nMaxRedirects));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, info.m_strUserAgent.toUtf8().constData());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  Curl().easy_setopt(easy, CURLOPT_URL, url.constData());  // copied by libcurl
+  Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, long(info.m_nMaxRedirects));
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+  Curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+  Curl().easy_setopt(easy, CURLOPT_USERAGENT, info.m_strUserAgent.toUtf8().constData());
+  Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (info.m_nStartOffset != 0) {
-    curl_easy_setopt(easy, CURLOPT_RANGE, QByteArray::number(info.m_nStartOffset).append('-').constData());
+    Curl().easy_setopt(easy, CURLOPT_RANGE, QByteArray::number(info.m_nStartOffset).append('-').constData());
   }
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(info.m_nTimeout));
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(info.m_nConnectTimeout));
+  Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(info.m_nTimeout));
+  Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(info.m_nConnectTimeout));
   if (!info.m_strProxyHost.isEmpty()) {
     const QString proxy = info.m_strProxyHost + ':' + QString::number(info.m_nProxyPort);
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.toUtf8().constData());
+    Curl().easy_setopt(easy, CURLOPT_PROXY, proxy.toUtf8().constData());
     if (!info.m_strProxyUsername.isEmpty() && !info.m_strProxyPassword.isEmpty()) {
-      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, info.m_strProxyUsername.toUtf8().constData());
-      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, info.m_strProxyPassword.toUtf8().constData());
+      Curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, info.m_strProxyUsername.toUtf8().constData());
+      Curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, info.m_strProxyPassword.toUtf8().constData());
     }
   }
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, request);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, request);
-  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &HttpTransfer::OnDebug);
-  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, request);
-  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);  // delivers the sent head to OnDebug
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, request);
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
+  Curl().easy_setopt(easy, CURLOPT_WRITEDATA, request);
+  Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+  Curl().easy_setopt(easy, CURLOPT_HEADERDATA, request);
+  Curl().easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &HttpTransfer::OnDebug);
+  Curl().easy_setopt(easy, CURLOPT_DEBUGDATA, request);
+  Curl().easy_setopt(easy, CURLOPT_VERBOSE, 1L);  // delivers the sent head to OnDebug
+  Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+  Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, request);
+  Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 }  // namespace
 
 FCHttpRequest::FCHttpRequest(int nTaskId, const HttpRequestInfo& info, HttpBodySink* sink)
     : m_nTaskId(nTaskId), m_info(info), m_nStartTick(NowTick()), m_pBodySink(sink) {
-  InitCurlOnce();
-  m_pMulti = curl_multi_init();
+  QString why;
+  if (LoadCurlLibrary(&why) != nullptr) {
+    m_pMulti = Curl().multi_init();
+  } else {
+    SetFailure(DownloadCause::NoAnswer, why);
+  }
 }
 
 FCHttpRequest::~FCHttpRequest() {
   Cancel();
-  curl_multi_cleanup(m_pMulti);
+  if (m_pMulti != nullptr) {
+    Curl().multi_cleanup(m_pMulti);
+  }
 }
 
 qint64 FCHttpRequest::NowTick() { return platform::SteadyMs(); }
@@ -251,7 +257,7 @@ void FCHttpRequest::Start(HttpEventSink* sink) {
 void FCHttpRequest::Cancel() {
   m_bCancel = true;
   if (m_pMulti != nullptr) {
-    curl_multi_wakeup(m_pMulti);
+    Curl().multi_wakeup(m_pMulti);
   }
   if (m_thread.joinable()) {
     m_thread.join();
@@ -266,7 +272,7 @@ void FCHttpRequest::OnStatusLine(const QByteArray& line) {
   m_nHeadLength = -1;
   m_bHeadComplete = false;
   const char* url = nullptr;
-  if (curl_easy_getinfo(m_pEasy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr) {
+  if (Curl().easy_getinfo(m_pEasy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr) {
     m_visitedUrls << QString::fromUtf8(url);
   }
 }
@@ -329,19 +335,17 @@ void FCHttpRequest::ReportSend(bool bLastHopSilent) {
     return;
   }
   long status = 0;
-  curl_off_t length = -1;
-  curl_easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  // A proxy that refuses to open a tunnel (for HTTPS) answers in its CONNECT reply.
-  long connectStatus = 0;
-  curl_easy_getinfo(m_pEasy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
-  if (status == 0 && connectStatus >= 300) {
-    status = connectStatus;
-    length = 0;
-  }
-  if (bLastHopSilent) {
-    status = 0;
-    length = 0;
+  curl_off_t length = 0;
+  if (!bLastHopSilent) {
+    Curl().easy_getinfo(m_pEasy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(m_pEasy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    // A proxy that refuses to open a tunnel (for HTTPS) answers in its CONNECT reply.
+    long connectStatus = 0;
+    Curl().easy_getinfo(m_pEasy, CURLINFO_HTTP_CONNECTCODE, &connectStatus);
+    if (status == 0 && connectStatus >= 300) {
+      status = connectStatus;
+      length = 0;
+    }
   }
   {
     std::lock_guard lock(m_stateLock);
@@ -365,18 +369,25 @@ void FCHttpRequest::Append(const char* data, size_t size) {
 }
 
 void FCHttpRequest::Run() {
-  CURL* easy = curl_easy_init();
+  if (m_pMulti == nullptr) {
+    // Nothing was sent; the failure set when libcurl was missing says why.
+    ReportSend(true);
+    std::lock_guard lock(m_stateLock);
+    m_pSink->PostFinish(m_nTaskId);
+    return;
+  }
+  CURL* easy = Curl().easy_init();
   m_pEasy = easy;
   curl_slist* headers = HeaderList(m_info);
   Configure(easy, m_info, headers, this, m_errorText);
-  curl_multi_add_handle(m_pMulti, easy);
+  Curl().multi_add_handle(m_pMulti, easy);
   CURLcode result = CURLE_OK;
   int running = 1;
   m_nLastActivity = SteadyMs();
   MinimumSpeed minimumSpeed(m_info.m_nMinSpeedBytes, m_info.m_nMinSpeedWindow, m_nLastActivity);
   const int pollMs = std::clamp(std::min(m_info.m_nStallTimeout, m_info.m_nMinSpeedWindow) / 16, 10, 1000);
   while (running > 0 && !m_bCancel) {
-    if (curl_multi_perform(m_pMulti, &running) != CURLM_OK) {
+    if (Curl().multi_perform(m_pMulti, &running) != CURLM_OK) {
       result = CURLE_RECV_ERROR;
       break;
     }
@@ -395,18 +406,18 @@ void FCHttpRequest::Run() {
       break;
     }
     if (running > 0) {
-      curl_multi_poll(m_pMulti, nullptr, 0, pollMs, nullptr);
+      Curl().multi_poll(m_pMulti, nullptr, 0, pollMs, nullptr);
     }
   }
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(m_pMulti, &left)) {
+  while (CURLMsg* message = Curl().multi_info_read(m_pMulti, &left)) {
     if (message->msg == CURLMSG_DONE) {
       result = message->data.result;
     }
   }
   if (!m_bCancel) {
     long redirects = 0;
-    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    Curl().easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
     ExplainFailure(result, redirects);
     // A redirect that libcurl refused to follow keeps the answer that asked for it.
     const bool refused =
@@ -418,9 +429,9 @@ void FCHttpRequest::Run() {
     m_bReadOk = result == CURLE_OK && running == 0;
     m_pSink->PostFinish(m_nTaskId);
   }
-  curl_multi_remove_handle(m_pMulti, easy);
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
+  Curl().multi_remove_handle(m_pMulti, easy);
+  Curl().easy_cleanup(easy);
+  Curl().slist_free_all(headers);
 }
 
 void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
@@ -430,7 +441,7 @@ void FCHttpRequest::ExplainFailure(int nCurlResult, long nRedirects) {
   const QString words = QString::fromUtf8(m_errorText).trimmed();
   if (nCurlResult == CURLE_TOO_MANY_REDIRECTS) {
     const char* next = nullptr;
-    curl_easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &next);
+    Curl().easy_getinfo(m_pEasy, CURLINFO_REDIRECT_URL, &next);
     const QString target = next != nullptr ? QString::fromUtf8(next) : QString();
     SetFailure(DownloadCause::RedirectRefused,
                m_visitedUrls.contains(target)
