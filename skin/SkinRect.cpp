@@ -12,6 +12,8 @@ constexpr qint64 kMax = std::numeric_limits<qint32>::max();
 
 qint32 Saturate(qint64 value) { return qint32(std::clamp(value, kMin, kMax)); }
 
+qint32 Extent(qint32 from, qint32 to) { return Saturate(std::max<qint64>(0, qint64(to) - from)); }
+
 // The decimal number at the start of a field (after blanks), like the C library's
 // strtol; 0 when there is none. Values beyond 32 bits saturate.
 qint32 FieldNumber(QStringView field) {
@@ -50,4 +52,8 @@ SkinRect ParseSkinRect(QStringView entry) {
     rect.label = fields[fields.size() - 2].trimmed().toString();
   }
   return rect;
+}
+
+QRect ToQRect(const SkinRect& rect) {
+  return QRect(rect.left, rect.top, Extent(rect.left, rect.right), Extent(rect.top, rect.bottom));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
@@ -21,3 +22,8 @@ struct SkinRect {
 // with exactly five fields they hold w (as text) and h. An entry with fewer than
 // five fields gives an empty rectangle.
 SkinRect ParseSkinRect(QStringView entry);
+
+// The rectangle as Qt holds it: at (left, top), right - left wide and bottom - top high.
+// An entry whose right or bottom lies before its left or top gives an empty rectangle
+// at its corner, never a reversed one (which Qt would treat as the mirrored area).
+QRect ToQRect(const SkinRect& rect);

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <future>
+
 #include "app/core/AppFolders.h"
 #include "app/core/CatalogRefresh.h"
 #include "app/core/DebugMode.h"
@@ -71,8 +73,7 @@ constexpr quint32 kMenuCaptionNormal = 0x333333;
 constexpr quint32 kMenuCaptionOver = CWarnDlg::kCaptionRed;
 
 QRect RectOf(QStringView section, QStringView key) {
-  const SkinRect r = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key));
-  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+  return ToQRect(ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), section, key)));
 }
 
 // Paints the picture file NAME of the window's picture folder into each of TARGETS
@@ -321,8 +322,12 @@ void CConfigDlg::OnRegisteredMessage(quint32 message, quint32 wParam, quint32 lP
 }
 
 void CConfigDlg::LoadSkin() {
+  // The skin's fonts are read on a second thread while the window's pictures decode on
+  // this one: each is about a fifth of the start before the first paint, and the font
+  // database may be used from any thread.
+  auto fonts = std::async(std::launch::async, [] { AddSkinFonts(); });
   CBaseDlg::LoadSkin();
-  AddSkinFonts();
+  fonts.wait();
   PaintButtonPictures();
   PaintNoDeviceText();
   CreateButtons();

@@ -78,4 +78,22 @@ TEST(ParseSkinRect, ReadsPositionEntries) {
   }
 }
 
+TEST(ToQRect, KeepsThePlaceAndNeverReverses) {
+  const struct {
+    const char* name;
+    SkinRect rect;
+    QRect expected;
+  } cases[] = {
+      {"place", {10, 20, 110, 50, {}, 0}, QRect(10, 20, 100, 30)},
+      {"negative corner", {-5, -6, 5, 4, {}, 0}, QRect(-5, -6, 10, 10)},
+      {"empty", {}, QRect(0, 0, 0, 0)},
+      {"right before left", {30, 20, 10, 50, {}, 0}, QRect(30, 20, 0, 30)},
+      {"bottom before top", {10, 40, 20, 5, {}, 0}, QRect(10, 40, 10, 0)},
+      {"widest", {-2147483647 - 1, 0, 2147483647, 1, {}, 0}, QRect(-2147483647 - 1, 0, 2147483647, 1)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToQRect(c.rect), c.expected) << c.name;
+  }
+}
+
 }  // namespace

@@ -59,8 +59,7 @@ void DrawSkinTextAt(QStringView section, QStringView key, QPainter& painter, con
   if (entry.isEmpty()) {
     return;
   }
-  const SkinRect r = ParseSkinRect(entry);
-  const QRect rect(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+  const QRect rect = ToQRect(ParseSkinRect(entry));
   QString shown = text;
   shown.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
   shown.remove(u'\r');
