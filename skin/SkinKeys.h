@@ -46,6 +46,9 @@ inline constexpr QStringView kButtonCancel = u"BUTTON_CANCEL";
 inline constexpr QStringView kButtonClose = u"BUTTON_CLOSE";
 inline constexpr QStringView kStrTitle = u"STR_TITLE";
 inline constexpr QStringView kStrWarn = u"STR_WARN";
+// The strings section that names controls for screen readers, by their own skin key
+// (BUTTON_MIN, LIST_LED_MODE, ...), where a control shows no caption of its own.
+inline constexpr QStringView kSectionAccessible = u"ACCESSIBLE";
 
 // ---- The main window (section MAIN; also the installer's first step)
 inline constexpr QStringView kSectionMain = u"MAIN";

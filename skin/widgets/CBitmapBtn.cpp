@@ -1,11 +1,14 @@
 #include "skin/widgets/CBitmapBtn.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
+#include "skin/widgets/AccessibleControls.h"
+#include "skin/widgets/FocusRing.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinColor.h"
 #include "skin/widgets/SkinPictures.h"
@@ -24,8 +27,18 @@ CBitmapBtn::Look CBitmapBtn::ChooseLook(const State& s) {
   return {Picture::Normal, Colour::Normal};
 }
 
+namespace {
+
+bool IsPressKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Select; }
+
+}  // namespace
+
 CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
-  setFocusPolicy(Qt::NoFocus);
+  // The keyboard reaches the button, the mouse does not move the focus to it.
+  setFocusPolicy(Qt::TabFocus);
+  // Every program of the suite makes buttons: the first one makes the skinned
+  // controls known to screen readers.
+  InstallSkinAccessibility();
   setMouseTracking(true);
   m_repeatTimer.setInterval(m_nRepeatInterval);
   connect(&m_repeatTimer, &QTimer::timeout, this, [this] { emit command(kRepeatCommand); });
@@ -85,7 +98,44 @@ void CBitmapBtn::SetSkinKey(const QString& key) {
 }
 
 void CBitmapBtn::UpdateAccessibleName() {
-  setAccessibleName(m_strCaption.isEmpty() ? m_strSkinKey : m_strCaption);
+  if (!m_strCaption.isEmpty()) {
+    setAccessibleName(m_strCaption);
+    return;
+  }
+  setAccessibleName(m_strSkinKey.isEmpty()
+                        ? QString()
+                        : SkinText(CurrentSkinSet().Strings(), skinkey::kSectionAccessible, m_strSkinKey));
+}
+
+void CBitmapBtn::SetTextOnly(bool textOnly) {
+  m_bTextOnly = textOnly;
+  setFocusPolicy(textOnly ? Qt::NoFocus : Qt::TabFocus);
+}
+
+void CBitmapBtn::SetFocusRingShown(bool shown) {
+  if (shown == m_bFocusRing) {
+    return;
+  }
+  m_bFocusRing = shown;
+  update();
+}
+
+void CBitmapBtn::Activate() {
+  if (!isEnabled() || !isVisible() || m_bTextOnly) {
+    return;
+  }
+  if (m_nToggle != 0) {
+    FlipToggle();
+  } else {
+    click();
+  }
+}
+
+void CBitmapBtn::FlipToggle() {
+  m_nChecked = m_nChecked != 0 ? 0 : 1;
+  setDown(false);
+  emit command(kToggleCommand);
+  update();
 }
 
 CBitmapBtn::State CBitmapBtn::CurrentState() const {
@@ -235,10 +285,7 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
       // A toggle flips wherever the button is released; the owner hears of it
       // before the button repaints.
       m_bToggleArmed = false;
-      m_nChecked = m_nChecked != 0 ? 0 : 1;
-      setDown(false);
-      emit command(kToggleCommand);
-      update();
+      FlipToggle();
       event->accept();
       return;
     }
@@ -246,13 +293,59 @@ void CBitmapBtn::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractButton::mouseReleaseEvent(event);
 }
 
-void CBitmapBtn::keyPressEvent(QKeyEvent* event) { event->accept(); }
+void CBitmapBtn::keyPressEvent(QKeyEvent* event) {
+  // A key pressed while the button has the focus shows where the focus is.
+  SetFocusRingShown(hasFocus());
+  if (IsPressKey(event->key())) {
+    // Pressed now, clicked at the release, as the mouse does.
+    QAbstractButton::keyPressEvent(event);
+    return;
+  }
+  // Arrows and the rest are the owner's: lists and menus move through their rows.
+  event->ignore();
+}
 
-void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
+void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
+  if (!IsPressKey(event->key()) || event->isAutoRepeat()) {
+    event->ignore();
+    return;
+  }
+  if (!isDown()) {
+    event->accept();
+    return;
+  }
+  m_bKeyboardClick = true;
+  if (m_nToggle != 0) {
+    FlipToggle();
+    event->accept();
+  } else {
+    QAbstractButton::keyReleaseEvent(event);
+  }
+  m_bKeyboardClick = false;
+}
+
+void CBitmapBtn::focusInEvent(QFocusEvent* event) {
+  // Only keyboard focus shows the ring; a window that opens gives the focus to its first
+  // control, and the ring appears there with the first key.
+  const Qt::FocusReason reason = event->reason();
+  SetFocusRingShown(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                    reason == Qt::ShortcutFocusReason);
+  QAbstractButton::focusInEvent(event);
+}
 
 void CBitmapBtn::focusOutEvent(QFocusEvent* event) {
   m_nHover = 0;
+  SetFocusRingShown(false);
   QAbstractButton::focusOutEvent(event);
+}
+
+bool CBitmapBtn::event(QEvent* event) {
+  const bool handled = QAbstractButton::event(event);
+  if (event->type() == QEvent::Paint && m_bFocusRing) {
+    QPainter painter(this);
+    DrawFocusRing(painter, rect());
+  }
+  return handled;
 }
 
 void CBitmapBtn::changeEvent(QEvent* event) {
@@ -305,6 +398,8 @@ SkinRect CreateSkinButton(CBitmapBtn& button, QStringView section, QStringView k
       button.m_nFontHeight = height.toInt();
     }
   }
-  button.show();
+  // An entry the skin does not have gives an empty place: such a button stays hidden,
+  // out of the focus chain and of the screen reader's way.
+  button.setVisible(!size.isEmpty());
   return entry;
 }

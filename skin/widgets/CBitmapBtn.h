@@ -72,8 +72,25 @@ class CBitmapBtn : public QAbstractButton {
   // The four pictures, each the size of the button.
   void SetPictures(const QImage& normal, const QImage& over, const QImage& down, const QImage& disable);
   // The name screen readers and UI tools find the button by when it has no caption.
+  // Its accessible name is its caption, or without one the skin's text for KEY in the
+  // strings section ACCESSIBLE.
   void SetSkinKey(const QString& key);
+  const QString& SkinKey() const { return m_strSkinKey; }
   bool IsHover() const { return m_nHover != 0; }
+
+  // A button that only shows its caption (the installer's texts) takes no focus and
+  // reads as text, not as a button.
+  void SetTextOnly(bool textOnly);
+  bool IsTextOnly() const { return m_bTextOnly; }
+  // The focus ring: shown while the button has the keyboard's focus, or while a list
+  // whose current row this button shows has it.
+  void SetFocusRingShown(bool shown);
+  bool IsFocusRingShown() const { return m_bFocusRing; }
+  // Presses the button as a whole click, for the keyboard and for screen readers: a
+  // toggle button flips and notifies, another one clicks. Nothing when disabled or hidden.
+  void Activate();
+  // True while the click being notified came from the keyboard.
+  bool IsKeyboardClick() const { return m_bKeyboardClick; }
 
   // Plain settable fields.
   int m_nToggle = 0;
@@ -115,8 +132,11 @@ class CBitmapBtn : public QAbstractButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Draws the focus ring over whatever the paint handler of a derived button drew.
+  bool event(QEvent* event) override;
 
   QImage m_normal;
   QImage m_over;
@@ -132,10 +152,16 @@ class CBitmapBtn : public QAbstractButton {
  private:
   void SetHover(int hover);
   void UpdateAccessibleName();
+  // A toggle button's click: the checked state flips and the owner hears of it before
+  // the button repaints.
+  void FlipToggle();
 
   QString m_strSkinKey;
   QTimer m_repeatTimer;
   bool m_bToggleArmed = false;
+  bool m_bTextOnly = false;
+  bool m_bFocusRing = false;
+  bool m_bKeyboardClick = false;
 };
 
 // Creates BUTTON under PARENT from the buttons-document entry SECTION/KEY (the

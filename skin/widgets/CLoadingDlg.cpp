@@ -4,6 +4,7 @@
 
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/WindowPlacement.h"
 
@@ -28,7 +29,8 @@ CLoadingDlg::~CLoadingDlg() = default;
 void CLoadingDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   setWindowTitle(kPopupTitle);
-  setAccessibleName(m_strSkinKey);
+  // Screen readers find its name under ACCESSIBLE/<skin key>, and its progress as its value.
+  setObjectName(m_strSkinKey);
   const QString normal = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kNormal);
   m_bPerResolution = !normal.isEmpty() && CurrentSkinSet().PicturePath(m_strSkinFolder, normal) !=
                                               CurrentSkinSet().PictureFolder(m_strSkinFolder) + normal;
@@ -67,6 +69,7 @@ void CLoadingDlg::SetProgress(int percent) {
     return;
   }
   m_nProgress = percent;
+  NotifyValueChanged(this, percent);
   // The job runs on the UI thread, so the band is painted now, not later.
   const int top = BandTop();
   repaint(QRect(0, top, width(), qMax(0, height() - top)));

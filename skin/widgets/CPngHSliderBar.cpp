@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "skin/SkinLookup.h"
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/StatePictures.h"
 
@@ -18,6 +19,7 @@ void CPngHSliderBar::SetValue(int value) {
   if (value != m_nValue) {
     m_nValue = value;
     update();
+    NotifyValueChanged(this, value);
   }
 }
 
@@ -131,6 +133,8 @@ SkinRect CreateSkinSlider(CPngHSliderBar& slider, QWidget* owner, const StatePic
   place.bottom += pictures.nOffsetY;
   slider.SetThumbAtTop(true);
   slider.setParent(owner);
+  // Screen readers find its name under its key.
+  slider.setObjectName(key.toString());
   slider.SetPlace(place);
   const QRect cut(place.left, place.top, place.right - place.left, place.bottom - place.top);
   slider.SetPictures(pictures.pNormal != nullptr ? CutPicture(*pictures.pNormal, cut) : QImage(),

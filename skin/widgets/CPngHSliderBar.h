@@ -12,6 +12,7 @@ struct StatePictures;
 // A horizontal bar whose filled part shows a value from 0 to 100: the device panel's
 // progress bar. It also lets the user pick a value with the mouse and reports it to
 // its owner. Background and fill are cut from the owner's normal and down pictures.
+// Screen readers hear it as a progress bar with its value.
 class CPngHSliderBar : public QWidget {
   Q_OBJECT
 

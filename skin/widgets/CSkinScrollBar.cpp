@@ -16,6 +16,18 @@ CSkinScrollBar::CSkinScrollBar(Qt::Orientation orientation, QWidget* parent)
   setContextMenuPolicy(Qt::NoContextMenu);
   m_repeatTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_repeatTimer, &QTimer::timeout, this, &CSkinScrollBar::OnRepeatTimer);
+  // The bar keeps the slider's value in step with its own state with signals blocked,
+  // so a change heard here was set from outside, by a screen reader: the list follows
+  // it as it follows the thumb.
+  connect(this, &QAbstractSlider::valueChanged, this, &CSkinScrollBar::OnValueSetFromOutside);
+}
+
+void CSkinScrollBar::OnValueSetFromOutside(int value) {
+  if (value == m_range.pos || m_bDragging) {
+    return;
+  }
+  SetScrollPos(value);
+  SendRequest(kScrollThumbPosition, m_range.pos);
 }
 
 void CSkinScrollBar::SetStripBitmap(const QImage& strip) {

@@ -12,6 +12,7 @@
 // arrow or the track sends the part's request at once, again after 500 ms and then
 // every 100 ms while held; dragging the thumb sends thumb tracking and, at the
 // release, the thumb position. A horizontal bar sends only its arrows, once per press.
+// A value a screen reader sets is sent as the thumb position.
 class CSkinScrollBar : public QScrollBar {
   Q_OBJECT
 
@@ -73,6 +74,8 @@ class CSkinScrollBar : public QScrollBar {
   void StopRepeat();
   // Keeps the platform slider's own range in step, for accessibility.
   void SyncSlider();
+  // A value given to the bar as a slider (by a screen reader) scrolls like the thumb.
+  void OnValueSetFromOutside(int value);
   void DrawTile(class QPainter& painter, int column, int row, int from, int length) const;
 
   QImage m_strip;

@@ -1,0 +1,434 @@
+#include "skin/widgets/AccessibleControls.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+#include "skin/SkinKeys.h"
+#include "skin/SkinLookup.h"
+#include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CLoadingDlg.h"
+#include "skin/widgets/CPngHSliderBar.h"
+#include "skin/widgets/CSkinScrollBar.h"
+#include "skin/widgets/MenuLayout.h"
+
+namespace {
+
+QHash<const CBtnMenu*, ListRowSwitch>& RowSwitches() {
+  static QHash<const CBtnMenu*, ListRowSwitch> switches;
+  return switches;
+}
+
+// The skin's name for a control that shows no caption: ACCESSIBLE/<its skin key>.
+QString SkinName(const QObject* object) {
+  const QString key = object->objectName();
+  return key.isEmpty() ? QString() : SkinText(CurrentSkinSet().Strings(), skinkey::kSectionAccessible, key);
+}
+
+// A list popup laid into a panel reads as a list; one that is a window of its own, as a menu.
+bool IsMenuWindow(const QWidget* widget) {
+  return qobject_cast<const CBtnMenu*>(widget) && widget->isWindow();
+}
+
+class AccessibleSkinButton : public QAccessibleWidget {
+ public:
+  explicit AccessibleSkinButton(CBitmapBtn* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+  CBitmapBtn* Button() const { return static_cast<CBitmapBtn*>(widget()); }
+
+  QAccessible::Role role() const override {
+    if (Button()->IsTextOnly()) {
+      return QAccessible::StaticText;
+    }
+    if (qobject_cast<CBitmapListBtn*>(Button()) != nullptr && IsMenuWindow(Button()->parentWidget())) {
+      return QAccessible::MenuItem;
+    }
+    return Button()->m_nToggle != 0 ? QAccessible::CheckBox : QAccessible::Button;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      return Button()->accessibleName();
+    }
+    if (t == QAccessible::Description) {
+      return Button()->toolTip();
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.pressed = Button()->isDown();
+    if (Button()->m_nToggle != 0) {
+      s.checkable = true;
+      s.checked = Button()->Checked() != 0;
+    }
+    if (Button()->IsTextOnly()) {
+      s.focusable = false;
+    }
+    return s;
+  }
+
+  QStringList actionNames() const override {
+    const CBitmapBtn* button = Button();
+    if (button->IsTextOnly() || !button->isVisible() || !button->isEnabled()) {
+      return {};
+    }
+    return {button->m_nToggle != 0 ? toggleAction() : pressAction()};
+  }
+
+  void doAction(const QString& actionName) override {
+    if (actionNames().contains(actionName)) {
+      Button()->Activate();
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }
+};
+
+class AccessibleSkinList;
+
+// A switch inside a list row (the device rows' link switch).
+class AccessibleRowSwitch : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessibleRowSwitch(CBtnMenu* list, int row) : m_pList(list), m_nRow(row) {}
+
+  const ListRowSwitch* Switch() const {
+    const auto it = RowSwitches().constFind(m_pList.data());
+    return it == RowSwitches().constEnd() ? nullptr : &*it;
+  }
+  std::optional<bool> Value() const {
+    const ListRowSwitch* rowSwitch = Switch();
+    return rowSwitch != nullptr && rowSwitch->state ? rowSwitch->state(m_nRow) : std::nullopt;
+  }
+
+  bool isValid() const override { return m_pList && m_nRow < int(m_pList->Items().size()); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    const ListRowSwitch* rowSwitch = Switch();
+    return t == QAccessible::Name && rowSwitch != nullptr ? rowSwitch->strName : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override;
+  QAccessible::Role role() const override { return QAccessible::CheckBox; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.checkable = true;
+    s.checked = Value().value_or(false);
+    s.disabled = !Value().has_value();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override {
+    return Value().has_value() ? QStringList{toggleAction()} : QStringList{};
+  }
+  void doAction(const QString& actionName) override {
+    if (actionName == toggleAction() && Value().has_value()) {
+      Switch()->toggle(m_nRow);
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<CBtnMenu> m_pList;
+  int m_nRow;
+};
+
+// One row of a list popup laid into a panel, whether it is scrolled into sight or not.
+class AccessibleListItem : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessibleListItem(CBtnMenu* list, int row) : m_pList(list), m_nRow(row) {}
+  ~AccessibleListItem() override {
+    if (m_pSwitch != nullptr) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(m_pSwitch));
+    }
+  }
+
+  int Row() const { return m_nRow; }
+  // The slot that shows the row, -1 while it is scrolled out of sight.
+  int Slot() const {
+    const int slot = m_nRow - m_pList->TopIndex();
+    return slot >= 0 && slot < m_pList->SlotCount() ? slot : -1;
+  }
+  bool HasSwitch() const { return RowSwitches().contains(m_pList.data()); }
+
+  bool isValid() const override { return m_pList && m_nRow < int(m_pList->Items().size()); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return m_pList ? m_pList->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* c = child(0);
+    return c != nullptr && c->rect().contains(x, y) ? c : nullptr;
+  }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pList); }
+  QAccessibleInterface* child(int index) const override {
+    if (index != 0 || !HasSwitch()) {
+      return nullptr;
+    }
+    if (m_pSwitch == nullptr) {
+      m_pSwitch = new AccessibleRowSwitch(m_pList, m_nRow);
+      QAccessible::registerAccessibleInterface(m_pSwitch);
+    }
+    return m_pSwitch;
+  }
+  int childCount() const override { return HasSwitch() ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c != nullptr && c == m_pSwitch ? 0 : -1;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) {
+      return {};
+    }
+    const BMPMENUINFO& item = m_pList->Items()[size_t(m_nRow)];
+    if (t == QAccessible::Name) {
+      return item.szText;
+    }
+    return t == QAccessible::Description ? item.szToolTip : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) {
+      return {};
+    }
+    // A row out of sight lies where it would be above or below the visible ones.
+    const int height = m_pList->ItemHeight();
+    const QRect first = m_pList->SlotCount() > 0 ? m_pList->SlotButton(0)->geometry() : QRect();
+    const QRect place = first.translated(0, (m_nRow - m_pList->TopIndex()) * height);
+    return QRect(m_pList->mapToGlobal(place.topLeft()), place.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    const bool current = m_pList->SelectedIndex() == m_nRow;
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = current;
+    s.focused = current && m_pList->hasFocus();
+    s.disabled = !m_pList->Items()[size_t(m_nRow)].bEnabled || !m_pList->isEnabled();
+    s.offscreen = Slot() < 0;
+    s.invisible = !m_pList->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override {
+    return state().disabled || state().invisible ? QStringList{} : QStringList{pressAction()};
+  }
+  void doAction(const QString& actionName) override {
+    if (!actionNames().contains(actionName)) {
+      return;
+    }
+    // As a person would: scroll the row into sight, then click it.
+    const int count = int(m_pList->Items().size());
+    m_pList->RefreshItems(TopIndexShowing(m_nRow, m_pList->TopIndex(), count, m_pList->VisibleCount()));
+    if (const int slot = Slot(); slot >= 0) {
+      m_pList->SlotButton(slot)->click();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<CBtnMenu> m_pList;
+  int m_nRow;
+  mutable AccessibleRowSwitch* m_pSwitch = nullptr;
+};
+
+QAccessibleInterface* AccessibleRowSwitch::parent() const {
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(m_pList);
+  return list != nullptr ? list->child(m_nRow) : nullptr;
+}
+
+QRect AccessibleRowSwitch::rect() const {
+  QAccessibleInterface* row = parent();
+  return row != nullptr ? row->rect() : QRect();
+}
+
+// A list popup laid into a panel: every row is an item, then comes the scroll bar.
+class AccessibleSkinList : public QAccessibleWidget {
+ public:
+  explicit AccessibleSkinList(CBtnMenu* list) : QAccessibleWidget(list, QAccessible::List) {}
+  ~AccessibleSkinList() override {
+    for (AccessibleListItem* item : m_items) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(item));
+    }
+  }
+
+  CBtnMenu* List() const { return static_cast<CBtnMenu*>(widget()); }
+  int RowCount() const { return int(List()->Items().size()); }
+
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? SkinName(List()) : QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return RowCount() + 1; }
+  QAccessibleInterface* child(int index) const override {
+    if (index >= 0 && index < RowCount()) {
+      return Item(index);
+    }
+    return index == RowCount() ? QAccessible::queryAccessibleInterface(List()->ScrollBar()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (int row = 0; row < int(m_items.size()); ++row) {
+      if (m_items[size_t(row)] == child) {
+        return row < RowCount() ? row : -1;
+      }
+    }
+    return child != nullptr && child->object() == List()->ScrollBar() ? RowCount() : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    for (int row = List()->TopIndex(); row < RowCount(); ++row) {
+      QAccessibleInterface* item = Item(row);
+      if (item->rect().contains(x, y) && !item->state().offscreen) {
+        return item;
+      }
+    }
+    return QAccessibleWidget::childAt(x, y);
+  }
+  QAccessibleInterface* focusChild() const override {
+    const int row = List()->SelectedIndex();
+    return List()->hasFocus() && row >= 0 && row < RowCount() ? Item(row) : nullptr;
+  }
+
+ private:
+  AccessibleListItem* Item(int row) const {
+    while (int(m_items.size()) <= row) {
+      auto* item = new AccessibleListItem(List(), int(m_items.size()));
+      QAccessible::registerAccessibleInterface(item);
+      m_items.push_back(item);
+    }
+    return m_items[size_t(row)];
+  }
+
+  mutable std::vector<AccessibleListItem*> m_items;
+};
+
+class AccessibleSkinMenu : public QAccessibleWidget {
+ public:
+  explicit AccessibleSkinMenu(CBtnMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? SkinName(object()) : QAccessibleWidget::text(t);
+  }
+};
+
+// A bar that shows progress: the slider, and the busy popup while its job runs.
+class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  using Reader = std::function<int()>;
+  AccessibleProgress(QWidget* widget, QAccessible::Role role, Reader value, int minimum, int maximum)
+      : QAccessibleWidget(widget, role),
+        m_value(std::move(value)),
+        m_nMinimum(minimum),
+        m_nMaximum(maximum) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QString name = SkinName(object());
+      return name.isEmpty() ? widget()->accessibleName() : name;
+    }
+    if (t == QAccessible::Value) {
+      return QString::number(m_value());
+    }
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) {
+      return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return m_value(); }
+  // Progress is shown, not set.
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return m_nMaximum; }
+  QVariant minimumValue() const override { return m_nMinimum; }
+  QVariant minimumStepSize() const override { return 0; }
+
+ private:
+  Reader m_value;
+  int m_nMinimum;
+  int m_nMaximum;
+};
+
+QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("CBitmapBtn")) {
+    return new AccessibleSkinButton(static_cast<CBitmapBtn*>(object));
+  }
+  if (className == QLatin1String("CBtnMenu")) {
+    auto* menu = static_cast<CBtnMenu*>(object);
+    if (menu->isWindow()) {
+      return new AccessibleSkinMenu(menu);
+    }
+    return new AccessibleSkinList(menu);
+  }
+  if (className == QLatin1String("CPngHSliderBar")) {
+    auto* slider = static_cast<CPngHSliderBar*>(object);
+    return new AccessibleProgress(
+        slider, QAccessible::ProgressBar, [slider] { return slider->Value(); }, slider->Range().min,
+        slider->Range().max);
+  }
+  if (className == QLatin1String("CLoadingDlg")) {
+    auto* popup = static_cast<CLoadingDlg*>(object);
+    return new AccessibleProgress(
+        popup, QAccessible::Dialog, [popup] { return popup->Progress(); }, 0, 100);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallSkinAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&SkinAccessibleFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+void SetListRowSwitch(CBtnMenu* list, ListRowSwitch rowSwitch) {
+  RowSwitches().insert(list, std::move(rowSwitch));
+  QObject::connect(list, &QObject::destroyed, [list] { RowSwitches().remove(list); });
+}
+
+void NotifyListCurrentRow(CBtnMenu* list, int row) {
+  if (!QAccessible::isActive() || list == nullptr || row < 0 || row >= int(list->Items().size())) {
+    return;
+  }
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+  if (iface == nullptr) {
+    return;
+  }
+  QAccessibleEvent selection(iface, QAccessible::Selection);
+  selection.setChild(row);
+  QAccessible::updateAccessibility(&selection);
+  if (list->hasFocus()) {
+    QAccessibleEvent focus(iface, QAccessible::Focus);
+    focus.setChild(row);
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+void NotifyValueChanged(QWidget* widget, int value) {
+  if (!QAccessible::isActive() || widget == nullptr) {
+    return;
+  }
+  QAccessibleValueChangeEvent event(widget, value);
+  QAccessible::updateAccessibility(&event);
+}

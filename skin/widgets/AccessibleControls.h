@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CBtnMenu;
+
+// Makes the skinned controls known to screen readers (through Qt's accessibility, which
+// on Linux speaks AT-SPI). Installed once per program; the first image button does it.
+//  - image buttons: a button (a check box in toggle mode, a menu item in a menu, text
+//    when it only shows a caption) named by its caption or by the skin's ACCESSIBLE
+//    text for its key; a hidden or disabled button offers no action;
+//  - a list popup that is a window of its own: a popup menu of its rows;
+//  - a list popup laid into a panel: a list with one item per row, all of them, also
+//    those scrolled out of sight, the current one selected, and its scroll bar;
+//  - the slider and the busy popup: progress bars with their value.
+// Lists, menus and the slider are named by the ACCESSIBLE text of their object name,
+// which is their skin key.
+void InstallSkinAccessibility();
+
+// A two-state switch inside each row of LIST (the device rows' link switch): NAME is its
+// name, STATE the state of a row's switch (nothing: the row has none), TOGGLE flips it.
+struct ListRowSwitch {
+  QString strName;
+  std::function<std::optional<bool>(int row)> state;
+  std::function<void(int row)> toggle;
+};
+void SetListRowSwitch(CBtnMenu* list, ListRowSwitch rowSwitch);
+
+// Tells screen readers that ROW is now the current row of LIST: selected, and focused
+// while the list has the focus.
+void NotifyListCurrentRow(CBtnMenu* list, int row);
+
+// Tells screen readers that a value shown by WIDGET (a progress bar) changed.
+class QWidget;
+void NotifyValueChanged(QWidget* widget, int value);

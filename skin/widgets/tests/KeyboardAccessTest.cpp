@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+#include <cmath>
+
+#include "skin/widgets/AccessibleControls.h"
+#include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CPngHSliderBar.h"
+#include "skin/widgets/CSkinScrollBar.h"
+#include "skin/widgets/FocusRing.h"
+#include "skin/widgets/KeyboardFocus.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSkin.h"
+#include "tests/support/WidgetProbe.h"
+
+namespace {
+
+// WCAG 2 contrast of two colours.
+double Luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a) + 0.05;
+  const double lb = Luminance(b) + 0.05;
+  return std::max(la, lb) / std::min(la, lb);
+}
+
+void Key(QWidget& widget, QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+  QApplication::sendEvent(&widget, &event);
+}
+
+void PressKey(QWidget& widget, int key) {
+  Key(widget, QEvent::KeyPress, key);
+  Key(widget, QEvent::KeyRelease, key);
+}
+
+void Focus(QWidget& widget, QEvent::Type type, Qt::FocusReason reason) {
+  QFocusEvent event(type, reason);
+  QApplication::sendEvent(&widget, &event);
+}
+
+QAccessibleInterface* Accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+QStringList Actions(QObject* object) {
+  QAccessibleActionInterface* actions = Accessible(object)->actionInterface();
+  return actions != nullptr ? actions->actionNames() : QStringList();
+}
+
+class KeyboardAccessTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_skin->SetDocuments("<S/>",
+                         "<S><W><BUTTON_CAPTION>Install</BUTTON_CAPTION></W>"
+                         "<ACCESSIBLE><BUTTON_MIN>Minimise</BUTTON_MIN><LIST_LED_MODE>Devices</LIST_LED_MODE>"
+                         "<SLIDER_PROGRESS>Progress</SLIDER_PROGRESS></ACCESSIBLE></S>",
+                         "<B><W><BUTTON_MIN>a,10,10,40,30</BUTTON_MIN><BUTTON_CAPTION>a,60,10,80,30</BUTTON_CAPTION>"
+                         "<BUTTON_UNNAMED>a,150,10,40,30</BUTTON_UNNAMED>"
+                         "<SLIDER_PROGRESS>s,10,50,200,10</SLIDER_PROGRESS></W></B>");
+    m_light = SolidPicture({240, 120}, QColor(0xF2, 0xF2, 0xF2));
+    m_dark = SolidPicture({240, 120}, QColor(0x1E, 0x1E, 0x22));
+    m_window.resize(240, 120);
+  }
+
+  StatePictures PicturesOf(const QImage& surface) const {
+    StatePictures pictures;
+    pictures.pNormal = &surface;
+    pictures.pOver = &surface;
+    pictures.pDown = &surface;
+    pictures.pDisable = &surface;
+    return pictures;
+  }
+
+  std::unique_ptr<TestSkin> m_skin;
+  QImage m_light;
+  QImage m_dark;
+  QWidget m_window;
+};
+
+TEST_F(KeyboardAccessTest, KeyboardFocusDrawsARingThatStandsOutOnLightAndDarkSurfacesInBothTables) {
+  for (const QImage* surface : {&m_light, &m_dark}) {
+    for (const int toggle : {0, 1}) {
+      const QString name = QStringLiteral("%1 surface, %2 table")
+                               .arg(surface == &m_light ? "light" : "dark", toggle ? "toggle" : "normal");
+      CBitmapBtn button;
+      CreateSkinButton(button, u"W", u"BUTTON_MIN", PicturesOf(*surface), &m_window, false, 1, 0);
+      button.m_nToggle = toggle;
+      const QColor back = surface->pixelColor(0, 0);
+
+      Focus(button, QEvent::FocusIn, Qt::TabFocusReason);
+      const QImage ringed = RenderWidget(button);
+      const QColor outer = ringed.pixelColor(0, 15);
+      const QColor inner = ringed.pixelColor(kFocusRingBand, 15);
+      EXPECT_EQ(outer, FocusRingOuterColour()) << qPrintable(name);
+      EXPECT_EQ(inner, FocusRingInnerColour()) << qPrintable(name);
+      EXPECT_EQ(ringed.pixelColor(2 * kFocusRingBand, 15), back) << qPrintable(name) << ": the ring is thin";
+      EXPECT_EQ(ringed.pixelColor(20, 15), back) << qPrintable(name);
+      // The band that meets the surface, or failing that the other one, stands out at 3:1.
+      EXPECT_GE(std::max(Contrast(outer, back), Contrast(inner, back)), 3.0) << qPrintable(name);
+      EXPECT_GE(Contrast(outer, inner), 3.0) << qPrintable(name);
+
+      Focus(button, QEvent::FocusOut, Qt::TabFocusReason);
+      EXPECT_EQ(RenderWidget(button).pixelColor(0, 15), back) << qPrintable(name) << ": no ring without focus";
+    }
+  }
+}
+
+TEST_F(KeyboardAccessTest, TheRingWaitsForTheKeyboardWhenAWindowGivesTheFocus) {
+  CBitmapBtn button;
+  CreateSkinButton(button, u"W", u"BUTTON_MIN", PicturesOf(m_light), &m_window, false, 1, 0);
+  Focus(button, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  EXPECT_FALSE(button.IsFocusRingShown());
+  Focus(button, QEvent::FocusIn, Qt::MouseFocusReason);
+  EXPECT_FALSE(button.IsFocusRingShown());
+  Focus(button, QEvent::FocusIn, Qt::BacktabFocusReason);
+  EXPECT_TRUE(button.IsFocusRingShown());
+}
+
+TEST_F(KeyboardAccessTest, SpacePressesAtTheReleaseWhileEnterAndEscapeDoNothing) {
+  CBitmapBtn button;
+  CreateSkinButton(button, u"W", u"BUTTON_CAPTION", PicturesOf(m_light), &m_window, true, 1, 0);
+  button.m_nId = 7;
+  QSignalSpy commands(&button, &CBitmapBtn::command);
+  bool keyboard = false;
+  QObject::connect(&button, &CBitmapBtn::command, [&] { keyboard = button.IsKeyboardClick(); });
+
+  Key(button, QEvent::KeyPress, Qt::Key_Space);
+  EXPECT_TRUE(button.isDown());
+  EXPECT_EQ(commands.count(), 0);
+  Key(button, QEvent::KeyRelease, Qt::Key_Space);
+  ASSERT_EQ(commands.count(), 1);
+  EXPECT_EQ(commands.takeFirst().at(0).toUInt(), 7u);
+  EXPECT_TRUE(keyboard);
+
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down, Qt::Key_A}) {
+    PressKey(button, key);
+  }
+  EXPECT_EQ(commands.count(), 0);
+
+  button.setEnabled(false);
+  PressKey(button, Qt::Key_Space);
+  EXPECT_EQ(commands.count(), 0) << "a disabled button";
+}
+
+TEST_F(KeyboardAccessTest, SpaceFlipsAToggleButtonLikeAClick) {
+  CBitmapBtn button;
+  CreateSkinButton(button, u"W", u"BUTTON_MIN", PicturesOf(m_light), &m_window, false, 1, 0);
+  button.m_nToggle = 1;
+  QSignalSpy commands(&button, &CBitmapBtn::command);
+  PressKey(button, Qt::Key_Space);
+  EXPECT_EQ(button.Checked(), 1);
+  ASSERT_EQ(commands.count(), 1);
+  EXPECT_EQ(commands.at(0).at(0).toUInt(), CBitmapBtn::kToggleCommand);
+  PressKey(button, Qt::Key_Space);
+  EXPECT_EQ(button.Checked(), 0);
+}
+
+TEST_F(KeyboardAccessTest, ScreenReadersHearCaptionsAndSkinNamesButNeverASkinKey) {
+  CBitmapBtn min;
+  CBitmapBtn caption;
+  CBitmapBtn unnamed;
+  CreateSkinButton(min, u"W", u"BUTTON_MIN", PicturesOf(m_light), &m_window, true, 1, 0);
+  CreateSkinButton(caption, u"W", u"BUTTON_CAPTION", PicturesOf(m_light), &m_window, true, 1, 0);
+  CreateSkinButton(unnamed, u"W", u"BUTTON_UNNAMED", PicturesOf(m_light), &m_window, true, 1, 0);
+  EXPECT_EQ(Accessible(&min)->text(QAccessible::Name), QStringLiteral("Minimise"));
+  EXPECT_EQ(Accessible(&caption)->text(QAccessible::Name), QStringLiteral("Install"));
+  EXPECT_EQ(Accessible(&unnamed)->text(QAccessible::Name), QString());
+  EXPECT_EQ(Accessible(&min)->role(), QAccessible::Button);
+  min.m_nToggle = 1;
+  min.SetChecked(1);
+  EXPECT_EQ(Accessible(&min)->role(), QAccessible::CheckBox);
+  EXPECT_TRUE(Accessible(&min)->state().checked);
+  caption.SetTextOnly(true);
+  EXPECT_EQ(Accessible(&caption)->role(), QAccessible::StaticText);
+  EXPECT_EQ(caption.focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(Actions(&caption).isEmpty());
+}
+
+TEST_F(KeyboardAccessTest, HiddenAndMissingButtonsCannotBePressedByAScreenReader) {
+  CBitmapBtn shown;
+  CBitmapBtn missing;
+  CreateSkinButton(shown, u"W", u"BUTTON_CAPTION", PicturesOf(m_light), &m_window, true, 1, 0);
+  CreateSkinButton(missing, u"W", u"BUTTON_NOT_IN_SKIN", PicturesOf(m_light), &m_window, true, 1, 0);
+  m_window.show();
+  EXPECT_TRUE(missing.isHidden()) << "an entry the skin lacks leaves the button out";
+  EXPECT_TRUE(Accessible(&missing)->state().invisible);
+  QSignalSpy clicks(&shown, &QAbstractButton::clicked);
+  ASSERT_EQ(Actions(&shown), QStringList{QAccessibleActionInterface::pressAction()});
+  Accessible(&shown)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks.count(), 1);
+
+  shown.hide();
+  EXPECT_TRUE(Actions(&shown).isEmpty());
+  Accessible(&shown)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(KeyboardAccessTest, TabWalksTheControlsInReadingOrderWhateverTheOrderTheyWereMade) {
+  // Made bottom right first; a text-only button and a hidden one are in the chain only
+  // when they can take the focus.
+  QWidget window;
+  window.resize(300, 200);
+  CBitmapBtn bottom(&window), right(&window), left(&window), text(&window), hidden(&window);
+  bottom.setGeometry(100, 150, 50, 20);
+  right.setGeometry(200, 10, 50, 20);
+  left.setGeometry(10, 12, 50, 24);
+  text.setGeometry(10, 80, 50, 20);
+  text.SetTextOnly(true);
+  hidden.setGeometry(10, 120, 50, 20);
+  hidden.hide();
+  SortTabOrder(&window);
+  std::vector<QWidget*> chain;
+  QWidget* w = &left;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) {
+      chain.push_back(w);
+    }
+    w = w->nextInFocusChain();
+  } while (w != &left);
+  EXPECT_EQ(chain, (std::vector<QWidget*>{&left, &right, &hidden, &bottom}));
+}
+
+class AccessibleListTest : public KeyboardAccessTest {
+ protected:
+  // A list of eight rows, three in sight, laid into the window (the device rows).
+  void MakeList() {
+    m_list = new CBtnMenu(&m_window);
+    m_list->setParent(&m_window, Qt::Widget);
+    m_list->setObjectName(QStringLiteral("LIST_LED_MODE"));
+    const QSize size(200, 90);
+    m_list->SetListPictures({SolidPicture(size, Qt::white), SolidPicture(size, Qt::white),
+                             SolidPicture(size, Qt::white), SolidPicture(size, Qt::white), QImage()});
+    m_list->SetItemHeight(30);
+    m_list->SetVisibleCount(3);
+    for (int i = 0; i < 8; ++i) {
+      m_list->AddMenuItem(QStringLiteral("Device %1").arg(i), 8192 + i);
+    }
+    m_list->Create();
+    m_window.show();
+  }
+  CBtnMenu* m_list = nullptr;
+};
+
+TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
+  MakeList();
+  QAccessibleInterface* list = Accessible(m_list);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Devices"));
+  ASSERT_EQ(list->childCount(), 9) << "eight rows and the scroll bar";
+  m_list->SelectItem(6, true);
+  for (int row = 0; row < 8; ++row) {
+    QAccessibleInterface* item = list->child(row);
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("Device %1").arg(row));
+    EXPECT_EQ(item->state().selected, row == 6) << row;
+    EXPECT_EQ(list->indexOfChild(item), row);
+    EXPECT_EQ(item->parent(), list);
+  }
+  EXPECT_EQ(list->child(8)->role(), QAccessible::ScrollBar);
+  EXPECT_TRUE(list->child(0)->state().offscreen) << "scrolled out of sight, still there";
+  EXPECT_FALSE(list->child(6)->state().offscreen);
+}
+
+TEST_F(AccessibleListTest, PressingARowOutOfSightScrollsToItAndChoosesIt) {
+  MakeList();
+  QSignalSpy posted(m_list, &CBtnMenu::messagePosted);
+  Accessible(m_list)->child(7)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(posted.count(), 1);
+  EXPECT_EQ(posted.at(0).at(0).toUInt(), kMenuItemChosen);
+  EXPECT_EQ(posted.at(0).at(2).toUInt() >> 16, 8192u + 7);
+  EXPECT_EQ(m_list->TopIndex(), 5);
+}
+
+TEST_F(AccessibleListTest, AScrollBarValueSetFromOutsideScrollsTheList) {
+  MakeList();
+  // A screen reader sets the bar's value through its value interface.
+  Accessible(m_list->ScrollBar())->valueInterface()->setCurrentValue(4);
+  EXPECT_EQ(m_list->TopIndex(), 4);
+  EXPECT_EQ(m_list->SlotButton(0)->Caption(), QStringLiteral("Device 4"));
+}
+
+TEST_F(AccessibleListTest, TheRowSwitchIsACheckBoxWithTheRowsState) {
+  MakeList();
+  std::vector<bool> links(8, false);
+  links[2] = true;
+  SetListRowSwitch(m_list, {QStringLiteral("Link"), [&](int row) { return std::optional<bool>(links[row]); },
+                            [&](int row) { links[row] = !links[row]; }});
+  QAccessibleInterface* row2 = Accessible(m_list)->child(2);
+  ASSERT_EQ(row2->childCount(), 1);
+  QAccessibleInterface* link = row2->child(0);
+  EXPECT_EQ(link->role(), QAccessible::CheckBox);
+  EXPECT_EQ(link->text(QAccessible::Name), QStringLiteral("Link"));
+  EXPECT_TRUE(link->state().checked);
+  link->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(links[2]);
+  EXPECT_FALSE(link->state().checked);
+}
+
+TEST_F(AccessibleListTest, ArrowsMoveTheCurrentRowAndSpaceActsOnIt) {
+  MakeList();
+  std::vector<int> activated;
+  auto* keys = new ListKeyboard(
+      m_list, [&](int row) { m_list->SelectItem(row, true); }, [&](int row) { activated.push_back(row); });
+  m_list->SelectItem(0, true);
+  keys->CurrentRowChanged();
+  PressKey(*m_list, Qt::Key_Down);
+  PressKey(*m_list, Qt::Key_Down);
+  PressKey(*m_list, Qt::Key_Down);
+  EXPECT_EQ(m_list->SelectedIndex(), 3);
+  EXPECT_EQ(m_list->TopIndex(), 1) << "the current row scrolls into sight";
+  PressKey(*m_list, Qt::Key_End);
+  EXPECT_EQ(m_list->SelectedIndex(), 7);
+  PressKey(*m_list, Qt::Key_Space);
+  EXPECT_EQ(activated, std::vector<int>{7});
+  EXPECT_EQ(m_list->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(m_list->SlotButton(0)->focusPolicy(), Qt::NoFocus) << "the rows are no stops of their own";
+}
+
+TEST_F(KeyboardAccessTest, TheSliderIsAProgressBarWithItsValue) {
+  CPngHSliderBar slider;
+  CreateSkinSlider(slider, &m_window, PicturesOf(m_light), u"W", u"SLIDER_PROGRESS");
+  slider.SetValue(40);
+  QAccessibleInterface* bar = Accessible(&slider);
+  EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Progress"));
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 40);
+  EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
+  bar->valueInterface()->setCurrentValue(90);
+  EXPECT_EQ(slider.Value(), 40) << "progress is shown, not set";
+}
+
+}  // namespace
