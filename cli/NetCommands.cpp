@@ -25,11 +25,11 @@ int Fetch(const QStringList& args) {
   loop.exec();
   // A failed connection leaves the result empty; its status says what happened.
   PrintLine(driver.Result().isEmpty() ? driver.Display().strStatus : driver.Result());
-  if (driver.Result() != QStringLiteral("Success") && !driver.FailureReason().isEmpty()) {
+  if (driver.Result() != kDownloadSuccess && !driver.FailureReason().isEmpty()) {
     PrintError(driver.FailureReason());
   }
   PrintLine(driver.Display().strMd5);
-  return driver.Result() == QStringLiteral("Success") ? 0 : kExitFailed;
+  return driver.Result() == kDownloadSuccess ? 0 : kExitFailed;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "app/core/CatalogSignature.h"
 #include "app/core/CatalogSignatureCheck.h"
 
-bool DownloadFailed(bool bAttempted, QStringView result) { return bAttempted && result != u"Success"; }
+bool DownloadFailed(bool bAttempted, QStringView result) { return bAttempted && result != kDownloadSuccess; }
 
 QString DownloadFailureMarker(bool bCatalogFailed, bool bUpdateInfoFailed) {
   if (bCatalogFailed) {
@@ -31,7 +31,7 @@ QString DownloadFailureText(const QString& message, const QString& marker) {
 
 DownloadFailure CatalogRefreshFailure(const QString& result, const DownloadFailure& lastDownload,
                                       const QString& url) {
-  if (result == u"Success") {
+  if (result == kDownloadSuccess) {
     return {};
   }
   const QString host = QUrl(url).host();
@@ -52,8 +52,6 @@ DownloadFailure CatalogRefreshFailure(const QString& result, const DownloadFailu
 Q_LOGGING_CATEGORY(lcCatalog, "tarvik.catalog")
 
 namespace {
-
-constexpr char kSuccess[] = "Success";
 
 // A hidden name beside PATH for a download that is not yet trusted.
 QString Unverified(const QString& path, const char* suffix) {
@@ -91,12 +89,12 @@ QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, 
   });
 
   const QString catalogResult = download(url, catalogPath, 0);
-  if (catalogResult != QLatin1String(kSuccess)) {
+  if (catalogResult != kDownloadSuccess) {
     return catalogResult;
   }
   const QString signatureResult =
       download(url + QLatin1String(kCatalogSignatureSuffix), signaturePath, kMaxCatalogSignatureSize);
-  if (signatureResult != QLatin1String(kSuccess)) {
+  if (signatureResult != kDownloadSuccess) {
     return QStringLiteral("Signature: %1")
         .arg(signatureResult.isEmpty() ? QStringLiteral("no answer") : signatureResult);
   }
@@ -117,5 +115,5 @@ QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, 
   // The catalog is in place; a state file that cannot be written only forgets this
   // serial, so the next check compares with an older one.
   RecordAcceptedCatalog(trust.statePath, check.signature);
-  return QLatin1String(kSuccess);
+  return kDownloadSuccess.toString();
 }

@@ -9,7 +9,6 @@ namespace {
 
 const QString kDownload = QStringLiteral("Download");
 const QString kStop = QStringLiteral("Stop");
-const QString kSuccess = QStringLiteral("Success");
 const QString kInvalidUrl = QStringLiteral("This url is not valid!");
 // Results of our own for an automatic download that cannot start or cannot keep its body.
 const QString kNoSavePath = QStringLiteral("No output file");
@@ -196,14 +195,14 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
   m_strReason = request.GetFailureReason();
   const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
   // A body that cannot be written must not read as a fresh file.
-  if (!m_strBody->WriteError().isEmpty() || (autoEnd && result == kSuccess && !m_strBody->Commit())) {
+  if (!m_strBody->WriteError().isEmpty() || (autoEnd && result == kDownloadSuccess && !m_strBody->Commit())) {
     result = kWriteError;
     m_strReason = m_strBody->WriteError();
     SetFailure(DownloadCause::CannotWrite);
-  } else if (!autoEnd || result != kSuccess) {
+  } else if (!autoEnd || result != kDownloadSuccess) {
     m_strBody->Discard();
   }
-  if (result != kSuccess && !m_failure.Failed()) {
+  if (result != kDownloadSuccess && !m_failure.Failed()) {
     const DownloadCause cause = request.GetFailureCause();
     const int status = request.GetStatusCode();
     // A refused redirect keeps the answer that asked for it; otherwise a status other than

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+// The result text of a download that brought its whole file; every other text is a
+// failure. Callers compare with this, never with a copy of the words.
+inline constexpr QStringView kDownloadSuccess = u"Success";
 
 // Why a download did not bring its file, in classes a person can act on. The result
 // texts of a download stay as they are; this says what lies behind them.

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "app/net/DownloadFailure.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -20,7 +22,7 @@ QString DownloadResultText(int nStatusCode, qint64 nContentLength, qint64 nRecei
     case 200:
     case 206: {
       const bool whole = nContentLength != 0 ? nReceived == nContentLength : bReadOk;
-      QString text = whole ? QStringLiteral("Success") : QStringLiteral("Read Error");
+      QString text = whole ? kDownloadSuccess.toString() : QStringLiteral("Read Error");
       // A range was asked for and the whole file came back.
       if (nStatusCode == 200 && nStartOffset != 0) {
         text += QStringLiteral(" ( not support range )");

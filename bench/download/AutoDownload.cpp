@@ -27,5 +27,5 @@ int main(int argc, char** argv) {
     driver.OnOK();
   }
   app.exec();
-  return driver.Result() == QStringLiteral("Success") ? 0 : 1;
+  return driver.Result() == kDownloadSuccess ? 0 : 1;
 }
