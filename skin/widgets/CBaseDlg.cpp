@@ -92,7 +92,7 @@ void CBaseDlg::ApplyMask() {
     ShowSkinMessage(this, QStringLiteral("error"));
     return;
   }
-  setMask(region);
+  ShapeWindow(*this, region);
 }
 
 void CBaseDlg::LoadSkin() {
@@ -124,7 +124,7 @@ void CBaseDlg::paintEvent(QPaintEvent* /*event*/) {
   // Qt paints into the window's back buffer and shows it in one block, so drawing
   // straight onto the widget does not flicker.
   QPainter painter(this);
-  painter.drawImage(0, 0, m_normal);
+  PaintShaped(painter, *this, m_normal);
   PaintOverlay(painter);
 }
 

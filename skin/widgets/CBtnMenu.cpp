@@ -48,7 +48,7 @@ QImage StretchPicture(const QImage& picture, int band, int height) {
 
 }  // namespace
 
-CBtnMenu::CBtnMenu(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::FramelessWindowHint), m_pOwner(owner) {
+CBtnMenu::CBtnMenu(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint), m_pOwner(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -162,7 +162,7 @@ bool CBtnMenu::Create() {
   if (!m_pictures.mask.isNull()) {
     const QRegion region = RegionFromMask(m_pictures.mask);
     if (!region.isEmpty()) {
-      setMask(region);
+      ShapeWindow(*this, region);
     }
   }
   CreateScrollBar();
@@ -479,10 +479,38 @@ void CBtnMenu::Post(const MenuMessage& message) {
 
 void CBtnMenu::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
-  painter.drawImage(0, 0, m_pictures.normal);
+  PaintShaped(painter, *this, m_pictures.normal);
 }
 
 void CBtnMenu::keyPressEvent(QKeyEvent* event) {
   // Escape and Enter neither close the list nor choose an item.
   event->accept();
+}
+
+void CBtnMenu::mousePressEvent(QMouseEvent* event) {
+  // While the list is open every press of this program comes here first; one outside
+  // closes the list (QWidget's popup handling) and is then handed on.
+  const QPoint global = event->globalPosition().toPoint();
+  if (!rect().contains(event->position().toPoint()) && m_pNoReplay != nullptr &&
+      QRect(m_pNoReplay->mapToGlobal(QPoint(0, 0)), m_pNoReplay->size()).contains(global)) {
+    setAttribute(Qt::WA_NoMouseReplay);
+  }
+  QDialog::mousePressEvent(event);
+}
+
+void CBtnMenu::mouseMoveEvent(QMouseEvent* event) {
+  // The open sub-list receives the moves over its opener too: the opener still
+  // decides which of its items' sub-lists is open.
+  // Queued: the opener may close this list, which must not happen inside its own
+  // event handling.
+  if (m_pParentMenu != nullptr && !rect().contains(event->position().toPoint())) {
+    QMetaObject::invokeMethod(
+        m_pParentMenu,
+        [opener = m_pParentMenu, global = event->globalPosition().toPoint()] {
+          opener->OnItemMouseMove(global);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  QDialog::mouseMoveEvent(event);
 }

@@ -28,6 +28,12 @@ class CSkinScrollBar;
 //
 // Owners configure the list before Create() and destroy it when they are done with
 // it (the messages are posted, so destroying the list from a slot is safe).
+//
+// The list is a popup window of its owner's window (on Wayland an xdg_popup, placed
+// relative to that window): a click anywhere outside it, in this program or another,
+// hides it, and the click then reaches what lies under it, unless it fell on the
+// widget set with SetNoReplayWidget (the button that opened the list, so that its
+// second click only closes the list).
 class CBtnMenu : public QDialog {
   Q_OBJECT
 
@@ -110,6 +116,8 @@ class CBtnMenu : public QDialog {
   // sub-lists.
   void SetScrollBarTone(ScrollBarTone tone) { m_scrollBarTone = tone; }
   void SetScrollNotify(bool notify) { m_bScrollNotify = notify; }
+  // A press on WIDGET that closes the list goes no further.
+  void SetNoReplayWidget(QWidget* widget) { m_pNoReplay = widget; }
 
   // Lays the list out and shows it as a modeless popup at its anchor. False without
   // a normal list picture.
@@ -152,6 +160,8 @@ class CBtnMenu : public QDialog {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void Post(const MenuMessage& message);
@@ -203,6 +213,7 @@ class CBtnMenu : public QDialog {
   int m_nScrollBarResource = 131;
   ScrollBarTone m_scrollBarTone = ScrollBarTone::kLight;
   bool m_bScrollNotify = false;
+  QPointer<QWidget> m_pNoReplay;
 
   MenuGeometry m_geometry{};
   std::vector<CBitmapListBtn*> m_slots;

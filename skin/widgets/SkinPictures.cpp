@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QVector>
+#include <QWidget>
 
 namespace {
 
@@ -112,4 +113,27 @@ QImage CutPicture(const QImage& source, const QRect& rect) {
     return {};
   }
   return To32Bit(source.copy(rect));
+}
+
+void ShapeWindow(QWidget& window, const QRegion& region) {
+  if (window.isWindow() && !window.testAttribute(Qt::WA_WState_Created)) {
+    window.setAttribute(Qt::WA_TranslucentBackground);
+  }
+  window.setMask(region);
+}
+
+void PaintShaped(QPainter& painter, const QWidget& widget, const QImage& background) {
+  const QRegion shape = widget.mask();
+  if (shape.isEmpty() || !widget.testAttribute(Qt::WA_TranslucentBackground)) {
+    painter.drawImage(0, 0, background);
+    return;
+  }
+  const QPainter::CompositionMode mode = painter.compositionMode();
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& outside : QRegion(widget.rect()).subtracted(shape)) {
+    painter.fillRect(outside, Qt::transparent);
+  }
+  painter.setCompositionMode(mode);
+  painter.setClipRegion(shape);
+  painter.drawImage(0, 0, background);
 }

@@ -5,6 +5,9 @@
 #include <QRegion>
 #include <QString>
 
+class QPainter;
+class QWidget;
+
 // Pictures of the skin: loading, window shapes from mask pictures, and the control
 // pictures cut from a window's full-window pictures.
 
@@ -22,3 +25,17 @@ QRegion RegionFromMask(const QImage& mask);
 // The part RECT of SOURCE as a picture of its own (32 bits per pixel). Parts of
 // RECT outside SOURCE stay black; an empty SOURCE gives an empty picture.
 QImage CutPicture(const QImage& source, const QRect& rect);
+
+// Windows shaped by a mask picture. The mask alone shapes a window on X11 only (and
+// there its input too); a Wayland compositor, and an X11 one, show what the window
+// paints, so a shaped window also paints transparent pixels outside its shape.
+
+// Gives WINDOW the shape REGION. A top-level window that has no native window yet
+// becomes translucent (the format is fixed when the native window is made); without
+// a compositor on X11 the mask still cuts the window.
+void ShapeWindow(QWidget& window, const QRegion& region);
+
+// Paints BACKGROUND at WIDGET's top-left corner inside its shape, clears the rest to
+// transparent and leaves PAINTER clipped to the shape for what is drawn over it; a
+// widget without a shape or without translucency just gets the picture.
+void PaintShaped(QPainter& painter, const QWidget& widget, const QImage& background);

@@ -53,8 +53,10 @@ TEST_F(CBaseDlgTest, TakesSizeShapeAndBackgroundFromTheSkin) {
   dialog.InitDialog();
   EXPECT_EQ(dialog.size(), QSize(120, 80));
   EXPECT_TRUE(RegionIs(dialog.mask(), QRect(0, 0, 100, 80)));
-  EXPECT_TRUE(PixelsAre(RenderWidget(dialog),
-                        {{{0, 0}, Qt::darkBlue}, {{11, 11}, Qt::white}, {{119, 79}, Qt::darkBlue}}));
+  EXPECT_TRUE(PixelsAre(RenderWidget(dialog), {{{0, 0}, Qt::darkBlue}, {{11, 11}, Qt::white}}));
+  // Outside its shape the window is see-through, as compositors (Wayland's among them)
+  // show it; the mask alone would leave the picture there.
+  EXPECT_TRUE(dialog.testAttribute(Qt::WA_TranslucentBackground));
   // The controls cut their pictures during initialisation; afterwards only the
   // background is kept.
   EXPECT_TRUE(dialog.Pictures().pOver->isNull());

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,38 @@ TEST_F(IsolatedTest, PictureThatCannotBeReadLeavesTheOldOne) {
   EXPECT_EQ(picture.size(), QSize(3, 3));
   EXPECT_EQ(size, QSize(7, 7));
   EXPECT_TRUE(PixelsAre(picture, {{{1, 1}, Qt::green}}));
+}
+
+TEST(ShapedWindow, ClearsOutsideTheShapeAndKeepsThePainterInsideIt) {
+  QWidget window(nullptr, Qt::FramelessWindowHint);
+  window.resize(40, 30);
+  ShapeWindow(window, QRegion(0, 0, 30, 30));
+  ASSERT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+  QImage painted(40, 30, QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::green);
+  {
+    QPainter painter(&painted);
+    PaintShaped(painter, window, SolidPicture({40, 30}, Qt::blue));
+    // What is drawn over the background stays inside the shape too.
+    painter.fillRect(QRect(0, 0, 40, 2), Qt::red);
+  }
+  EXPECT_EQ(painted.pixel(29, 29), QColor(Qt::blue).rgba());
+  EXPECT_EQ(painted.pixel(0, 0), QColor(Qt::red).rgba());
+  EXPECT_EQ(qAlpha(painted.pixel(30, 10)), 0);
+  EXPECT_EQ(qAlpha(painted.pixel(35, 0)), 0);
+}
+
+TEST(ShapedWindow, AWidgetWithoutAShapeGetsThePlainPicture) {
+  QWidget window;
+  window.resize(20, 20);
+  QImage painted(20, 20, QImage::Format_ARGB32_Premultiplied);
+  painted.fill(Qt::transparent);
+  {
+    QPainter painter(&painted);
+    PaintShaped(painter, window, SolidPicture({20, 20}, Qt::blue));
+  }
+  EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_EQ(painted.pixel(19, 19), QColor(Qt::blue).rgba());
 }
 
 }  // namespace
