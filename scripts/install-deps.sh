@@ -22,6 +22,8 @@ packages=(
   debhelper dpkg-dev lintian appstream fakeroot udev
   # benchmarks
   libbenchmark-dev libxml2-dev
+  # Wayland end-to-end test: a compositor inside the test's X server and Qt's Wayland platform
+  weston qt6-wayland
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
