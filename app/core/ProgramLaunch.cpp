@@ -5,13 +5,13 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
-#include <QUrl>
 
 #include "app/core/DebugMode.h"
 #include "common/ProgramNames.h"
 #include "common/platform/ChildEndWatch.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
+#include "common/platform/WebAddress.h"
 #include "common/platform/bus/WindowDirectory.h"
 
 namespace {
@@ -73,29 +73,16 @@ void StartTrayProgram() {
   platform::CurrentLauncher().Start(request);
 }
 
-bool IsWebAddress(const QString& url) {
-  // The scheme decides which handler the desktop's opener starts, so it is read the way
-  // the opener reads it: the text's own beginning, with nothing in front.
-  const QUrl parsed(url);
-  const QString scheme = parsed.scheme().toLower();
-  return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-         !parsed.host().isEmpty() && url.trimmed() == url;
-}
-
 int OpenInBrowser(const QString& url) {
   // Only web pages go to the browser: the update address arrives over plain HTTP, and
   // any other scheme or a local path would reach whatever handler the desktop has.
-  if (!IsWebAddress(url)) {
+  if (!platform::IsWebAddress(url)) {
     if (IsDebugMode()) {
       qWarning().noquote() << "Refused to open a non-web address:" << url;
     }
     return -1;
   }
-  // $BROWSER may list several programs separated by ":"; the first one is used, and
-  // taken as one program file, never as a command line.
-  const QString browser = QString::fromLocal8Bit(qgetenv("BROWSER")).section(':', 0, 0);
   platform::LaunchRequest request;
-  request.strProgram = browser.isEmpty() ? QStringLiteral("xdg-open") : browser;
-  request.arguments = QStringList{url};
-  return platform::CurrentLauncher().Start(request).bStarted ? 0 : -1;
+  request.strProgram = url;
+  return platform::CurrentLauncher().Open(request).bStarted ? 0 : -1;
 }

@@ -30,13 +30,9 @@ void RunAndWait(const QString& path, const QString& arguments);
 // "Tarvik Wenlo Glimmet" exists (the tray program is already running).
 void StartTrayProgram();
 
-// Whether URL is an absolute http or https address with a host: the only kind that
-// goes to the desktop's browser.
-bool IsWebAddress(const QString& url);
-
-// Opens URL in the desktop's web browser: the first program of $BROWSER when set,
-// else xdg-open, with the URL as its one argument. 0 when the browser process was
-// created, -1 otherwise: also for anything that is not a web address (IsWebAddress),
-// such as an empty text, a local path, another scheme or a text that reads as an
-// option; in debug mode the refusal goes to standard error.
+// Opens URL in the desktop's web browser through the process launcher, which chooses
+// the browser. 0 when the browser process was created, -1 otherwise: also for anything
+// that is not a web address (platform::IsWebAddress), such as an empty text, a local
+// path, another scheme or a text that reads as an option; in debug mode the refusal
+// goes to standard error.
 int OpenInBrowser(const QString& url);

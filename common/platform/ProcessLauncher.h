@@ -32,7 +32,9 @@ class ProcessLauncher {
   // Runs the program file itself.
   virtual LaunchResult Start(const LaunchRequest& request) = 0;
   // Runs the file when it is executable, otherwise hands it to the desktop's opener
-  // (xdg-open), like a double click.
+  // (xdg-open), like a double click. An address is opened only when it is a web address
+  // (IsWebAddress), in the first program of $BROWSER or else with xdg-open; any other
+  // scheme is refused (not started, with the reason in the message).
   virtual LaunchResult Open(const LaunchRequest& request) = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "common/platform/WebAddress.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -172,8 +174,11 @@ bool LooksLikeUrl(const QString& text) {
   return scheme.match(text).hasMatch();
 }
 
-bool IsWebUrl(const QString& text) {
-  return text.startsWith("http://", Qt::CaseInsensitive) || text.startsWith("https://", Qt::CaseInsensitive);
+// The browser for web addresses: the first program of $BROWSER (a list separated by ":"),
+// taken as one program file and never as a command line; else the desktop's opener.
+QString BrowserProgram() {
+  const QString browser = QString::fromLocal8Bit(qgetenv("BROWSER")).section(':', 0, 0);
+  return browser.isEmpty() ? QStringLiteral("xdg-open") : browser;
 }
 
 class LinuxProcessLauncher : public ProcessLauncher {
@@ -190,10 +195,14 @@ class LinuxProcessLauncher : public ProcessLauncher {
       return Spawn(Opener(request, "xdg-open", file.absoluteFilePath()));
     }
     if (LooksLikeUrl(request.strProgram)) {
-      // $BROWSER is taken as one program (its first entry when it is a list).
-      const QString browser = QString::fromLocal8Bit(qgetenv("BROWSER")).section(':', 0, 0);
-      const bool useBrowser = IsWebUrl(request.strProgram) && !browser.isEmpty();
-      return Spawn(Opener(request, useBrowser ? browser : QStringLiteral("xdg-open"), request.strProgram));
+      // Any other scheme would reach whatever handler the desktop has for it.
+      if (!IsWebAddress(request.strProgram)) {
+        LaunchResult refused;
+        refused.message = QStringLiteral("refused to open %1: only http and https addresses are opened")
+                              .arg(request.strProgram);
+        return refused;
+      }
+      return Spawn(Opener(request, BrowserProgram(), request.strProgram));
     }
     return Spawn(request);
   }

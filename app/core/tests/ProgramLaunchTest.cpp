@@ -190,52 +190,38 @@ TEST(StartTrayProgram, DoesNothingWhileTheTrayWindowExistsHereOrInAnotherProgram
   EXPECT_TRUE(tray.waitForFinished(kWaitMs));
 }
 
-TEST(OpenInBrowser, HandsTheUrlAsOneArgumentToTheBrowser) {
-  const QByteArray saved = qgetenv("BROWSER");
+TEST(OpenInBrowser, OpensOnlyWebAddressesThroughTheLauncher) {
   const struct {
     const char* name;
-    const char* browser;  // nullptr: unset
     QString url;
-    QString program;  // empty: nothing may start
+    bool opened;
   } cases[] = {
-      {"desktop opener", nullptr, "http://127.0.0.1:8765/register?a=1&b=2", "xdg-open"},
-      {"empty BROWSER", "", "https://example.com/", "xdg-open"},
-      {"first of a BROWSER list", "/usr/bin/firefox:/usr/bin/chromium", "https://example.com/x y;z",
-       "/usr/bin/firefox"},
-      {"empty url", nullptr, "", ""},
-      {"url that reads as an option", nullptr, "--version", ""},
-      {"scheme in capitals", nullptr, "HTTPS://Example.com/update", "xdg-open"},
-      {"local file address", nullptr, "file:///etc/passwd", ""},
-      {"local path", nullptr, "/home/user/Desktop/run.desktop", ""},
-      {"relative path", nullptr, "update.sh", ""},
-      {"other scheme", nullptr, "smb://server/share/setup", ""},
-      {"script scheme", nullptr, "javascript:alert(1)", ""},
-      {"web scheme without a host", nullptr, "http:///etc/passwd", ""},
-      {"leading blank", nullptr, " http://example.com/", ""},
+      {"web address with a query", "http://127.0.0.1:8765/register?a=1&b=2", true},
+      {"blanks and separators", "https://example.com/x y;z", true},
+      {"scheme in capitals", "HTTPS://Example.com/update", true},
+      {"empty url", "", false},
+      {"url that reads as an option", "--version", false},
+      {"local file address", "file:///etc/passwd", false},
+      {"local path", "/home/user/Desktop/run.desktop", false},
+      {"relative path", "update.sh", false},
+      {"other scheme", "smb://server/share/setup", false},
+      {"script scheme", "javascript:alert(1)", false},
+      {"web scheme without a host", "http:///etc/passwd", false},
+      {"leading blank", " http://example.com/", false},
   };
   for (const auto& c : cases) {
-    if (c.browser == nullptr) {
-      qunsetenv("BROWSER");
-    } else {
-      qputenv("BROWSER", c.browser);
-    }
     RecordingLauncher launcher;
     const int result = OpenInBrowser(c.url);
-    if (c.program.isEmpty()) {
+    if (!c.opened) {
       EXPECT_EQ(result, -1) << c.name;
       EXPECT_TRUE(launcher.m_calls.isEmpty()) << c.name;
       continue;
     }
     EXPECT_EQ(result, 0) << c.name;
     ASSERT_EQ(launcher.m_calls.size(), 1) << c.name;
-    EXPECT_EQ(launcher.m_calls.first().kind, "start") << c.name;
-    EXPECT_EQ(launcher.m_calls.first().request.strProgram, c.program) << c.name;
-    EXPECT_EQ(launcher.m_calls.first().request.arguments, QStringList{c.url}) << c.name;
-  }
-  if (saved.isNull()) {
-    qunsetenv("BROWSER");
-  } else {
-    qputenv("BROWSER", saved);
+    EXPECT_EQ(launcher.m_calls.first().kind, "open") << c.name;
+    EXPECT_EQ(launcher.m_calls.first().request.strProgram, c.url) << c.name;
+    EXPECT_TRUE(launcher.m_calls.first().request.arguments.isEmpty()) << c.name;
   }
 }
 

@@ -218,15 +218,49 @@ TEST_F(ProcessLauncherTest, OpenHandsDocumentsAndLinksToXdgOpen) {
   EXPECT_EQ(Recorded(), QStringList{"https://example.invalid/a?b=1&c=2;x"});
 }
 
-TEST_F(ProcessLauncherTest, OpenUsesBrowserVariableForWebLinks) {
+TEST_F(ProcessLauncherTest, OpenGivesWebAddressesToTheBrowserVariableOrTheDesktopOpener) {
+  FakeXdgOpen();
+  const QString browserRecord = m_env.Path("browser.txt");
+  ASSERT_TRUE(WriteScript(m_env.Path("browser"), RecorderScript(browserRecord)));
+  const QByteArray browser = QFile::encodeName(m_env.Path("browser"));
+  const struct {
+    const char* name;
+    const char* url;
+    QByteArray browserVariable;  // empty: unset
+    bool toBrowser;              // else to xdg-open
+  } cases[] = {
+      {"no BROWSER", "http://example.invalid/", {}, false},
+      {"first of a BROWSER list", "https://example.invalid/x y;z", browser + ":firefox", true},
+      {"scheme in capitals", "HTTPS://Example.invalid/update", browser, true},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(Record());
+    QFile::remove(browserRecord);
+    if (c.browserVariable.isEmpty()) {
+      qunsetenv("BROWSER");
+    } else {
+      qputenv("BROWSER", c.browserVariable);
+    }
+    const LaunchResult opened = m_launcher.Open(Waited(c.url, {"ignored argument"}));
+    ASSERT_TRUE(opened.bStarted) << c.name << ": " << opened.message.toStdString();
+    EXPECT_EQ(ReadTestFile(c.toBrowser ? browserRecord : Record()), QByteArray(c.url) + "\n") << c.name;
+    EXPECT_FALSE(QFileInfo::exists(c.toBrowser ? Record() : browserRecord)) << c.name;
+  }
+}
+
+TEST_F(ProcessLauncherTest, OpenRefusesAddressesThatAreNoWebPages) {
   FakeXdgOpen();
   ASSERT_TRUE(WriteScript(m_env.Path("browser"), RecorderScript(m_env.Path("browser.txt"))));
-  qputenv("BROWSER", QFile::encodeName(m_env.Path("browser")) + ":firefox");
-  ASSERT_TRUE(m_launcher.Open(Waited("http://example.invalid/")).bStarted);
-  EXPECT_EQ(ReadTestFile(m_env.Path("browser.txt")), "http://example.invalid/\n");
-  // Other schemes still go to the desktop's opener.
-  ASSERT_TRUE(m_launcher.Open(Waited("mailto:someone@example.invalid")).bStarted);
-  EXPECT_EQ(Recorded(), QStringList{"mailto:someone@example.invalid"});
+  qputenv("BROWSER", QFile::encodeName(m_env.Path("browser")));
+  for (const char* address : {"mailto:someone@example.invalid", "file:///etc/passwd",
+                              "smb://server/share/setup", "javascript:alert(1)", "http:///etc/passwd"}) {
+    const LaunchResult refused = m_launcher.Open(Waited(address));
+    EXPECT_FALSE(refused.bStarted) << address;
+    EXPECT_TRUE(refused.message.contains(address)) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains("only http and https")) << refused.message.toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(Record())) << "xdg-open was not involved";
+  EXPECT_FALSE(QFileInfo::exists(m_env.Path("browser.txt"))) << "the browser was not involved";
 }
 
 TEST_F(ProcessLauncherTest, OpenRunsExecutableFilesAndReportsMissingOnes) {
