@@ -9,7 +9,6 @@
 
 #include "app/net/CurlLibrary.h"
 #include "app/net/DownloadFormat.h"
-#include "app/net/HttpEventSink_p.h"
 #include "common/platform/SteadyClock.h"
 
 namespace {
@@ -249,8 +248,8 @@ void FCHttpRequest::SetFailure(DownloadCause cause, const QString& strReason) {
   }
 }
 
-void FCHttpRequest::Start(HttpEventSink* sink) {
-  m_pSink = sink;
+void FCHttpRequest::Start(HttpEventPoster poster) {
+  m_poster = std::move(poster);
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -357,7 +356,7 @@ void FCHttpRequest::ReportSend(bool bLastHopSilent) {
     std::lock_guard lock(m_bodyLock);
     m_body.reserve(std::min<qint64>(length, kMaxReserve));
   }
-  m_pSink->PostSend(m_nTaskId);
+  m_poster(m_nTaskId, HttpEvent::Send);
 }
 
 void FCHttpRequest::Append(const char* data, size_t size) {
@@ -373,7 +372,7 @@ void FCHttpRequest::Run() {
     // Nothing was sent; the failure set when libcurl was missing says why.
     ReportSend(true);
     std::lock_guard lock(m_stateLock);
-    m_pSink->PostFinish(m_nTaskId);
+    m_poster(m_nTaskId, HttpEvent::Finish);
     return;
   }
   CURL* easy = Curl().easy_init();
@@ -427,7 +426,7 @@ void FCHttpRequest::Run() {
     ReportSend(result != CURLE_OK && !refused && (m_nFinalHeads < redirects + 1 || !m_bHeadComplete));
     std::lock_guard lock(m_stateLock);
     m_bReadOk = result == CURLE_OK && running == 0;
-    m_pSink->PostFinish(m_nTaskId);
+    m_poster(m_nTaskId, HttpEvent::Finish);
   }
   Curl().multi_remove_handle(m_pMulti, easy);
   Curl().easy_cleanup(easy);

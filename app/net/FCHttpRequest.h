@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,15 @@
 
 typedef void CURL;
 typedef void CURLM;
+
+// What a running request tells the kit that started it.
+enum class HttpEvent {
+  Send,    // the answer's head arrived, or no connection could be made
+  Finish,  // the transfer ended
+};
+// Called on the request's worker thread with the request's id; it hands the event on to
+// the kit's own thread.
+using HttpEventPoster = std::function<void(int nTaskId, HttpEvent event)>;
 
 // One request of the HTTP kit. Its worker thread connects and reads; the getters may be
 // called from the thread that owns the kit at any time.
@@ -53,11 +63,13 @@ class FCHttpRequest {
   // Milliseconds on the clock of GetStartTick().
   static qint64 NowTick();
 
+  // Starts the worker thread, which reports through POSTER. Called once, by the kit; the
+  // request is cancelled and its worker joined when it is destroyed.
+  void Start(HttpEventPoster poster);
+
  private:
-  friend class FCHttpRequestManager;
   friend struct HttpTransfer;
 
-  void Start(class HttpEventSink* sink);
   void Cancel();
   void Run();
   size_t TakeBody(const char* data, size_t size);
@@ -85,7 +97,7 @@ class FCHttpRequest {
   char m_errorText[256] = {};    // libcurl's words for a failure (CURL_ERROR_SIZE)
   CURLM* m_pMulti = nullptr;
   CURL* m_pEasy = nullptr;  // set by the worker before the transfer starts
-  class HttpEventSink* m_pSink = nullptr;
+  HttpEventPoster m_poster;
   std::thread m_thread;
 
   std::mutex m_bodyLock;  // guards the body

@@ -1,8 +1,6 @@
 #include "app/net/FCHttpRequestManager.h"
 
-#include "app/net/HttpEventSink_p.h"
-
-FCHttpRequestManager::FCHttpRequestManager() : m_pSink(std::make_unique<HttpEventSink>(this)) {}
+FCHttpRequestManager::FCHttpRequestManager() = default;
 
 FCHttpRequestManager::~FCHttpRequestManager() { DeleteAllRequest(); }
 
@@ -11,7 +9,7 @@ int FCHttpRequestManager::AddRequest(const HttpRequestInfo& info, HttpBodySink* 
   auto request = std::make_unique<FCHttpRequest>(id, info, sink);
   FCHttpRequest* started = request.get();
   m_requests.emplace(id, std::move(request));
-  started->Start(m_pSink.get());
+  started->Start([this](int nId, HttpEvent event) { Post(nId, event); });
   return id;
 }
 
@@ -26,9 +24,9 @@ void FCHttpRequestManager::DeleteRequest(int nTaskId) {
     return;
   }
   // Out of the table first: events already queued for it find nothing and are dropped.
-  std::unique_ptr<FCHttpRequest> request = std::move(found->second);
+  // Destroying the request then cancels it and joins its worker.
+  const std::unique_ptr<FCHttpRequest> request = std::move(found->second);
   m_requests.erase(found);
-  request->Cancel();
 }
 
 void FCHttpRequestManager::DeleteAllRequest() {
@@ -41,12 +39,17 @@ void FCHttpRequestManager::OnAfterRequestSend(FCHttpRequest&) {}
 
 void FCHttpRequestManager::OnAfterRequestFinish(FCHttpRequest&) {}
 
-void FCHttpRequestManager::Deliver(int nTaskId, Event event) {
+void FCHttpRequestManager::Post(int nTaskId, HttpEvent event) {
+  QMetaObject::invokeMethod(
+      &m_eventContext, [this, nTaskId, event] { Deliver(nTaskId, event); }, Qt::QueuedConnection);
+}
+
+void FCHttpRequestManager::Deliver(int nTaskId, HttpEvent event) {
   FCHttpRequest* request = FindRequest(nTaskId);
   if (request == nullptr) {
     return;
   }
-  if (event == Event::Send) {
+  if (event == HttpEvent::Send) {
     OnAfterRequestSend(*request);
     return;
   }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QObject>
+
 #include <map>
 #include <memory>
 
 #include "app/net/FCHttpRequest.h"
 #include "app/net/HttpBodySink.h"
 #include "app/net/HttpRequestInfo.h"
-
-class HttpEventSink;
 
 // The HTTP kit: requests run on worker threads; their events are delivered as virtual
 // calls on the thread that created the manager, through its event loop.
@@ -35,11 +35,12 @@ class FCHttpRequestManager {
   virtual void OnAfterRequestFinish(FCHttpRequest& request);
 
  private:
-  friend class HttpEventSink;
-  enum class Event { Send, Finish };
-  void Deliver(int nTaskId, Event event);
+  // Hands EVENT from a worker thread to this thread's event loop.
+  void Post(int nTaskId, HttpEvent event);
+  void Deliver(int nTaskId, HttpEvent event);
 
-  std::unique_ptr<HttpEventSink> m_pSink;
+  // Lives on the manager's thread; posted events run in its context and are dropped with it.
+  QObject m_eventContext;
   std::map<int, std::unique_ptr<FCHttpRequest>> m_requests;
   int m_nNextId = 100;
 };
