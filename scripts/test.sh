@@ -12,7 +12,9 @@ run_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  # The full screenshot set (label "screenshots") is for people to look at; one small
+  # scene of it runs here as tarvik_screenshots_smoke.
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE screenshots
 }
 
 run_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
