@@ -19,10 +19,10 @@
 
 #include "bench/support/MachineLoad.h"
 #include "bench/support/ProcessTiming.h"
+#include "common/UninstallList.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "setup/core/Installation.h"
-#include "setup/core/UninstallList.h"
 #include "uninstall/core/Removal.h"
 
 namespace {

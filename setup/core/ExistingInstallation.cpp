@@ -1,9 +1,9 @@
 #include "setup/core/ExistingInstallation.h"
 
+#include "common/ProductNames.h"
 #include "common/SetupLog.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/RegistryStore.h"
-#include "setup/core/ProductNames.h"
 
 std::optional<QString> RegisteredUninstaller(const platform::RegistryStore& store) {
   platform::RegValue value;

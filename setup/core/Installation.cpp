@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/ProductNames.h"
+#include "common/ProductWindows.h"
 #include "common/SetupLog.h"
 #include "common/platform/AtomicFile.h"
 #include "common/platform/FileCopy.h"
@@ -11,8 +13,6 @@
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/Shortcut.h"
-#include "setup/core/ProductNames.h"
-#include "setup/core/ProductWindows.h"
 #include "skin/SkinLookup.h"
 #include "xml/XmlTree.h"
 

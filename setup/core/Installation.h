@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "common/UninstallList.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/Shortcut.h"
-#include "setup/core/UninstallList.h"
 
 namespace platform {
 class RegistryStore;

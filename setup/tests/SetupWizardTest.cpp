@@ -6,6 +6,7 @@
 #include <QTest>
 #include <array>
 
+#include "common/ProductNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/LockFile.h"
 #include "common/platform/RegistryStore.h"
@@ -15,7 +16,6 @@
 #include "setup/CStepIndicator.h"
 #include "setup/SetupLanguage.h"
 #include "setup/core/Installation.h"
-#include "setup/core/ProductNames.h"
 #include "skin-data/Contrast.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "common/IniFile.h"
+#include "common/ProductNames.h"
 #include "common/SetupLog.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "common/platform/bus/tests/BusTestSupport.h"
 #include "setup/core/ExistingInstallation.h"
-#include "setup/core/ProductNames.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"

@@ -11,15 +11,15 @@
 #include <utility>
 
 #include "common/DataFolderPath.h"
+#include "common/ProductNames.h"
+#include "common/ProductWindows.h"
 #include "common/SetupLog.h"
+#include "common/UninstallList.h"
 #include "common/platform/ConfinedTree.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/Shortcut.h"
-#include "setup/core/ProductNames.h"
-#include "setup/core/ProductWindows.h"
-#include "setup/core/UninstallList.h"
 #include "uninstall/core/UserMachineFolders.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <QFileInfo>
 
 #include "common/IniFile.h"
+#include "common/ProductNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "setup/core/Installation.h"
-#include "setup/core/ProductNames.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
 #include "uninstall/core/Removal.h"

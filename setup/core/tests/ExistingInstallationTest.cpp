@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "common/ProductNames.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/ProcessLauncher.h"
 #include "common/platform/RegistryStore.h"
 #include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
-#include "setup/core/ProductNames.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
 

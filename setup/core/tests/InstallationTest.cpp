@@ -13,13 +13,13 @@
 #include <optional>
 
 #include "common/IniFile.h"
+#include "common/ProductNames.h"
+#include "common/UninstallList.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/bus/BusWindow.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "setup/core/Installation.h"
-#include "setup/core/ProductNames.h"
-#include "setup/core/UninstallList.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
 

@@ -1,4 +1,4 @@
-#include "setup/core/UninstallList.h"
+#include "common/UninstallList.h"
 
 #include <map>
 

@@ -1,12 +1,12 @@
-#include "setup/core/ProductWindows.h"
+#include "common/ProductWindows.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include "common/ProductNames.h"
 #include "common/platform/bus/WindowDirectory.h"
-#include "setup/core/ProductNames.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/core/UninstallList.h"
+#include "common/UninstallList.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
