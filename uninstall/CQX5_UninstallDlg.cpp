@@ -9,6 +9,7 @@
 
 #include "common/IniFile.h"
 #include "common/SetupLog.h"
+#include "skin/widgets/KeyboardFocus.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ void CQX5_UninstallDlg::BuildPages() {
     return ButtonPos::Parse(list.ReadString("BUTTONPOS", key, QString()));
   };
   const QString title = text("2");
+  // Screen readers hear the page's title and its text, which are only painted.
+  setAccessibleName(title);
+  setAccessibleDescription(text("1"));
   DrawPlaceText(m_confirmPage, place("TITLE"), title, kTitleColour);
   m_textPlace = place("MAIN").rect;
   DrawPlaceText(m_confirmPage, place("MAIN"), text("1"), kMainColour);
@@ -79,16 +83,21 @@ void CQX5_UninstallDlg::BuildPages() {
   DrawPlaceText(m_closingPage, place("TITLE"), title, kTitleColour);
   DrawPlaceText(m_closingPage, place("MAIN"), text("3"), kMainColour);
   const QString incomplete = text("4");
+  m_strDoneText = text("3");
+  m_strIncompleteText = incomplete.isEmpty() ? QString::fromLatin1(kIncompleteFallback) : incomplete;
   DrawPlaceText(m_incompletePage, place("TITLE"), title, kTitleColour);
   DrawPlaceText(m_incompletePage, place("MAIN"),
                 incomplete.isEmpty() ? QString::fromLatin1(kIncompleteFallback) : incomplete, kMainColour);
 
   SetUpButton(m_closeButton, place("CLOSE"), QString(), over);
   m_closeButton.SetSkinKey(QStringLiteral("CLOSE"));
+  m_closeButton.setAccessibleName(text("CLOSE"));
   SetUpButton(m_yesButton, place("YES"), text("YES"), over);
   m_noPlace = place("NO");
   SetUpButton(m_noButton, m_noPlace, text("NO"), over);
   m_strOkCaption = text("OK");
+  // Tab walks the buttons as they stand on the page.
+  SortTabOrder(this);
 }
 
 void CQX5_UninstallDlg::SetUpButton(CBitmapBtn& button, const ButtonPos& place, const QString& caption,
@@ -187,6 +196,7 @@ void CQX5_UninstallDlg::OnYes() {
   // on the closing page too.
   m_noButton.setGeometry(ClosingButtonRect(m_textPlace, m_noPlace.rect, width()));
   m_noButton.SetCaption(m_strOkCaption);
+  setAccessibleDescription(m_bComplete ? m_strDoneText : m_strIncompleteText);
   update();
 }
 

@@ -71,6 +71,9 @@ class CQX5_UninstallDlg : public QDialog {
   QImage m_closingPage;      // picture 131 with its texts
   QImage m_incompletePage;   // picture 131 with the text for a removal that is not complete
   QString m_strOkCaption;
+  // What the closing page says, for screen readers.
+  QString m_strDoneText;
+  QString m_strIncompleteText;
   ButtonPos m_noPlace;
   QRect m_textPlace;  // the page text's place, which the OK button is centred under
   CResourceFonts m_fonts;
