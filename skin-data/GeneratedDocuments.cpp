@@ -124,6 +124,8 @@ QList<XmlSection> SkinDocuments::AppStrings(const Language& language) const {
     sections.append(TextSection("app", section, language));
   }
   sections.append(tray);
+  // Names for screen readers of the controls that show no caption.
+  sections.append(TextSection("app", skinkey::kSectionAccessible.toString(), language));
   return sections;
 }
 
