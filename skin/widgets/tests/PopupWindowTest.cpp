@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/CWarnDlg.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSkin.h"
 #include "tests/support/WidgetProbe.h"
@@ -70,6 +71,25 @@ TEST_F(MenuPopupTest, APressOnTheOpeningButtonClosesItWithoutClickingTheButton) 
   EXPECT_FALSE(m_menu.isVisible());
   QCoreApplication::processEvents();
   EXPECT_EQ(m_openerClicks.size(), 0);
+}
+
+// A message popup opened from a panel inside a window belongs to that window: a Wayland
+// compositor places it over the window and keeps it there.
+TEST(MessagePopupWindow, BelongsToTheWindowOfThePanelThatOpensIt) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+  }
+  QWidget window;
+  window.resize(300, 200);
+  QWidget panel(&window);
+  panel.resize(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  CWarnDlg popup(&panel);
+  popup.resize(100, 80);
+  popup.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+  EXPECT_EQ(popup.windowHandle()->transientParent(), window.windowHandle());
 }
 
 }  // namespace
