@@ -7,7 +7,7 @@
 #include "app/core/CatalogSignature.h"
 #include "app/core/CatalogSignatureKeys.h"
 
-QByteArray SignDemoCatalog(const QString& fileName, const QByteArray& content) {
+QByteArray SignDemoCatalog(const QString& fileName, const QByteArray& content, qint64 serial) {
   QFile file(QStringLiteral(TARVIK_DEMO_CATALOG_KEY));
   if (!file.open(QIODevice::ReadOnly)) {
     return {};
@@ -21,7 +21,7 @@ QByteArray SignDemoCatalog(const QString& fileName, const QByteArray& content) {
   s.fileName = fileName;
   s.size = content.size();
   s.sha256 = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
-  s.serial = now;
+  s.serial = serial > 0 ? serial : now;
   s.signedAt = now;
   s.expiresAt = now + 86400;
   s.keyId = CatalogKeyId(key.rawPublic);

@@ -1,5 +1,6 @@
 #include "tests/e2e/E2eSandbox.h"
 
+#include <QtCore/qtestsupport_core.h>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int kEndMs = 10000;
 constexpr int kToolMs = 20000;
 // The process group a started program leads (its pid), kept after it has ended.
 constexpr char kGroupProperty[] = "tarvikProcessGroup";
+constexpr char kStartupLoggingRule[] = "tarvik.startup.info=true";
+constexpr char kFirstPaintMessage[] = "tarvik.startup: first paint at ";
 
 bool CopyFolderTree(const QString& from, const QString& to) {
   if (!QDir().mkpath(to)) {
@@ -47,6 +51,7 @@ E2eSandbox::E2eSandbox() { QDir().mkpath(ProgramFolder()); }
 E2eSandbox::~E2eSandbox() {
   for (QProcess* program : m_programs) {
     End(*program);
+    Output(*program);  // its last words, for a failing test's record
     delete program;
   }
   if (m_xServer && m_xServer->state() != QProcess::NotRunning) {
@@ -134,10 +139,16 @@ QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& ar
   environment.insert(QStringLiteral("DISPLAY"), m_display);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // The main window reports its first paint in this category, off unless asked for.
+  const QString rules = environment.value(QStringLiteral("QT_LOGGING_RULES"));
+  environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                     (rules.isEmpty() ? QString() : rules + ';') + QLatin1String(kStartupLoggingRule));
   auto* process = new QProcess;
   process->setProcessEnvironment(environment);
   process->setWorkingDirectory(Root());
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                   [this, process] { Output(*process); });
   // Each program leads a process group of its own, so that ending the group also ends
   // the programs it started.
   process->setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -147,6 +158,22 @@ QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& ar
   }
   m_programs.append(process);
   return process;
+}
+
+QByteArray E2eSandbox::Output(QProcess& program) {
+  const QByteArray arrived = program.readAllStandardOutput();
+  if (!arrived.isEmpty()) {
+    std::fwrite(arrived.constData(), 1, size_t(arrived.size()), stderr);
+    std::fflush(stderr);
+  }
+  return m_outputs[&program] += arrived;
+}
+
+bool E2eSandbox::WaitForFirstPaint(QProcess& program, int timeoutMs) {
+  const auto painted = [&] { return Output(program).contains(kFirstPaintMessage); };
+  // A program that ended may have painted just before: look once more then.
+  return QTest::qWaitFor([&] { return painted() || program.state() == QProcess::NotRunning; }, timeoutMs) &&
+         painted();
 }
 
 void E2eSandbox::End(QProcess& process) {

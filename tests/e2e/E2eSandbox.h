@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -48,9 +49,16 @@ class E2eSandbox {
   QByteArray RunOnDisplay(const QString& tool, const QStringList& args) const;
 
   // Starts PROGRAM with ARGS on the sandbox's display (Qt's xcb platform) and
-  // environment; the sandbox owns the process. Its output goes to this program's
-  // standard error so that a failing test shows it.
+  // environment; the sandbox owns the process. Its output (standard output and error
+  // together) is kept for Output() and goes on to this program's standard error, so
+  // that a failing test shows it.
   QProcess* StartProgram(const QString& program, const QStringList& args = {});
+  // What PROGRAM, started here, has written so far.
+  QByteArray Output(QProcess& program);
+  // Waits until the main window of PROGRAM, started here, has painted once: it says so
+  // in the logging category "tarvik.startup", which StartProgram turns on. False when
+  // the program ended or TIMEOUTMS passed first.
+  bool WaitForFirstPaint(QProcess& program, int timeoutMs);
   // Ends a program started here, and every program it started, by its process group
   // (its pid): SIGTERM, then SIGKILL for whatever is left.
   static void End(QProcess& process);
@@ -63,4 +71,5 @@ class E2eSandbox {
   QString m_display;
   std::unique_ptr<QProcess> m_xServer;
   QList<QProcess*> m_programs;
+  QHash<const QProcess*, QByteArray> m_outputs;
 };
