@@ -26,10 +26,24 @@ QHash<const CBtnMenu*, ListRowSwitch>& RowSwitches() {
   return switches;
 }
 
-// The skin's name for a control that shows no caption: ACCESSIBLE/<its skin key>.
-QString SkinName(const QObject* object) {
-  const QString key = object->objectName();
-  return key.isEmpty() ? QString() : SkinText(CurrentSkinSet().Strings(), skinkey::kSectionAccessible, key);
+struct ProgressSource {
+  std::function<int()> value;
+  std::function<int()> minimum;
+  std::function<int()> maximum;
+};
+
+QHash<const QObject*, ProgressSource>& ProgressSources() {
+  static QHash<const QObject*, ProgressSource> sources;
+  return sources;
+}
+
+// The skin's name for a control that shows no caption: ACCESSIBLE/<its skin key>, or the
+// name its window gave it.
+QString SkinName(const QWidget* widget) {
+  const QString key = widget->objectName();
+  const QString name =
+      key.isEmpty() ? QString() : SkinText(CurrentSkinSet().Strings(), skinkey::kSectionAccessible, key);
+  return name.isEmpty() ? widget->accessibleName() : name;
 }
 
 // A list popup laid into a panel reads as a list; one that is a window of its own, as a menu.
@@ -324,24 +338,24 @@ class AccessibleSkinMenu : public QAccessibleWidget {
  public:
   explicit AccessibleSkinMenu(CBtnMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
   QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Name ? SkinName(object()) : QAccessibleWidget::text(t);
+    return t == QAccessible::Name ? SkinName(widget()) : QAccessibleWidget::text(t);
   }
 };
 
-// A bar that shows progress: the slider, and the busy popup while its job runs.
+// A bar that shows progress: the slider, the busy popup while its job runs, and the bars
+// a program makes known with SetAccessibleProgress.
 class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   using Reader = std::function<int()>;
-  AccessibleProgress(QWidget* widget, QAccessible::Role role, Reader value, int minimum, int maximum)
+  AccessibleProgress(QWidget* widget, QAccessible::Role role, Reader value, Reader minimum, Reader maximum)
       : QAccessibleWidget(widget, role),
         m_value(std::move(value)),
-        m_nMinimum(minimum),
-        m_nMaximum(maximum) {}
+        m_minimum(std::move(minimum)),
+        m_maximum(std::move(maximum)) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
-      const QString name = SkinName(object());
-      return name.isEmpty() ? widget()->accessibleName() : name;
+      return SkinName(widget());
     }
     if (t == QAccessible::Value) {
       return QString::number(m_value());
@@ -357,14 +371,14 @@ class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInte
   QVariant currentValue() const override { return m_value(); }
   // Progress is shown, not set.
   void setCurrentValue(const QVariant&) override {}
-  QVariant maximumValue() const override { return m_nMaximum; }
-  QVariant minimumValue() const override { return m_nMinimum; }
+  QVariant maximumValue() const override { return m_maximum(); }
+  QVariant minimumValue() const override { return m_minimum(); }
   QVariant minimumStepSize() const override { return 0; }
 
  private:
   Reader m_value;
-  int m_nMinimum;
-  int m_nMaximum;
+  Reader m_minimum;
+  Reader m_maximum;
 };
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
@@ -381,13 +395,19 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
   if (className == QLatin1String("CPngHSliderBar")) {
     auto* slider = static_cast<CPngHSliderBar*>(object);
     return new AccessibleProgress(
-        slider, QAccessible::ProgressBar, [slider] { return slider->Value(); }, slider->Range().min,
-        slider->Range().max);
+        slider, QAccessible::ProgressBar, [slider] { return slider->Value(); },
+        [slider] { return slider->Range().min; }, [slider] { return slider->Range().max; });
+  }
+  if (className == QLatin1String("QWidget") && ProgressSources().contains(object)) {
+    const ProgressSource& source = ProgressSources()[object];
+    return new AccessibleProgress(static_cast<QWidget*>(object), QAccessible::ProgressBar, source.value,
+                                  source.minimum, source.maximum);
   }
   if (className == QLatin1String("CLoadingDlg")) {
     auto* popup = static_cast<CLoadingDlg*>(object);
     return new AccessibleProgress(
-        popup, QAccessible::Dialog, [popup] { return popup->Progress(); }, 0, 100);
+        popup, QAccessible::Dialog, [popup] { return popup->Progress(); }, [] { return 0; },
+        [] { return 100; });
   }
   return nullptr;
 }
@@ -405,6 +425,13 @@ void InstallSkinAccessibility() {
 void SetListRowSwitch(CBtnMenu* list, ListRowSwitch rowSwitch) {
   RowSwitches().insert(list, std::move(rowSwitch));
   QObject::connect(list, &QObject::destroyed, [list] { RowSwitches().remove(list); });
+}
+
+void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::function<int()> minimum,
+                           std::function<int()> maximum) {
+  InstallSkinAccessibility();
+  ProgressSources().insert(widget, {std::move(value), std::move(minimum), std::move(maximum)});
+  QObject::connect(widget, &QObject::destroyed, [widget] { ProgressSources().remove(widget); });
 }
 
 void NotifyListCurrentRow(CBtnMenu* list, int row) {

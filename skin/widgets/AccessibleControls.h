@@ -33,6 +33,12 @@ void SetListRowSwitch(CBtnMenu* list, ListRowSwitch rowSwitch);
 // while the list has the focus.
 void NotifyListCurrentRow(CBtnMenu* list, int row);
 
-// Tells screen readers that a value shown by WIDGET (a progress bar) changed.
 class QWidget;
+
+// Makes WIDGET a progress bar for screen readers (a program's own bar, the installer's),
+// its value and range read by VALUE, MINIMUM and MAXIMUM whenever they are asked for.
+void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::function<int()> minimum,
+                           std::function<int()> maximum);
+
+// Tells screen readers that a value shown by WIDGET (a progress bar) changed.
 void NotifyValueChanged(QWidget* widget, int value);

@@ -221,10 +221,12 @@ TEST_F(CBitmapBtnTest, ReportsClicksAndOtherButtonsWithTheirValues) {
   EXPECT_EQ(commands[2][0].toUInt(), 0xFFFF0007u);
   EXPECT_EQ(clicks.size(), 1);
 
-  // The keyboard never presses it.
+  // Space presses it as a click does; Enter never does.
   QTest::keyClick(&button, Qt::Key_Space);
+  EXPECT_EQ(clicks.size(), 2);
   QTest::keyClick(&button, Qt::Key_Return);
-  EXPECT_EQ(clicks.size(), 1);
+  QTest::keyClick(&button, Qt::Key_Enter);
+  EXPECT_EQ(clicks.size(), 2);
 }
 
 TEST_F(CBitmapBtnTest, ToggleFlipsEvenWhenReleasedOutsideAndReportsBeforeRepainting) {
@@ -302,15 +304,21 @@ TEST_F(CBitmapBtnTest, AButtonDisabledUnderThePointerLooksDisabled) {
   EXPECT_TRUE(PixelsAre(RenderWidget(button), {{{30, 12}, kDisable}}));
 }
 
-TEST_F(CBitmapBtnTest, AccessibleNameIsTheCaptionOrTheSkinKey) {
-  m_skin->SetDocuments("<S/>", "<S><W><BUTTON_A>Install</BUTTON_A></W></S>",
-                       "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B></W></B>");
+TEST_F(CBitmapBtnTest, AccessibleNameIsTheCaptionOrTheSkinsNameForItButNeverTheKey) {
+  m_skin->SetDocuments(
+      "<S/>", "<S><W><BUTTON_A>Install</BUTTON_A></W><ACCESSIBLE><BUTTON_B>Close</BUTTON_B></ACCESSIBLE></S>",
+      "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B>"
+      "<BUTTON_C>c,150,20,20,24</BUTTON_C></W></B>");
   CBitmapBtn captioned;
   CBitmapBtn bare;
+  CBitmapBtn unnamed;
   CreateSkinButton(captioned, u"W", u"BUTTON_A", m_pictures, &m_window, true, 1, 0);
   CreateSkinButton(bare, u"W", u"BUTTON_B", m_pictures, &m_window, true, 1, 0);
+  CreateSkinButton(unnamed, u"W", u"BUTTON_C", m_pictures, &m_window, true, 1, 0);
   EXPECT_EQ(captioned.accessibleName(), QStringLiteral("Install"));
-  EXPECT_EQ(bare.accessibleName(), QStringLiteral("BUTTON_B"));
+  EXPECT_EQ(bare.accessibleName(), QStringLiteral("Close"));
+  EXPECT_EQ(unnamed.accessibleName(), QString());
+  EXPECT_EQ(unnamed.objectName(), QStringLiteral("BUTTON_C")) << "tools still find it by its key";
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
   EXPECT_TRUE(AreaHas(image, QRect(0, 60, 200, 40), QColor(0x56, 0x56, 0x56))) << "message";
   EXPECT_FALSE(AreaHas(image, QRect(0, 100, 200, 60), Qt::white)) << "nothing below the texts";
   EXPECT_EQ(dialog.m_btnOk.geometry(), QRect(20, 120, 60, 30));
-  EXPECT_EQ(dialog.m_btnOk.accessibleName(), QStringLiteral("BUTTON_OK"));
+  EXPECT_EQ(dialog.m_btnOk.accessibleName(), QString()) << "no caption in this skin, and never the key";
   EXPECT_EQ(dialog.accessibleName(), QStringLiteral("About"));
   EXPECT_TRUE(dialog.m_btnOk.m_bPressedShift);
   EXPECT_EQ(ColorFromSkin(dialog.m_btnCancel.m_clrNormal), QColor(0xc8, 0x14, 0x1e))
