@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/SkinPictures.h"
 
 CDMarker::CDMarker(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
@@ -32,6 +33,7 @@ void CDMarker::SetRange(int minimum, int maximum) {
 void CDMarker::SetPosition(int value) {
   m_nPos = (value >= m_nMin && value <= m_nMax) ? value : m_nMin;
   repaint();
+  NotifyValueChanged(this, m_nPos);
 }
 
 int CDMarker::FillWidth() const {

@@ -20,8 +20,10 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBtnMenu.h"
+#include "skin/widgets/KeyboardFocus.h"
 #include "skin/widgets/MenuNotification.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinFonts.h"
@@ -254,6 +256,22 @@ void CQX5_SetupDlg::CreateControls() {
       QRect(entry.left, entry.top, qMax(0, entry.right - entry.left), qMax(0, entry.bottom - entry.top)));
   m_pProgress->SetPictures(m_pictures[kStepInstall][kNormal], m_pictures[kStepInstall][kDown]);
   m_pProgress->SetRange(1, 132);
+  SetAccessibleProgress(
+      m_pProgress, [bar = m_pProgress] { return bar->Position(); },
+      [bar = m_pProgress] { return bar->Minimum(); }, [bar = m_pProgress] { return bar->Maximum(); });
+
+  // The step names and the texts only show words: screen readers read them as text and
+  // Tab passes them by. The language selector among them is a button.
+  for (CStepIndicator* indicator : m_stepButtons) {
+    indicator->SetTextOnly(true);
+  }
+  for (const auto& labels : m_stepLabels) {
+    for (CBitmapBtn* label : labels) {
+      label->SetTextOnly(label != m_pSel);
+    }
+  }
+  // Tab walks each step's controls as they stand: top to bottom, left to right.
+  SortTabOrder(this);
 }
 
 void CQX5_SetupDlg::ApplyLanguage(int languageIndex) {
@@ -278,6 +296,9 @@ void CQX5_SetupDlg::SetCaptions() {
   }
   m_pSel->SetCaption(SkinText(set.Strings(), u"LANGUAGE", LanguageNameKey(m_nLanguage)), kSelectorInset,
                      true);
+  m_pProgress->setAccessibleName(SkinText(set.Strings(), u"INSTALL", u"TEXT_INSTALLATION"));
+  // The selector shows only the language's name; what it chooses is said beside it.
+  m_pSel->setAccessibleDescription(SkinText(set.Strings(), u"MAIN", u"TEXT_SEL"));
   if (m_nStep == kStepFolder) {
     m_pPath->SetCaption(m_strDestination);
   }
@@ -369,7 +390,7 @@ void CQX5_SetupDlg::OnCommand(CBitmapBtn* button) {
   } else if (button == m_pDone) {
     OnDone();
   } else if (button == m_pSel && !listWasOpen) {
-    OpenLanguageList();
+    OpenLanguageList(m_pSel->IsKeyboardClick());
   }
 }
 
@@ -415,10 +436,11 @@ QRect CQX5_SetupDlg::Card() const {
   return card.isEmpty() ? rect() : card;
 }
 
-void CQX5_SetupDlg::OpenLanguageList() {
+void CQX5_SetupDlg::OpenLanguageList(bool fromKeyboard) {
   XmlTree& buttons = CurrentSkinSet().Buttons();
   auto* menu = new CBtnMenu(this);
   menu->setObjectName(QStringLiteral("LanguageList"));
+  menu->setAccessibleName(SkinText(CurrentSkinSet().Strings(), u"MAIN", u"TEXT_SEL"));
   const QString folder = m_strInstallerFolder + QStringLiteral("Skins/") + m_strResolutionFolder;
   const QString picture = folder + QStringLiteral("SubMenu.jpg");
   // The current language's row is drawn from the pressed-row picture; skins without
@@ -453,10 +475,21 @@ void CQX5_SetupDlg::OpenLanguageList() {
     return;
   }
   // The current language is the list's selected row, scrolled into view.
-  if (const qsizetype position = order.indexOf(m_nLanguage); position >= 0) {
+  const qsizetype position = order.indexOf(m_nLanguage);
+  if (position >= 0) {
     menu->SelectItem(static_cast<int>(position), true);
   }
   m_pLangMenu = menu;
+  // Arrows walk the languages, Space picks one, Escape closes the list and goes back to
+  // the selector.
+  auto* keys = new MenuKeyboard(menu, [this] {
+    CloseLanguageList();
+    activateWindow();
+    m_pSel->setFocus(Qt::TabFocusReason);
+  });
+  if (fromKeyboard) {
+    keys->FocusRow(static_cast<int>(std::max<qsizetype>(0, position)));
+  }
 }
 
 void CQX5_SetupDlg::CloseLanguageList() {

@@ -89,7 +89,8 @@ class CQX5_SetupDlg : public QDialog {
   void OnNext();
   void OnBrowse();
   void OnDone();
-  void OpenLanguageList();
+  // FROMKEYBOARD: the current language's row takes the keyboard's focus.
+  void OpenLanguageList(bool fromKeyboard);
   void CloseLanguageList();
   void OnMenuMessage(quint32 message, quint32 wParam, quint32 lParam);
   void RunPhase1();
