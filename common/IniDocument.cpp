@@ -58,7 +58,7 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
   if (bytes.startsWith(kUtf16LeBom) || bytes.startsWith(kUtf16BeBom)) {
     const bool bigEndian = bytes.startsWith(kUtf16BeBom);
     document.m_encoding = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
-    document.m_bDamaged = bytes.size() % 2 != 0;
+    document.m_damaged = bytes.size() % 2 != 0;
     // Qt's UTF-16 decoder copies code units as they are and holds back an odd last byte.
     QStringDecoder decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
                            QStringConverter::Flag::ConvertInitialBom);
@@ -69,7 +69,7 @@ IniDocument IniDocument::FromBytes(const QByteArray& bytes) {
     // Keep a second byte order mark as text, so that the file comes back unchanged.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     text = decoder(bom ? bytes.mid(3) : bytes);
-    document.m_bDamaged = decoder.hasError();
+    document.m_damaged = decoder.hasError();
   }
   document.SplitLines(text);
   return document;
@@ -89,7 +89,7 @@ void IniDocument::SplitLines(const QString& text) {
     const QString ending = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     m_lines.append({text.mid(start, lf - start - (crlf ? 1 : 0)), ending});
     if (!newlineKnown) {
-      m_strNewline = ending;
+      m_newline = ending;
       newlineKnown = true;
     }
     start = lf + 1;
@@ -173,16 +173,16 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
   if (insertAt >= 0) {
     // The line before may be the last line of a file without a final line end.
     if (m_lines.at(insertAt - 1).ending.isEmpty()) {
-      m_lines[insertAt - 1].ending = m_strNewline;
+      m_lines[insertAt - 1].ending = m_newline;
     }
-    m_lines.insert(insertAt, {line, m_strNewline});
+    m_lines.insert(insertAt, {line, m_newline});
     return;
   }
   if (!m_lines.isEmpty() && m_lines.back().ending.isEmpty()) {
-    m_lines.back().ending = m_strNewline;
+    m_lines.back().ending = m_newline;
   }
-  m_lines.append({'[' + TrimBlanks(section).toString() + ']', m_strNewline});
-  m_lines.append({line, m_strNewline});
+  m_lines.append({'[' + TrimBlanks(section).toString() + ']', m_newline});
+  m_lines.append({line, m_newline});
 }
 
 QByteArray IniDocument::ToBytes() const {

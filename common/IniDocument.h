@@ -36,7 +36,7 @@ class IniDocument {
   QByteArray ToBytes() const;
 
   // The bytes could not be decoded exactly; writing them back would lose data.
-  bool IsDamaged() const { return m_bDamaged; }
+  bool IsDamaged() const { return m_damaged; }
 
   static bool IsValidSection(const QString& section);
   static bool IsValidKey(const QString& key);
@@ -60,6 +60,6 @@ class IniDocument {
 
   QList<Line> m_lines;
   Encoding m_encoding = Encoding::Utf8;
-  QString m_strNewline = QStringLiteral("\n");
-  bool m_bDamaged = false;
+  QString m_newline = QStringLiteral("\n");
+  bool m_damaged = false;
 };

@@ -77,17 +77,17 @@ QString LockFileOf(const QString& path) {
 }  // namespace
 
 std::optional<QString> CIniFile::Find(const QString& section, const QString& key) const {
-  QFile file(m_strPath);
+  QFile file(m_path);
   // A folder, a pipe or a device is no INI file; opening a pipe would block for good.
-  if (!QFileInfo(m_strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly)) {
     return std::nullopt;
   }
   return IniDocument::FromBytes(file.readAll()).Value(section, key);
 }
 
 QList<std::pair<QString, QString>> CIniFile::ReadSection(const QString& section) const {
-  QFile file(m_strPath);
-  if (!QFileInfo(m_strPath).isFile() || !file.open(QIODevice::ReadOnly)) {
+  QFile file(m_path);
+  if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly)) {
     return {};
   }
   QList<std::pair<QString, QString>> entries = IniDocument::FromBytes(file.readAll()).SectionEntries(section);
@@ -132,34 +132,34 @@ IniWriteResult CIniFile::WriteEntries(const QList<IniEntry>& entries) {
   // installer and the uninstaller, two installers) do not drop each other's keys.
   // The lock file goes when the write is done: none is left in folders that an
   // uninstaller empties.
-  const platform::LockFile lock(LockFileOf(m_strPath), platform::LockFile::Lifetime::RemovedOnRelease);
+  const platform::LockFile lock(LockFileOf(m_path), platform::LockFile::Lifetime::RemovedOnRelease);
   if (!lock.Locked()) {
     return Failure(IniWriteResult::Code::WriteFailed,
                    lock.HeldByAnother()
-                       ? QStringLiteral("%1 is locked by another process; nothing was changed").arg(m_strPath)
+                       ? QStringLiteral("%1 is locked by another process; nothing was changed").arg(m_path)
                        : lock.ErrorString());
   }
   IniDocument document;
-  QFile file(m_strPath);
-  const QFileInfo info(m_strPath);
+  QFile file(m_path);
+  const QFileInfo info(m_path);
   if (info.exists() || info.isSymLink()) {
     if (!info.isFile()) {
       return Failure(IniWriteResult::Code::UnreadableFile,
-                     QStringLiteral("%1 is not a regular file; left unchanged").arg(m_strPath));
+                     QStringLiteral("%1 is not a regular file; left unchanged").arg(m_path));
     }
     if (!file.open(QIODevice::ReadOnly)) {
       return Failure(IniWriteResult::Code::UnreadableFile,
-                     QStringLiteral("cannot read %1: %2").arg(m_strPath, file.errorString()));
+                     QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString()));
     }
     document = IniDocument::FromBytes(file.readAll());
     file.close();
     if (document.IsDamaged()) {
       return Failure(IniWriteResult::Code::DamagedFile,
-                     QStringLiteral("%1 is not valid UTF-8 or UTF-16 text; left unchanged").arg(m_strPath));
+                     QStringLiteral("%1 is not valid UTF-8 or UTF-16 text; left unchanged").arg(m_path));
     }
   }
   for (const IniEntry& entry : entries) {
     document.SetValue(entry.strSection, entry.strKey, entry.strValue);
   }
-  return ReplaceFile(m_strPath, document.ToBytes());
+  return ReplaceFile(m_path, document.ToBytes());
 }

@@ -42,9 +42,9 @@ class CIniFile {
   // At most this many characters of a value are returned.
   static constexpr int kMaxValueLength = 4095;
 
-  explicit CIniFile(const QString& path) : m_strPath(path) {}
+  explicit CIniFile(const QString& path) : m_path(path) {}
 
-  const QString& Path() const { return m_strPath; }
+  const QString& Path() const { return m_path; }
 
   // The value, or DEFAULTVALUE when the file, the section or the key is missing; cut
   // to kMaxValueLength characters.
@@ -68,5 +68,5 @@ class CIniFile {
   IniWriteResult WriteEntries(const QList<IniEntry>& entries);
 
  private:
-  QString m_strPath;
+  QString m_path;
 };

@@ -18,19 +18,19 @@ bool LoadSkinDocument(XmlTree& document, const QString& path) {
   return true;
 }
 
-SkinSet::SkinSet() : m_strProgramFolder(platform::ExeFolder()) {}
+SkinSet::SkinSet() : m_programFolder(platform::ExeFolder()) {}
 
 void SkinSet::Load(const QString& programFolder, const QString& languageFolder,
                    const QString& resolutionFolder) {
   LoadPaths(programFolder, SkinPaths(programFolder, languageFolder, resolutionFolder));
-  m_strLanguageFolder = platform::NativePath(languageFolder);
-  m_strResolutionFolder = platform::NativePath(resolutionFolder);
+  m_languageFolder = platform::NativePath(languageFolder);
+  m_resolutionFolder = platform::NativePath(resolutionFolder);
 }
 
 void SkinSet::LoadPaths(const QString& programFolder, const SkinDocumentPaths& paths) {
-  m_strProgramFolder = platform::NativePath(programFolder);
-  m_strLanguageFolder.clear();
-  m_strResolutionFolder.clear();
+  m_programFolder = platform::NativePath(programFolder);
+  m_languageFolder.clear();
+  m_resolutionFolder.clear();
   LoadSkinDocument(m_skins, paths.skins);
   LoadSkinDocument(m_strings, paths.strings);
   LoadSkinDocument(m_buttons, paths.buttons);
@@ -38,20 +38,20 @@ void SkinSet::LoadPaths(const QString& programFolder, const SkinDocumentPaths& p
 
 bool SkinSet::LoadButtonStringsFallback() {
   if (m_strings.IsEmpty()) {
-    LoadSkinDocument(m_strings, m_strProgramFolder + QStringLiteral("strings.xml"));
+    LoadSkinDocument(m_strings, m_programFolder + QStringLiteral("strings.xml"));
   }
   return !m_strings.IsEmpty();
 }
 
 QString SkinSet::PictureFolder(const QString& skinFolder) const {
-  return m_strProgramFolder + QStringLiteral("Skins/") + platform::NativePath(skinFolder) + u'/';
+  return m_programFolder + QStringLiteral("Skins/") + platform::NativePath(skinFolder) + u'/';
 }
 
 QString SkinSet::PicturePath(const QString& skinFolder, const QString& name) const {
   const QString folder = PictureFolder(skinFolder);
   const QString file = platform::NativePath(name);
-  if (!m_strResolutionFolder.isEmpty()) {
-    const QString scaled = folder + m_strResolutionFolder + file;
+  if (!m_resolutionFolder.isEmpty()) {
+    const QString scaled = folder + m_resolutionFolder + file;
     if (QFileInfo(scaled).isFile()) {
       return scaled;
     }

@@ -39,9 +39,9 @@ class SkinSet {
   XmlTree& Buttons() { return m_buttons; }
 
   // Ends in a separator; the running program's folder until a load says otherwise.
-  const QString& ProgramFolder() const { return m_strProgramFolder; }
-  const QString& LanguageFolder() const { return m_strLanguageFolder; }
-  const QString& ResolutionFolder() const { return m_strResolutionFolder; }
+  const QString& ProgramFolder() const { return m_programFolder; }
+  const QString& LanguageFolder() const { return m_languageFolder; }
+  const QString& ResolutionFolder() const { return m_resolutionFolder; }
   // Program folder + "Skins/" + SKINFOLDER + "/": where a window's pictures are.
   QString PictureFolder(const QString& skinFolder) const;
   // Where the picture NAME of a window whose pictures are in SKINFOLDER is. A folder
@@ -54,9 +54,9 @@ class SkinSet {
   XmlTree m_skins;
   XmlTree m_strings;
   XmlTree m_buttons;
-  QString m_strProgramFolder;
-  QString m_strLanguageFolder;
-  QString m_strResolutionFolder;
+  QString m_programFolder;
+  QString m_languageFolder;
+  QString m_resolutionFolder;
 };
 
 // The set the lookups of the toolkit read: the program's own, unless a test has

@@ -39,7 +39,7 @@ bool EqualsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b) {
 XmlTree::XmlTree() { ParseText(); }
 
 bool XmlTree::ReadTextFile(const QString& path) {
-  if (::ReadDocumentFile(path, m_text, m_strStatus, m_nFlags)) {
+  if (::ReadDocumentFile(path, m_text, m_status, m_flags)) {
     return true;
   }
   // The table of an earlier parse points into the text that is now gone.
@@ -50,12 +50,12 @@ bool XmlTree::ReadTextFile(const QString& path) {
 
 bool XmlTree::ParseText(const QString& text) {
   m_text = document_text::FromUtf16(text);
-  m_strStatus.clear();
+  m_status.clear();
   return ParseText();
 }
 
 void XmlTree::ResetTable(quint32 room) {
-  m_nCount = 1;
+  m_count = 1;
   m_longStartTags.clear();
   m_longEndTags.clear();
   Reserve(room);
@@ -63,34 +63,34 @@ void XmlTree::ResetTable(quint32 room) {
 }
 
 void XmlTree::Reserve(quint32 capacity) {
-  while (m_nCapacity < capacity) {
-    const quint32 wanted = capacity - m_nCapacity;
-    if (m_pages.empty() || m_nLastPageSize == kPageSize) {
-      m_nLastPageSize = std::min(kPageSize, wanted);
-      m_pages.push_back(std::make_unique_for_overwrite<ElementRecord[]>(m_nLastPageSize));
-      m_nCapacity += m_nLastPageSize;
+  while (m_capacity < capacity) {
+    const quint32 wanted = capacity - m_capacity;
+    if (m_pages.empty() || m_lastPageSize == kPageSize) {
+      m_lastPageSize = std::min(kPageSize, wanted);
+      m_pages.push_back(std::make_unique_for_overwrite<ElementRecord[]>(m_lastPageSize));
+      m_capacity += m_lastPageSize;
     } else {
-      const quint32 size = std::min(kPageSize, m_nLastPageSize + wanted);
+      const quint32 size = std::min(kPageSize, m_lastPageSize + wanted);
       auto page = std::make_unique_for_overwrite<ElementRecord[]>(size);
-      std::memcpy(page.get(), m_pages.back().get(), m_nLastPageSize * sizeof(ElementRecord));
+      std::memcpy(page.get(), m_pages.back().get(), m_lastPageSize * sizeof(ElementRecord));
       m_pages.back() = std::move(page);
-      m_nCapacity += size - m_nLastPageSize;
-      m_nLastPageSize = size;
+      m_capacity += size - m_lastPageSize;
+      m_lastPageSize = size;
     }
   }
 }
 
 bool XmlTree::ParseText() {
-  const QString saved = std::move(m_strStatus);
-  m_strStatus.clear();
+  const QString saved = std::move(m_status);
+  m_status.clear();
   Rewind();
   ResetTable(quint32(std::min<qsizetype>(m_text.size() / 64 + 8, 0x7FFFFFFF)));
-  m_bProblem = false;
+  m_problem = false;
   m_openTags.clear();
 
   bool wellFormed = false;
   if (m_text.isEmpty()) {
-    m_strStatus = QStringLiteral("Empty document");
+    m_status = QStringLiteral("Empty document");
   } else {
     const ByteNodeScanner scanner(m_text);
     XmlNode node;
@@ -107,7 +107,7 @@ bool XmlTree::ParseText() {
         CloseElement(node);
       } else if (kind == kNodeError) {
         Record(0).flags |= ElementRecord::kIllFormed;
-        if (!m_bProblem) {
+        if (!m_problem) {
           Problem(ScanErrorMessage(node.errorWhat, node.unterminated, Utf16Offset(node.start)));
         }
       }
@@ -115,7 +115,7 @@ bool XmlTree::ParseText() {
     if (!m_openTags.empty()) {
       const OpenTag& innermost = m_openTags.back();
       Record(0).flags |= ElementRecord::kIllFormed;
-      if (!m_bProblem) {
+      if (!m_problem) {
         Problem(QStringLiteral("Element '%1' at offset %2 not ended")
                     .arg(document_text::ToUtf16(Slice(innermost.nameStart, innermost.nameLength)))
                     .arg(Utf16Offset(Record(innermost.index).start)));
@@ -125,15 +125,15 @@ bool XmlTree::ParseText() {
     Record(0).length = quint32(m_text.size());
     const quint32 root = Record(0).firstChild;
     if (root == 0) {
-      m_strStatus = QStringLiteral("No root element");
+      m_status = QStringLiteral("No root element");
     } else if (Record(root).nextSibling != 0) {
-      m_strStatus = QStringLiteral("Root element has sibling");
+      m_status = QStringLiteral("Root element has sibling");
     } else {
       wellFormed = (Record(0).flags & ElementRecord::kIllFormed) == 0;
     }
   }
   if (!saved.isEmpty()) {
-    m_strStatus = m_strStatus.isEmpty() ? saved : saved + u' ' + m_strStatus;
+    m_status = m_status.isEmpty() ? saved : saved + u' ' + m_status;
   }
   m_openTags.clear();
   m_openTags.shrink_to_fit();
@@ -142,20 +142,20 @@ bool XmlTree::ParseText() {
 }
 
 void XmlTree::Problem(const QString& message) {
-  if (!m_bProblem) {
-    m_bProblem = true;
-    m_strStatus = message;
+  if (!m_problem) {
+    m_problem = true;
+    m_status = message;
   }
 }
 
 void XmlTree::OpenElement(const XmlNode& node) {
-  if (m_nCount == m_nCapacity) {
-    if (m_nCount == 0xFFFFFFFF) {
+  if (m_count == m_capacity) {
+    if (m_count == 0xFFFFFFFF) {
       return;
     }
-    Reserve(quint32(std::min<quint64>(quint64(m_nCount) * 3 / 2, 0xFFFFFFFF)));
+    Reserve(quint32(std::min<quint64>(quint64(m_count) * 3 / 2, 0xFFFFFFFF)));
   }
-  const quint32 index = m_nCount++;
+  const quint32 index = m_count++;
   const quint32 parent = m_openTags.empty() ? 0 : m_openTags.back().index;
   const quint32 level = quint32(std::min<std::size_t>(m_openTags.size(), ElementRecord::kLevelMask));
 
@@ -199,7 +199,7 @@ void XmlTree::CloseElement(const XmlNode& node) {
   }
   if (match == 0) {
     Record(0).flags |= ElementRecord::kIllFormed;
-    if (!m_bProblem) {
+    if (!m_problem) {
       Problem(QStringLiteral("No start tag for end tag '%1' at offset %2")
                   .arg(document_text::ToUtf16(name))
                   .arg(Utf16Offset(node.start)));
@@ -210,7 +210,7 @@ void XmlTree::CloseElement(const XmlNode& node) {
   if (matched + 1 < m_openTags.size()) {
     const OpenTag& innermost = m_openTags.back();
     Record(0).flags |= ElementRecord::kIllFormed;
-    if (!m_bProblem) {
+    if (!m_problem) {
       // "+ 1": the offset of the end tag's '/', as the message has always given it.
       Problem(QStringLiteral("End tag '%1' at offset %2 does not match start tag '%3' at offset %4")
                   .arg(document_text::ToUtf16(name))
@@ -287,14 +287,14 @@ quint32 XmlTree::EndTagLength(quint32 index) const {
 }
 
 void XmlTree::Rewind() {
-  m_nParent = 0;
-  m_nCurrent = 0;
-  m_nChild = 0;
-  m_nNodeKind = 0;
+  m_parent = 0;
+  m_current = 0;
+  m_child = 0;
+  m_nodeKind = 0;
 }
 
 QByteArrayView XmlTree::RawName(quint32 index) const {
-  if (index == 0 || index >= m_nCount) {
+  if (index == 0 || index >= m_count) {
     return {};
   }
   const ElementRecord& record = Record(index);
@@ -326,13 +326,13 @@ bool XmlTree::SameName(QByteArrayView a, QByteArrayView b) const {
 }
 
 bool XmlTree::NextElement(QStringView name) {
-  quint32 element = m_nCurrent != 0 ? Record(m_nCurrent).nextSibling : Record(m_nParent).firstChild;
+  quint32 element = m_current != 0 ? Record(m_current).nextSibling : Record(m_parent).firstChild;
   for (; element != 0; element = Record(element).nextSibling) {
     if (NameMatches(element, name)) {
-      m_nCurrent = element;
-      m_nParent = Record(element).parent;
-      m_nChild = 0;
-      m_nNodeKind = kNodeElement;
+      m_current = element;
+      m_parent = Record(element).parent;
+      m_child = 0;
+      m_nodeKind = kNodeElement;
       return true;
     }
   }
@@ -340,16 +340,16 @@ bool XmlTree::NextElement(QStringView name) {
 }
 
 bool XmlTree::NextChild(QStringView name) {
-  if (m_nCurrent == 0) {
+  if (m_current == 0) {
     NextElement();
   }
-  quint32 element = m_nChild != 0 ? Record(m_nChild).nextSibling : Record(m_nCurrent).firstChild;
+  quint32 element = m_child != 0 ? Record(m_child).nextSibling : Record(m_current).firstChild;
   for (; element != 0; element = Record(element).nextSibling) {
     if (NameMatches(element, name)) {
-      m_nChild = element;
-      m_nCurrent = Record(element).parent;
-      m_nParent = Record(m_nCurrent).parent;
-      m_nNodeKind = m_nCurrent != 0 ? kNodeElement : 0;
+      m_child = element;
+      m_current = Record(element).parent;
+      m_parent = Record(m_current).parent;
+      m_nodeKind = m_current != 0 ? kNodeElement : 0;
       return true;
     }
   }
@@ -357,23 +357,23 @@ bool XmlTree::NextChild(QStringView name) {
 }
 
 void XmlTree::EnterChild() {
-  if (m_nCurrent == 0 || m_nNodeKind != kNodeElement) {
+  if (m_current == 0 || m_nodeKind != kNodeElement) {
     return;
   }
-  m_nParent = m_nCurrent;
-  m_nCurrent = m_nChild;
-  m_nChild = 0;
-  m_nNodeKind = m_nCurrent != 0 ? kNodeElement : 0;
+  m_parent = m_current;
+  m_current = m_child;
+  m_child = 0;
+  m_nodeKind = m_current != 0 ? kNodeElement : 0;
 }
 
-QString XmlTree::ChildText() const { return ElementText(m_nChild); }
+QString XmlTree::ChildText() const { return ElementText(m_child); }
 
 QString XmlTree::ChildAttribute(QStringView name) const {
-  return m_nNodeKind == kNodeElement ? ElementAttribute(m_nChild, name) : QString();
+  return m_nodeKind == kNodeElement ? ElementAttribute(m_child, name) : QString();
 }
 
 QString XmlTree::ElementText(quint32 index) const {
-  if (index == 0 || index >= m_nCount) {
+  if (index == 0 || index >= m_count) {
     return {};
   }
   const ElementRecord& record = Record(index);
@@ -412,7 +412,7 @@ QString XmlTree::ElementText(quint32 index) const {
 }
 
 QString XmlTree::ElementAttribute(quint32 index, QStringView name) const {
-  if (index == 0 || index >= m_nCount) {
+  if (index == 0 || index >= m_count) {
     return {};
   }
   const ElementRecord& record = Record(index);

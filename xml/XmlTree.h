@@ -70,13 +70,13 @@ class XmlTree {
   // The value of attribute `name` of the child, entity references decoded.
   QString ChildAttribute(QStringView name) const;
 
-  const QString& Status() const { return m_strStatus; }
+  const QString& Status() const { return m_status; }
   // The document text in the form of DocumentText.h.
   const QByteArray& Text() const { return m_text; }
   bool IsEmpty() const { return m_text.isEmpty(); }
 
   // The element table, for tools and tests. Index 0 is the document itself.
-  quint32 ElementCount() const { return m_nCount; }
+  quint32 ElementCount() const { return m_count; }
   const ElementRecord& Element(quint32 index) const { return Record(index); }
   quint32 StartTagLength(quint32 index) const;
   quint32 EndTagLength(quint32 index) const;
@@ -85,9 +85,9 @@ class XmlTree {
   // What ChildText and ChildAttribute give for the element with this index.
   QString ElementText(quint32 index) const;
   QString ElementAttribute(quint32 index, QStringView name) const;
-  quint32 Parent() const { return m_nParent; }
-  quint32 Current() const { return m_nCurrent; }
-  quint32 Child() const { return m_nChild; }
+  quint32 Parent() const { return m_parent; }
+  quint32 Current() const { return m_current; }
+  quint32 Child() const { return m_child; }
 
  private:
   struct OpenTag {
@@ -120,23 +120,23 @@ class XmlTree {
   // The offset in UTF-16 units that a byte offset of the text stands for.
   qsizetype Utf16Offset(qsizetype offset) const;
   bool SameName(QByteArrayView a, QByteArrayView b) const;
-  bool IgnoreCase() const { return (m_nFlags & kXmlIgnoreCase) != 0; }
+  bool IgnoreCase() const { return (m_flags & kXmlIgnoreCase) != 0; }
 
   QByteArray m_text;
-  QString m_strStatus;
-  quint32 m_nFlags = 0;
+  QString m_status;
+  quint32 m_flags = 0;
 
-  quint32 m_nParent = 0;
-  quint32 m_nCurrent = 0;
-  quint32 m_nChild = 0;
-  int m_nNodeKind = 0;
+  quint32 m_parent = 0;
+  quint32 m_current = 0;
+  quint32 m_child = 0;
+  int m_nodeKind = 0;
 
   // Pages of kPageSize records; only the last page may be shorter, so growing
   // copies at most one page.
   std::vector<std::unique_ptr<ElementRecord[]>> m_pages;
-  quint32 m_nLastPageSize = 0;
-  quint32 m_nCapacity = 0;
-  quint32 m_nCount = 0;
+  quint32 m_lastPageSize = 0;
+  quint32 m_capacity = 0;
+  quint32 m_count = 0;
   // Tag lengths that do not fit their bits in the record (start tags of 4M units,
   // end tags of 1024): rare, so kept aside.
   std::unordered_map<quint32, quint32> m_longStartTags;
@@ -144,5 +144,5 @@ class XmlTree {
 
   // Parse state.
   std::vector<OpenTag> m_openTags;
-  bool m_bProblem = false;
+  bool m_problem = false;
 };

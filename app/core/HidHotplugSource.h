@@ -18,7 +18,7 @@ class HidHotplugSource : public QObject {
   ~HidHotplugSource() override;
 
   // False when the device events cannot be received; the program runs on without them.
-  bool IsActive() const { return m_pNotifier != nullptr; }
+  bool IsActive() const { return m_notifier != nullptr; }
 
  signals:
   // PRESENT is true for an interface that arrived, false for one that was removed.
@@ -27,9 +27,9 @@ class HidHotplugSource : public QObject {
  private:
   void ReadEvents();
 
-  udev* m_pUdev = nullptr;
-  udev_monitor* m_pMonitor = nullptr;
-  QSocketNotifier* m_pNotifier = nullptr;
+  udev* m_udev = nullptr;
+  udev_monitor* m_monitor = nullptr;
+  QSocketNotifier* m_notifier = nullptr;
   // The path each arrived interface was reported with, by sys path, for removals
   // that do not carry the identifiers again.
   QHash<QString, QString> m_paths;

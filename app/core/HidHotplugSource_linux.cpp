@@ -7,28 +7,28 @@
 #include "app/core/HidDevices.h"
 
 HidHotplugSource::HidHotplugSource(QObject* parent) : QObject(parent) {
-  m_pUdev = udev_new();
-  if (m_pUdev == nullptr) {
+  m_udev = udev_new();
+  if (m_udev == nullptr) {
     return;
   }
-  m_pMonitor = udev_monitor_new_from_netlink(m_pUdev, "udev");
-  if (m_pMonitor == nullptr ||
-      udev_monitor_filter_add_match_subsystem_devtype(m_pMonitor, "hid", nullptr) < 0 ||
-      udev_monitor_enable_receiving(m_pMonitor) < 0) {
+  m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+  if (m_monitor == nullptr ||
+      udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hid", nullptr) < 0 ||
+      udev_monitor_enable_receiving(m_monitor) < 0) {
     return;
   }
-  m_pNotifier = new QSocketNotifier(udev_monitor_get_fd(m_pMonitor), QSocketNotifier::Read, this);
-  connect(m_pNotifier, &QSocketNotifier::activated, this, &HidHotplugSource::ReadEvents);
+  m_notifier = new QSocketNotifier(udev_monitor_get_fd(m_monitor), QSocketNotifier::Read, this);
+  connect(m_notifier, &QSocketNotifier::activated, this, &HidHotplugSource::ReadEvents);
 }
 
 HidHotplugSource::~HidHotplugSource() {
-  delete m_pNotifier;
-  udev_monitor_unref(m_pMonitor);
-  udev_unref(m_pUdev);
+  delete m_notifier;
+  udev_monitor_unref(m_monitor);
+  udev_unref(m_udev);
 }
 
 void HidHotplugSource::ReadEvents() {
-  while (udev_device* device = udev_monitor_receive_device(m_pMonitor)) {
+  while (udev_device* device = udev_monitor_receive_device(m_monitor)) {
     const QString action = QString::fromLatin1(udev_device_get_action(device));
     const QString sysPath = QString::fromLocal8Bit(udev_device_get_syspath(device));
     const QString hidId = QString::fromLatin1(udev_device_get_property_value(device, "HID_ID"));

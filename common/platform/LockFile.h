@@ -40,20 +40,20 @@ class LockFile {
 
   bool Locked() const { return m_fd >= 0; }
   // After a failure: true when another process held the lock for the whole wait.
-  bool HeldByAnother() const { return m_bHeldByAnother; }
-  QString ErrorString() const { return m_strError; }
+  bool HeldByAnother() const { return m_heldByAnother; }
+  QString ErrorString() const { return m_error; }
 
  private:
   enum class Attempt { Taken, Busy, Again, Failed };
   Attempt TryOnce();
   bool Replace(const char* what);
 
-  QString m_strPath;
+  QString m_path;
   Lifetime m_lifetime;
   int m_fd = -1;
-  int m_nReplacements = 0;
-  bool m_bHeldByAnother = false;
-  QString m_strError;
+  int m_replacements = 0;
+  bool m_heldByAnother = false;
+  QString m_error;
 };
 
 }  // namespace platform

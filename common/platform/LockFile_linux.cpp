@@ -41,7 +41,7 @@ int LockWaitMs() {
 
 void SetLockWaitForTesting(int ms) { g_lockWaitMs.store(ms); }
 
-LockFile::LockFile(const QString& path, Lifetime lifetime) : m_strPath(path), m_lifetime(lifetime) {
+LockFile::LockFile(const QString& path, Lifetime lifetime) : m_path(path), m_lifetime(lifetime) {
   // The system's monotonic clock, not the test clock of SteadyClock.h: a test clock that
   // stands still would make the wait endless.
   using Clock = std::chrono::steady_clock;
@@ -59,8 +59,8 @@ LockFile::LockFile(const QString& path, Lifetime lifetime) : m_strPath(path), m_
     }
     const Clock::time_point now = Clock::now();
     if (now >= deadline) {
-      m_bHeldByAnother = true;
-      m_strError = QStringLiteral("%1 is locked by another process").arg(m_strPath);
+      m_heldByAnother = true;
+      m_error = QStringLiteral("%1 is locked by another process").arg(m_path);
       return;
     }
     std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
@@ -75,26 +75,26 @@ LockFile::~LockFile() {
   // Removed while still locked: a writer waiting on this file then finds that the path no
   // longer names it and starts over with a new one.
   if (m_lifetime == Lifetime::RemovedOnRelease) {
-    ::unlink(QFile::encodeName(m_strPath).constData());
+    ::unlink(QFile::encodeName(m_path).constData());
   }
   ::close(m_fd);
 }
 
 bool LockFile::Replace(const char* what) {
-  if (++m_nReplacements > kMaxReplacements) {
-    m_strError = QStringLiteral("the lock file %1 keeps being replaced by %2").arg(m_strPath, what);
+  if (++m_replacements > kMaxReplacements) {
+    m_error = QStringLiteral("the lock file %1 keeps being replaced by %2").arg(m_path, what);
     return false;
   }
-  if (::unlink(QFile::encodeName(m_strPath).constData()) != 0 && errno != ENOENT) {
-    m_strError = QStringLiteral("cannot replace the lock file %1, which is %2: %3")
-                     .arg(m_strPath, QString::fromLatin1(what), ErrnoText(errno));
+  if (::unlink(QFile::encodeName(m_path).constData()) != 0 && errno != ENOENT) {
+    m_error = QStringLiteral("cannot replace the lock file %1, which is %2: %3")
+                  .arg(m_path, QString::fromLatin1(what), ErrnoText(errno));
     return false;
   }
   return true;
 }
 
 LockFile::Attempt LockFile::TryOnce() {
-  const QByteArray path = QFile::encodeName(m_strPath);
+  const QByteArray path = QFile::encodeName(m_path);
   // O_NOFOLLOW: a link in the lock file's place is never followed. O_NONBLOCK: a pipe
   // there never stops the writer. O_CLOEXEC: a started program never inherits the lock.
   const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -114,12 +114,12 @@ LockFile::Attempt LockFile::TryOnce() {
       }
       return Replace("another user's file") ? Attempt::Again : Attempt::Failed;
     }
-    m_strError = QStringLiteral("cannot open the lock file %1: %2").arg(m_strPath, ErrnoText(error));
+    m_error = QStringLiteral("cannot open the lock file %1: %2").arg(m_path, ErrnoText(error));
     return Attempt::Failed;
   }
   struct stat opened {};
   if (::fstat(fd, &opened) != 0) {
-    m_strError = QStringLiteral("cannot examine the lock file %1: %2").arg(m_strPath, ErrnoText(errno));
+    m_error = QStringLiteral("cannot examine the lock file %1: %2").arg(m_path, ErrnoText(errno));
     ::close(fd);
     return Attempt::Failed;
   }
@@ -151,7 +151,7 @@ LockFile::Attempt LockFile::TryOnce() {
     if (error == EWOULDBLOCK || error == EINTR) {
       return error == EINTR ? Attempt::Again : Attempt::Busy;
     }
-    m_strError = QStringLiteral("cannot lock %1: %2").arg(m_strPath, ErrnoText(error));
+    m_error = QStringLiteral("cannot lock %1: %2").arg(m_path, ErrnoText(error));
     return Attempt::Failed;
   }
   // The holder before us may have removed or replaced the file while we waited for it:

@@ -22,17 +22,17 @@ class NamedLock {
   bool IsLocked() const { return m_fd >= 0; }
   // After a failed TryLock: true when another holder has the lock, false when the lock
   // could not be tried at all (a program may then run without its single-instance check).
-  bool HeldByAnother() const { return m_bHeldByAnother; }
-  QString ErrorString() const { return m_strError; }
+  bool HeldByAnother() const { return m_heldByAnother; }
+  QString ErrorString() const { return m_error; }
 
   // The lock file used for NAME (characters that cannot be in a file name are replaced).
   static QString LockFilePath(const QString& name);
 
  private:
-  QString m_strName;
-  QString m_strError;
+  QString m_name;
+  QString m_error;
   int m_fd = -1;
-  bool m_bHeldByAnother = false;
+  bool m_heldByAnother = false;
 };
 
 }  // namespace platform

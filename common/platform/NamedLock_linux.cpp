@@ -45,7 +45,7 @@ bool EnsurePrivateFolder(const QString& folder, QString* error) {
 
 }  // namespace
 
-NamedLock::NamedLock(const QString& name) : m_strName(name) {}
+NamedLock::NamedLock(const QString& name) : m_name(name) {}
 
 NamedLock::~NamedLock() { Unlock(); }
 
@@ -60,17 +60,17 @@ bool NamedLock::TryLock() {
   if (m_fd >= 0) {
     return true;
   }
-  m_strError.clear();
-  m_bHeldByAnother = false;
-  if (!EnsurePrivateFolder(RuntimeFolder(), &m_strError)) {
+  m_error.clear();
+  m_heldByAnother = false;
+  if (!EnsurePrivateFolder(RuntimeFolder(), &m_error)) {
     return false;
   }
-  const QString path = LockFilePath(m_strName);
+  const QString path = LockFilePath(m_name);
   // O_CLOEXEC: a started program must not keep the lock alive after we end.
   // O_NOFOLLOW: a link planted under the lock's name is not followed.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    m_strError = QStringLiteral("cannot open the lock file %1: %2").arg(path, ErrnoText(errno));
+    m_error = QStringLiteral("cannot open the lock file %1: %2").arg(path, ErrnoText(errno));
     return false;
   }
   int result = 0;
@@ -80,10 +80,9 @@ bool NamedLock::TryLock() {
   if (result != 0) {
     const int error = errno;
     ::close(fd);
-    m_bHeldByAnother = error == EWOULDBLOCK;
-    m_strError = error == EWOULDBLOCK
-                     ? QStringLiteral("the lock \"%1\" is held by another holder").arg(m_strName)
-                     : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText(error));
+    m_heldByAnother = error == EWOULDBLOCK;
+    m_error = error == EWOULDBLOCK ? QStringLiteral("the lock \"%1\" is held by another holder").arg(m_name)
+                                   : QStringLiteral("cannot lock %1: %2").arg(path, ErrnoText(error));
     return false;
   }
   m_fd = fd;

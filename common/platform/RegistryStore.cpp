@@ -369,7 +369,7 @@ RegResult SaveStore(const QString& path, RegRoot root, const KeyNode& tree) {
 RegistryStore::RegistryStore() : RegistryStore(RegistryFolder()) {}
 
 RegistryStore::RegistryStore(const QString& folder)
-    : m_strFolder(folder.endsWith('/') ? folder : folder + '/') {}
+    : m_folder(folder.endsWith('/') ? folder : folder + '/') {}
 
 bool RegistryStore::ParseRoot(const QString& text, RegRoot* root) {
   const auto is = [&](const char* name) {
@@ -401,7 +401,7 @@ bool RegistryStore::ParseFullKey(const QString& text, RegRoot* root, QString* ke
 
 QString RegistryStore::FoldedName(const QString& name) { return platform::FoldedName(name); }
 
-QString RegistryStore::StoreFile(RegRoot root) const { return m_strFolder + RootName(root) + ".json"; }
+QString RegistryStore::StoreFile(RegRoot root) const { return m_folder + RootName(root) + ".json"; }
 
 namespace {
 
@@ -688,7 +688,7 @@ RegResult RegistryStore::DeleteTree(RegRoot root, const QString& keyPath) {
 }
 
 RegResult RegistryStore::Apply(RegRoot root, const RegBatch& batch) {
-  return ApplyBatch(m_strFolder, StoreFile(root), root, batch);
+  return ApplyBatch(m_folder, StoreFile(root), root, batch);
 }
 
 }  // namespace platform

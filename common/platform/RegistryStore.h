@@ -112,7 +112,7 @@ class RegistryStore {
   RegResult Apply(RegRoot root, const RegBatch& batch);
 
  private:
-  QString m_strFolder;
+  QString m_folder;
 };
 
 }  // namespace platform

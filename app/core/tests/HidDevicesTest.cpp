@@ -17,14 +17,14 @@ namespace {
 class FakeHid : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pTestbed = umockdev_testbed_new();
+    m_testbed = umockdev_testbed_new();
     ASSERT_TRUE(umockdev_in_mock_environment()) << "run under umockdev-wrapper";
   }
-  void TearDown() override { g_object_unref(m_pTestbed); }
+  void TearDown() override { g_object_unref(m_testbed); }
 
   // Adds a hid device whose HID_ID carries VENDOR and PRODUCT; returns its sys path.
   QString AddHid(const char* name, const char* hidId) {
-    gchar* syspath = umockdev_testbed_add_device(m_pTestbed, "hid", name, nullptr, nullptr, "HID_ID", hidId,
+    gchar* syspath = umockdev_testbed_add_device(m_testbed, "hid", name, nullptr, nullptr, "HID_ID", hidId,
                                                  "HID_NAME", "Fake HID", nullptr);
     const QString path = QString::fromLocal8Bit(syspath);
     m_syspaths.append(path);
@@ -33,7 +33,7 @@ class FakeHid : public ::testing::Test {
   }
 
   void Uevent(const QString& syspath, const char* action) {
-    umockdev_testbed_uevent(m_pTestbed, syspath.toLocal8Bit().constData(), action);
+    umockdev_testbed_uevent(m_testbed, syspath.toLocal8Bit().constData(), action);
   }
 
   static std::unique_ptr<DEVICE_INFO> Device(quint32 vid, quint32 pid) {
@@ -43,7 +43,7 @@ class FakeHid : public ::testing::Test {
     return d;
   }
 
-  UMockdevTestbed* m_pTestbed = nullptr;
+  UMockdevTestbed* m_testbed = nullptr;
   QStringList m_syspaths;
 };
 

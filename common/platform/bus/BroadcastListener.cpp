@@ -23,15 +23,15 @@ BroadcastListener::BroadcastListener(QObject* parent) : QObject(parent) {
   Listeners().append(this);
   QDBusConnection bus = QDBusConnection::sessionBus();
   // Any sender and path: device programs of other makers send from their own objects.
-  m_bOnBus = bus.isConnected() &&
-             bus.connect(QString(), QString(), QLatin1String(kBroadcastInterface),
-                         QLatin1String(kBroadcastSignal), this, SLOT(OnBusMessage(QDBusMessage)));
+  m_onBus = bus.isConnected() &&
+            bus.connect(QString(), QString(), QLatin1String(kBroadcastInterface),
+                        QLatin1String(kBroadcastSignal), this, SLOT(OnBusMessage(QDBusMessage)));
 }
 
 BroadcastListener::~BroadcastListener() {
   Listeners().removeIf(
       [this](const QPointer<BroadcastListener>& entry) { return entry.isNull() || entry == this; });
-  if (m_bOnBus) {
+  if (m_onBus) {
     QDBusConnection::sessionBus().disconnect(QString(), QString(), QLatin1String(kBroadcastInterface),
                                              QLatin1String(kBroadcastSignal), this,
                                              SLOT(OnBusMessage(QDBusMessage)));
@@ -40,7 +40,7 @@ BroadcastListener::~BroadcastListener() {
 
 void BroadcastListener::DeliverInProcess(quint32 id, quint32 wParam, quint32 lParam, bool skipBusListeners) {
   for (const QPointer<BroadcastListener>& listener : Listeners()) {
-    if (listener.isNull() || (skipBusListeners && listener->m_bOnBus)) {
+    if (listener.isNull() || (skipBusListeners && listener->m_onBus)) {
       continue;
     }
     BroadcastListener* target = listener.data();

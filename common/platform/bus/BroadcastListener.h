@@ -21,7 +21,7 @@ class BroadcastListener : public QObject {
   BroadcastListener& operator=(const BroadcastListener&) = delete;
 
   // True when this listener hears the session bus, false when only this process.
-  bool IsOnBus() const { return m_bOnBus; }
+  bool IsOnBus() const { return m_onBus; }
 
   // Queues a message to this process's listeners; with SKIPBUSLISTENERS only to those
   // that do not hear the bus (the bus brings it to the others).
@@ -34,7 +34,7 @@ class BroadcastListener : public QObject {
   void OnBusMessage(const QDBusMessage& message);
 
  private:
-  bool m_bOnBus = false;
+  bool m_onBus = false;
 };
 
 }  // namespace platform

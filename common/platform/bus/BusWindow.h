@@ -21,7 +21,7 @@ class BusWindow : public QObject {
   BusWindow(const BusWindow&) = delete;
   BusWindow& operator=(const BusWindow&) = delete;
 
-  QString Title() const { return m_strTitle; }
+  QString Title() const { return m_title; }
   // Moves the window to a new title; an empty title takes it out of the directory.
   void SetTitle(const QString& title);
 
@@ -30,7 +30,7 @@ class BusWindow : public QObject {
   void activateRequested();
 
  private:
-  QString m_strTitle;
+  QString m_title;
 };
 
 }  // namespace platform

@@ -4,10 +4,10 @@
 
 namespace platform {
 
-void WindowBusObject::Close() { WindowRegistry::Instance().Post(m_strTitle, WindowRegistry::Request::Close); }
+void WindowBusObject::Close() { WindowRegistry::Instance().Post(m_title, WindowRegistry::Request::Close); }
 
 void WindowBusObject::Activate() {
-  WindowRegistry::Instance().Post(m_strTitle, WindowRegistry::Request::Activate);
+  WindowRegistry::Instance().Post(m_title, WindowRegistry::Request::Activate);
 }
 
 }  // namespace platform

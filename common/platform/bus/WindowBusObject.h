@@ -14,16 +14,16 @@ class WindowBusObject : public QObject {
   Q_PROPERTY(QString Title READ Title)
 
  public:
-  explicit WindowBusObject(const QString& title) : m_strTitle(title) {}
+  explicit WindowBusObject(const QString& title) : m_title(title) {}
 
-  QString Title() const { return m_strTitle; }
+  QString Title() const { return m_title; }
 
  public slots:
   Q_SCRIPTABLE void Close();
   Q_SCRIPTABLE void Activate();
 
  private:
-  QString m_strTitle;
+  QString m_title;
 };
 
 }  // namespace platform

@@ -70,18 +70,18 @@ LockHolder::LockHolder(const QStringList& paths, As who) {
   m_process.setProcessChannelMode(QProcess::SeparateChannels);
   m_process.start(command.first(), command.mid(1));
   if (!m_process.waitForStarted(kTimeoutMs)) {
-    m_strReport = "cannot start: " + m_process.errorString();
+    m_report = "cannot start: " + m_process.errorString();
     return;
   }
-  while (!m_bReady && m_process.state() == QProcess::Running) {
+  while (!m_ready && m_process.state() == QProcess::Running) {
     if (!m_process.canReadLine() && !m_process.waitForReadyRead(kTimeoutMs)) {
       break;
     }
     while (m_process.canReadLine()) {
       const QString line = QString::fromLocal8Bit(m_process.readLine()).chopped(1);
-      m_strReport += line + '\n';
+      m_report += line + '\n';
       if (line == "ready") {
-        m_bReady = true;
+        m_ready = true;
       } else if (line.startsWith("held ")) {
         m_held << line.mid(5);
       }

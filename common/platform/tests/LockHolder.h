@@ -19,15 +19,15 @@ class LockHolder {
   LockHolder& operator=(const LockHolder&) = delete;
 
   // The process is running and has reported on every path.
-  bool Ready() const { return m_bReady; }
+  bool Ready() const { return m_ready; }
   // The process holds an flock on PATH.
   bool Holds(const QString& path) const { return m_held.contains(path); }
   // What the process reported, for failure messages.
-  QString Report() const { return m_strReport; }
+  QString Report() const { return m_report; }
 
  private:
   QProcess m_process;
-  bool m_bReady = false;
+  bool m_ready = false;
   QStringList m_held;
-  QString m_strReport;
+  QString m_report;
 };
