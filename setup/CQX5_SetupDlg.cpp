@@ -252,8 +252,7 @@ void CQX5_SetupDlg::CreateControls() {
   const SkinRect entry = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"INSTALL", u"BUTTON_PROGRESS"));
   m_pProgress = new CDMarker(this);
   m_pProgress->setObjectName(QStringLiteral("BUTTON_PROGRESS"));
-  m_pProgress->Create(
-      QRect(entry.left, entry.top, qMax(0, entry.right - entry.left), qMax(0, entry.bottom - entry.top)));
+  m_pProgress->Create(ToQRect(entry));
   m_pProgress->SetPictures(m_pictures[kStepInstall][kNormal], m_pictures[kStepInstall][kDown]);
   m_pProgress->SetRange(1, 132);
   SetAccessibleProgress(
@@ -430,8 +429,7 @@ void CQX5_SetupDlg::OnDone() {
 }
 
 QRect CQX5_SetupDlg::Card() const {
-  const SkinRect entry = ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"MAIN", u"CARD"));
-  const QRect card(entry.left, entry.top, entry.right - entry.left, entry.bottom - entry.top);
+  const QRect card = ToQRect(ParseSkinRect(SkinText(CurrentSkinSet().Buttons(), u"MAIN", u"CARD")));
   // A skin without the entry: the window itself is the limit.
   return card.isEmpty() ? rect() : card;
 }

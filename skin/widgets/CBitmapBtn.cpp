@@ -363,8 +363,8 @@ SkinRect CreateSkinButton(CBitmapBtn& button, QStringView section, QStringView k
                           int indent, int fontHeight) {
   XmlTree& buttons = pictures.ButtonsDocument();
   const SkinRect entry = ParseSkinRect(SkinText(buttons, section, key));
-  const QSize size(qMax(0, entry.right - entry.left), qMax(0, entry.bottom - entry.top));
-  const QRect place(QPoint(entry.left + pictures.nOffsetX, entry.top + pictures.nOffsetY), size);
+  const QRect place = ToQRect(entry).translated(pictures.nOffsetX, pictures.nOffsetY);
+  const QSize size = place.size();
 
   button.setParent(parent);
   button.setGeometry(place);
