@@ -84,12 +84,14 @@ bool ScreenshotDemoSite::PointProgramFolderAt(const QString& programFolder, cons
   return any;
 }
 
-void ScreenshotDemoSite::SetPicturesSilent(bool silent) {
-  HttpReply never;
-  never.stallBeforeHeaders = true;
+void ScreenshotDemoSite::SetPicturesStalled(bool stalled) {
   for (auto it = m_replies.cbegin(); it != m_replies.cend(); ++it) {
     if (it.key().startsWith(kPictures)) {
-      m_server.SetReply(it.key(), silent ? never : it.value());
+      HttpReply reply = it.value();
+      if (stalled) {
+        reply.stallAfter = reply.body.size() / 2;
+      }
+      m_server.SetReply(it.key(), reply);
     }
   }
 }

@@ -8,7 +8,7 @@
 
 // The build's demo site served on loopback for screenshot scenes, with the skin's site
 // address turned into this server's in every catalog file and page (the catalogs signed
-// again for it), and the answers a scene needs: pictures that never come, a package
+// again for it), and the answers a scene needs: pictures that stop half-way, a package
 // that is gone.
 class ScreenshotDemoSite {
  public:
@@ -22,8 +22,10 @@ class ScreenshotDemoSite {
   // Points the program folder's skin texts at ADDRESS instead.
   bool PointProgramFolderAt(const QString& programFolder, const QByteArray& address) const;
 
-  // While SILENT, every picture request is taken and never answered.
-  void SetPicturesSilent(bool silent);
+  // While STALLED, every picture stops half-way: the headers and half the body come, then
+  // nothing more. (A picture that sends nothing shows no busy popup: it appears with
+  // the first progress.)
+  void SetPicturesStalled(bool stalled);
   // The file TARGET ("/packages/VelaM3.zip") answers 404 until restored.
   void Withdraw(const QByteArray& target);
   void Restore(const QByteArray& target);

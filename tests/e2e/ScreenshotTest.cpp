@@ -406,17 +406,18 @@ TEST(Screenshots, DevicePanel) {
     const QString prefix = "panel-" + stage.Folder();
     screen.MovePointer(kPointerAway);
 
-    // Two installed devices whose pictures do not come: the busy popup stays up.
+    // Two installed devices whose pictures stop half-way: the busy popup stays up, at the
+    // progress of the first picture, until the panel's time for pictures has run out.
     RegisterInstalled(QStringLiteral("TarvikVelaM3"), QStringLiteral("1.1.0"));
     RegisterInstalled(QStringLiteral("TarvikOrraK7Pro"), QStringLiteral("3.1.0"));
-    stage.Site().SetPicturesSilent(true);
+    stage.Site().SetPicturesStalled(true);
     ASSERT_TRUE(stage.StartMain({QStringLiteral("en")}));
     ASSERT_TRUE(screen.WaitForWindow(kPopupTitle)) << "no busy popup";
     EXPECT_TRUE(screen.Shoot(prefix + "-busy"));
     stage.EndMain();
 
     // The same with the pictures served.
-    stage.Site().SetPicturesSilent(false);
+    stage.Site().SetPicturesStalled(false);
     ASSERT_TRUE(stage.StartMain({QStringLiteral("en")}));
     ASSERT_TRUE(stage.WaitStarted());
     EXPECT_TRUE(screen.Shoot(prefix + "-two-devices"));
