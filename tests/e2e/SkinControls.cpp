@@ -9,11 +9,6 @@
 
 namespace {
 
-// A skin place ends before right and bottom, QRect's inclusive corner one pixel inside.
-QRect ToClientRect(const SkinRect& r) {
-  return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
 QString ListValue(const QString& listPath, const QString& key) {
   return CIniFile(listPath).ReadString(QStringLiteral("BUTTONPOS"), key, QString());
 }
@@ -21,7 +16,7 @@ QString ListValue(const QString& listPath, const QString& key) {
 }  // namespace
 
 QRect ControlRect(XmlTree& buttons, QStringView section, QStringView key) {
-  return ToClientRect(ParseSkinRect(SkinText(buttons, section, key)));
+  return ToQRect(ParseSkinRect(SkinText(buttons, section, key)));
 }
 
 QRect ControlRect(const QString& buttonsXml, QStringView section, QStringView key) {
