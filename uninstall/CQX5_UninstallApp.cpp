@@ -2,24 +2,10 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
-
 #include "common/platform/NamedLock.h"
 #include "common/platform/RegistryStore.h"
 #include "uninstall/CQX5_UninstallDlg.h"
 #include "uninstall/core/Removal.h"
-
-namespace {
-
-// A hook for tests: the number of removed records after which the program stops
-// itself (SIGSTOP), so that a test can kill it at exactly that point of the removal.
-int StopAfterRemovals() {
-  bool ok = false;
-  const int count = qEnvironmentVariableIntValue("TARVIK_UNINSTALL_STOP_AFTER", &ok);
-  return ok && count > 0 ? count : 0;
-}
-
-}  // namespace
 
 bool CQX5_UninstallApp::IsDebugRequested(const QStringList& arguments) {
   return arguments.size() > 1 && arguments.at(1).toLower() == QStringLiteral("debug");
@@ -30,15 +16,7 @@ bool CQX5_UninstallApp::RemoveProduct(const QString& uninstallerPath, bool debug
   RemovalSettings settings;
   settings.uninstallerPath = uninstallerPath;
   settings.debug = debug;
-  Removal removal(settings, store);
-  if (const int stopAfter = StopAfterRemovals(); stopAfter > 0) {
-    removal.SetRemovedHandler([stopAfter, removed = 0](const QString&) mutable {
-      if (++removed == stopAfter) {
-        std::raise(SIGSTOP);
-      }
-    });
-  }
-  return removal.Run().Complete();
+  return Removal(settings, store).Run().Complete();
 }
 
 int CQX5_UninstallApp::Run() {

@@ -19,14 +19,14 @@
 #include <optional>
 
 #include "common/IniFile.h"
+#include "common/ProductNames.h"
+#include "common/UninstallList.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/bus/BusProtocol.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
-#include "setup/core/ProductNames.h"
-#include "setup/core/UninstallList.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
@@ -317,9 +317,9 @@ TEST_F(UninstallEndToEndTest, AKilledRunIsFinishedByTheNextOneDespiteReadOnlyAnd
   ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
   ASSERT_TRUE(QFile::remove(missing));
 
-  qputenv("TARVIK_UNINSTALL_STOP_AFTER", QByteArray::number(stopAfter));
-  QProcess* first = StartAndConfirm(uninstaller);
-  qunsetenv("TARVIK_UNINSTALL_STOP_AFTER");
+  // The removal Yes runs, under the uninstaller's lock, stopping itself at that point.
+  QProcess* first =
+      m_e2e.StartProgram(QStringLiteral(TARVIK_STOPPING_REMOVAL), {uninstaller, QString::number(stopAfter)});
   const qint64 firstPid = first->processId();
   ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessState(firstPid) == 'T'; }, kWaitMs)) << "no stop half-way";
   // The language's files replace common ones of the same name and are recorded twice.
@@ -328,11 +328,12 @@ TEST_F(UninstallEndToEndTest, AKilledRunIsFinishedByTheNextOneDespiteReadOnlyAnd
                                        [](const QString& file) { return QFileInfo::exists(file); });
   EXPECT_EQ(remaining, distinct.size() - 1 - stopAfter);
 
-  // A second copy meets the first one's lock and ends without a window.
+  // An uninstaller started meanwhile meets the running removal's lock and ends
+  // without a window.
   QProcess* second = m_e2e.StartProgram(uninstaller);
   ASSERT_TRUE(QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, kWaitMs));
   EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_EQ(WindowsTitled(kUninstallerTitle).size(), 1);
+  EXPECT_TRUE(WindowsTitled(kUninstallerTitle).isEmpty()) << "the second copy opened a window";
 
   ::kill(static_cast<pid_t>(firstPid), SIGKILL);
   ASSERT_TRUE(QTest::qWaitFor([&] { return first->state() == QProcess::NotRunning; }, kWaitMs));
