@@ -19,8 +19,10 @@ namespace {
 
 using namespace palette;
 
-QImage Canvas(QSize size, QColor fill) {
-  QImage image(size, QImage::Format_RGB32);
+// A picture of SIZE at DENSITY pixels per unit; painters on it work in units.
+QImage Canvas(QSize size, QColor fill, int density) {
+  QImage image(size * density, QImage::Format_RGB32);
+  image.setDevicePixelRatio(density);
   image.fill(fill);
   return image;
 }
@@ -193,7 +195,7 @@ void DrawBag(QPainter& painter, const QRectF& rect, QColor color) {
 
 }  // namespace
 
-PicturePainter::PicturePainter(const FontFaces& faces) : m_faces(faces) {}
+PicturePainter::PicturePainter(const FontFaces& faces, int density) : m_faces(faces), m_nDensity(density) {}
 
 void PicturePainter::DrawHeader(QPainter& painter, int width, int height, double scale) const {
   painter.fillRect(QRectF(0, 0, width, height), kHeader);
@@ -384,7 +386,7 @@ void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State 
 QImage PicturePainter::MainWindow(State state, double scale) const {
   const SkinWindow window = MainWindowLayout();
   const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
-  QImage image = Canvas(size, kFrame);
+  QImage image = Canvas(size, kFrame, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -407,7 +409,7 @@ QImage PicturePainter::MainMask(double scale) const {
 QImage PicturePainter::SettingIcon(State state, QSize size) const {
   // The picture sits on its button, so its background is the button's surface.
   const QColor back = state == State::Over ? kButtonRaised : kPill;
-  QImage image = Canvas(size, back);
+  QImage image = Canvas(size, back, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawGear(painter, QRectF(QPointF(), QSizeF(size)), state == State::Disable ? kDeviceDetail : kWhite);
@@ -415,7 +417,7 @@ QImage PicturePainter::SettingIcon(State state, QSize size) const {
 }
 
 QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
-  QImage image = Canvas(size, hover ? kButtonRaised : kPill);
+  QImage image = Canvas(size, hover ? kButtonRaised : kPill, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawBag(painter, QRectF(QPointF(), QSizeF(size)), kWhite);
@@ -427,7 +429,7 @@ QImage PicturePainter::Menu(double scale) const {
   const SkinWindow main = MainWindowLayout();
   const SkinEntry* list = main.Find(skinkey::kListSubMode);
   const QSize size = ScaleRect(QRect(QPoint(), menu.size), scale).size();
-  QImage image = Canvas(size, kWhite);
+  QImage image = Canvas(size, kWhite, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   const int rowHeight = ScaleValue(list->nItemHeight, scale);
@@ -458,7 +460,7 @@ void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const 
 QImage PicturePainter::Panel(State state, double scale) const {
   const SkinWindow panel = DevicePanelLayout();
   const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
-  QImage image = Canvas(size, kFrame);
+  QImage image = Canvas(size, kFrame, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -472,7 +474,7 @@ QImage PicturePainter::Panel(State state, double scale) const {
 QImage PicturePainter::PanelBack(double scale) const {
   const SkinWindow panel = DevicePanelLayout();
   const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
-  QImage image = Canvas(size, kFrame);
+  QImage image = Canvas(size, kFrame, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -490,7 +492,7 @@ QImage PicturePainter::PanelMask(double scale) const {
 
 QImage PicturePainter::LinkMarker(State state, QSize size) const {
   // Drawn on the list's colour, which every state of a row keeps behind it.
-  QImage image = Canvas(size, kListBack);
+  QImage image = Canvas(size, kListBack, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   const QRectF track(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
@@ -533,7 +535,7 @@ void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int heade
 QImage PicturePainter::WarnPopup(State state, bool bWithCancel, double scale) const {
   const SkinWindow window = WarnPopupLayout(bWithCancel);
   const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
-  QImage image = Canvas(size, kCard);
+  QImage image = Canvas(size, kCard, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawWarnBackground(painter, size, ScaleValue(kPopupHeaderHeight, scale), kPopupCornerRadius * scale);
@@ -553,7 +555,7 @@ QImage PicturePainter::LoadingPopup(bool bBar, double scale) const {
   // The busy popup finds its band in proportion to the picture's height; the same
   // rounding here puts the band's first row exactly there.
   const int barTop = int(std::lround(double(kLoadingBarTop) * size.height() / base.height()));
-  QImage image = Canvas(size, kFrame);
+  QImage image = Canvas(size, kFrame, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   painter.save();
@@ -609,7 +611,7 @@ QImage PicturePainter::Device(bool bKeyboard, QSize size, QColor accent) const {
 
 QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double scale) const {
   const QSize size = ScaleRect(QRect(QPoint(), step.size), scale).size();
-  QImage image = Canvas(size, kFrame);
+  QImage image = Canvas(size, kFrame, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
@@ -665,7 +667,7 @@ QImage PicturePainter::LanguageList(double scale, bool bCurrent) const {
   // of the current language is cut from the second picture: a lighter surface with
   // an accent bar at its left edge.
   const QSize size = LanguageListSize(scale);
-  QImage image = Canvas(size, bCurrent ? kLanguageList.lighter(135) : kLanguageList);
+  QImage image = Canvas(size, bCurrent ? kLanguageList.lighter(135) : kLanguageList, m_nDensity);
   QPainter painter(&image);
   if (bCurrent) {
     painter.fillRect(QRectF(1, 1, ScaleValue(4, scale), size.height() - 2), kAccent);
@@ -682,7 +684,7 @@ QImage PicturePainter::LanguageList(double scale, bool bCurrent) const {
 
 QImage PicturePainter::UninstallPage(int resourceId) const {
   const SkinWindow window = UninstallLayout();
-  QImage image = Canvas(window.size, kCard);
+  QImage image = Canvas(window.size, kCard, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   DrawWarnBackground(painter, window.size, 72, 0);  // the uninstaller has no mask
@@ -769,7 +771,7 @@ StripColors StripColorsOf(PicturePainter::StripTone tone) {
 
 QImage PicturePainter::ScrollStrip(int tile, StripTone tone) const {
   const StripColors colors = StripColorsOf(tone);
-  QImage image = Canvas(QSize(9 * tile, 3 * tile), colors.track);
+  QImage image = Canvas(QSize(9 * tile, 3 * tile), colors.track, m_nDensity);
   QPainter painter(&image);
   Prepare(painter);
   const double unit = tile / 13.0;

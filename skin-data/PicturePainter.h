@@ -19,7 +19,9 @@ enum class State { Normal, Over, Down, Disable };
 // without anti-aliasing, so that no stray pixel joins the window region.
 class PicturePainter {
  public:
-  explicit PicturePainter(const FontFaces& faces);
+  // DENSITY 2 draws every picture with twice the pixels each way (the high-density
+  // pictures, "Name@2x"); the drawing and its coordinates stay those of density 1.
+  explicit PicturePainter(const FontFaces& faces, int density = 1);
 
   // Main window and its parts.
   QImage MainWindow(State state, double scale) const;
@@ -69,6 +71,7 @@ class PicturePainter {
   void DrawWarnBackground(QPainter& painter, QSize size, int headerHeight, double cornerRadius) const;
 
   const FontFaces& m_faces;
+  int m_nDensity = 1;
 };
 
 }  // namespace skindata

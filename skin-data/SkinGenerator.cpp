@@ -3,6 +3,7 @@
 #include "skin/SkinKeys.h"
 
 #include "skin-data/PicturePainter.h"
+#include "skin/SkinFolders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -174,7 +175,7 @@ bool SkinGenerator::WriteProgramDocuments(const SkinDocuments& documents) {
   return true;
 }
 
-bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
+bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter, const PicturePainter& dense) {
   const State states[] = {State::Normal, State::Over, State::Down, State::Disable};
   const char* stateNames[] = {"Normal", "Over", "Down", "Disable"};
   const SkinWindow main = MainWindowLayout();
@@ -184,23 +185,37 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
     const QString folder = "program/" + ResolutionFolder(resolution);
     bool ok = WritePicture(folder + "MainMask.bmp", painter.MainMask(scale)) &&
               WritePicture(folder + "PanelMask.bmp", painter.PanelMask(scale)) &&
-              WritePicture(folder + "PanelBack.jpg", painter.PanelBack(scale)) &&
-              WritePicture(folder + "MenuNormal.jpg", painter.Menu(scale));
+              WriteBothDensities(folder + "PanelBack.jpg", painter, dense,
+                                 [&](const PicturePainter& p) { return p.PanelBack(scale); }) &&
+              WriteBothDensities(folder + "MenuNormal.jpg", painter, dense,
+                                 [&](const PicturePainter& p) { return p.Menu(scale); });
     for (int n = 0; ok && n < 4; ++n) {
-      ok = WritePicture(folder + "Main" + stateNames[n] + ".jpg", painter.MainWindow(states[n], scale)) &&
-           WritePicture(folder + "Panel" + stateNames[n] + ".jpg", painter.Panel(states[n], scale));
+      ok = WriteBothDensities(folder + "Main" + stateNames[n] + ".jpg", painter, dense,
+                              [&](const PicturePainter& p) { return p.MainWindow(states[n], scale); }) &&
+           WriteBothDensities(folder + "Panel" + stateNames[n] + ".jpg", painter, dense,
+                              [&](const PicturePainter& p) { return p.Panel(states[n], scale); });
     }
     const QSize setting = ScaleRect(main.Find(skinkey::kPicSetting)->rect, scale).size();
     const QSize store = ScaleRect(main.Find(skinkey::kPicStore)->rect, scale).size();
     const QSize link = EntryRect(*panel.Find(skinkey::kPicLinkRect), scale).size();
-    ok = ok && WritePicture(folder + "SetNormal.jpg", painter.SettingIcon(State::Normal, setting)) &&
-         WritePicture(folder + "SetOver.jpg", painter.SettingIcon(State::Over, setting)) &&
-         WritePicture(folder + "SetDisable.jpg", painter.SettingIcon(State::Disable, setting)) &&
-         WritePicture(folder + "StoreNormal.jpg", painter.StoreIcon(false, store)) &&
-         WritePicture(folder + "StoreOver.jpg", painter.StoreIcon(true, store)) &&
-         WritePicture(folder + "LinkNormal.jpg", painter.LinkMarker(State::Normal, link)) &&
-         WritePicture(folder + "LinkOver.jpg", painter.LinkMarker(State::Over, link)) &&
-         WritePicture(folder + "LinkDisable.jpg", painter.LinkMarker(State::Disable, link));
+    ok =
+        ok &&
+        WriteBothDensities(folder + "SetNormal.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.SettingIcon(State::Normal, setting); }) &&
+        WriteBothDensities(folder + "SetOver.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.SettingIcon(State::Over, setting); }) &&
+        WriteBothDensities(folder + "SetDisable.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.SettingIcon(State::Disable, setting); }) &&
+        WriteBothDensities(folder + "StoreNormal.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.StoreIcon(false, store); }) &&
+        WriteBothDensities(folder + "StoreOver.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.StoreIcon(true, store); }) &&
+        WriteBothDensities(folder + "LinkNormal.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.LinkMarker(State::Normal, link); }) &&
+        WriteBothDensities(folder + "LinkOver.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.LinkMarker(State::Over, link); }) &&
+        WriteBothDensities(folder + "LinkDisable.jpg", painter, dense,
+                           [&](const PicturePainter& p) { return p.LinkMarker(State::Disable, link); });
     if (!ok) {
       return false;
     }
@@ -220,10 +235,10 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
          WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false, busy)) &&
          WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true, busy));
     for (int n = 0; ok && n < 4; ++n) {
-      ok =
-          WritePicture(popups + "Warn" + stateNames[n] + ".jpg", painter.WarnPopup(states[n], true, scale)) &&
-          WritePicture(popups + "WarnOk" + stateNames[n] + ".jpg",
-                       painter.WarnPopup(states[n], false, scale));
+      ok = WriteBothDensities(popups + "Warn" + stateNames[n] + ".jpg", painter, dense,
+                              [&](const PicturePainter& p) { return p.WarnPopup(states[n], true, scale); }) &&
+           WriteBothDensities(popups + "WarnOk" + stateNames[n] + ".jpg", painter, dense,
+                              [&](const PicturePainter& p) { return p.WarnPopup(states[n], false, scale); });
     }
   }
   const QColor detail(0x8d, 0x94, 0xa0);
@@ -232,6 +247,12 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter) {
                       painter.Device(false, SubstitutePictureSize(false), detail)) &&
          WritePicture("program/Skins/Keyboard.png",
                       painter.Device(true, SubstitutePictureSize(true), detail));
+}
+
+bool SkinGenerator::WriteBothDensities(const QString& path, const PicturePainter& painter,
+                                       const PicturePainter& dense,
+                                       const std::function<QImage(const PicturePainter&)>& draw) {
+  return WritePicture(path, draw(painter)) && WritePicture(HighDensityPicturePath(path), draw(dense));
 }
 
 bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter) {
@@ -335,7 +356,8 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
   }
   const SkinDocuments documents(texts, faces, options.links, options.strVersion);
   const PicturePainter painter(faces);
-  const bool ok = WriteProgramDocuments(documents) && WriteProgramPictures(painter) &&
+  const PicturePainter dense(faces, 2);
+  const bool ok = WriteProgramDocuments(documents) && WriteProgramPictures(painter, dense) &&
                   WriteFonts("program/", {kFontCondensed, kFontCondensedBold, kFontBody}) &&
                   WriteSetup(documents, painter) &&
                   WriteFonts("setup/", {kFontCondensed, kFontCondensedBold, kFontBody, kFontSlab}) &&

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "skin-data/GeneratedDocuments.h"
 #include "skin-data/PicturePainter.h"
 
@@ -42,7 +44,12 @@ class SkinGenerator {
   bool CopyFile(const QString& source, const QString& path);
 
   bool WriteProgramDocuments(const SkinDocuments& documents);
-  bool WriteProgramPictures(const PicturePainter& painter);
+  // The main program's pictures at every resolution; DENSE draws their high-density
+  // versions (masks have none: the toolkit takes a window's shape from the plain mask).
+  bool WriteProgramPictures(const PicturePainter& painter, const PicturePainter& dense);
+  // PATH drawn by DRAW with PAINTER, and its high-density version with DENSE beside it.
+  bool WriteBothDensities(const QString& path, const PicturePainter& painter, const PicturePainter& dense,
+                          const std::function<QImage(const PicturePainter&)>& draw);
   bool WriteSetup(const SkinDocuments& documents, const PicturePainter& painter);
   bool WriteResources(const PicturePainter& painter);
   bool WriteThemeIcons(const PicturePainter& painter);

@@ -45,3 +45,10 @@ SkinDocumentPaths SkinPaths(const QString& folder, const QString& languageFolder
 SkinDocumentPaths ProgramSkinPaths(const QString& languageFolder, const QString& resolutionFolder) {
   return SkinPaths(platform::ExeFolder(), languageFolder, resolutionFolder);
 }
+
+QString HighDensityPicturePath(const QString& path) {
+  const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+  const qsizetype dot = path.lastIndexOf(u'.');
+  const qsizetype suffixStart = dot > nameStart ? dot : path.size();
+  return path.left(suffixStart) + QStringLiteral("@2x") + path.mid(suffixStart);
+}

@@ -27,3 +27,8 @@ SkinDocumentPaths SkinPaths(const QString& folder, const QString& languageFolder
                             const QString& resolutionFolder);
 // The same below the folder of the running program.
 SkinDocumentPaths ProgramSkinPaths(const QString& languageFolder, const QString& resolutionFolder);
+
+// A picture for screens of twice the density lies beside its picture as NAME@2x.EXT
+// ("Skins/1920x1080/MainNormal@2x.jpg"): the same drawing with twice the pixels each
+// way, so that no rectangle of the skin changes. PATH's last part gets the "@2x".
+QString HighDensityPicturePath(const QString& path);

@@ -73,12 +73,13 @@ void CBaseDlg::setVisible(bool visible) {
   }
 }
 
-bool CBaseDlg::LoadPicture(QStringView key, QImage& picture, QSize* size) {
+bool CBaseDlg::LoadPicture(QStringView key, QImage& picture, QSize* size, qreal devicePixelRatio) {
   const QString name = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, key);
   if (name.isEmpty()) {
     return false;
   }
-  return LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture, size);
+  return LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture, size,
+                         devicePixelRatio);
 }
 
 void CBaseDlg::ApplyMask() {
@@ -97,15 +98,18 @@ void CBaseDlg::ApplyMask() {
 
 void CBaseDlg::LoadSkin() {
   ApplyMask();
+  // The pictures of a high-density screen where the skin has them; the shape and every
+  // rectangle stay those of the plain pictures.
+  const qreal density = devicePixelRatioF();
   QSize size;
-  if (LoadPicture(skinkey::kNormal, m_normal, &size)) {
+  if (LoadPicture(skinkey::kNormal, m_normal, &size, density)) {
     move(0, 0);
     setFixedSize(size);
     update();
   }
-  LoadPicture(skinkey::kOver, m_over);
-  LoadPicture(skinkey::kDown, m_down);
-  LoadPicture(skinkey::kDisable, m_disable);
+  LoadPicture(skinkey::kOver, m_over, nullptr, density);
+  LoadPicture(skinkey::kDown, m_down, nullptr, density);
+  LoadPicture(skinkey::kDisable, m_disable, nullptr, density);
   m_statePictures.pNormal = &m_normal;
   m_statePictures.pOver = &m_over;
   m_statePictures.pDown = &m_down;

@@ -76,7 +76,7 @@ class CBaseDlg : public QDialog {
  private:
   // The window that a drag of the background moves.
   QWidget* DragTarget();
-  bool LoadPicture(QStringView key, QImage& picture, QSize* size = nullptr);
+  bool LoadPicture(QStringView key, QImage& picture, QSize* size = nullptr, qreal devicePixelRatio = 1.0);
   void ApplyMask();
 
   QPointer<ModalDimmer> m_pDimmer;

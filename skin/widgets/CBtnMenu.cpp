@@ -135,12 +135,13 @@ bool CBtnMenu::Create() {
     return false;
   }
   const int count = static_cast<int>(m_items.size());
-  m_nItemHeight = MenuItemHeight(m_nConfiguredItemHeight, m_pictures.normal.height());
+  m_nItemHeight = MenuItemHeight(m_nConfiguredItemHeight, LogicalSize(m_pictures.normal).height());
   m_nVisible = MenuVisibleCount(m_nConfiguredVisible, count);
   CreateArrows();
 
   MenuLayoutInput input;
-  input.normalPicture = m_pictures.normal.size();
+  // Pictures cut from a high-density window paint at their plain size.
+  input.normalPicture = LogicalSize(m_pictures.normal);
   input.itemHeight = m_nItemHeight;
   input.visibleCount = m_nVisible;
   input.offsetX = m_nOffsetX;
@@ -425,15 +426,15 @@ void CBtnMenu::OpenSubListFor(int index, int slot) {
   sub->SetCaptionIndent(m_nCaptionIndent);
   sub->SetColors(m_crNormal, m_crOver);
 
-  const int pictureWidth = m_pictures.normal.width();
+  const int pictureWidth = LogicalSize(m_pictures.normal).width();
   const QPoint anchor =
       SubListAnchor(m_ptAnchor, pictureWidth, m_geometry.arrowUpHeight, slot, m_nItemHeight);
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize(INT_MAX, INT_MAX);
   const int rows =
       SubListRowCount(static_cast<int>(sub->Items().size()), m_nConfiguredVisible, m_nVisible, slot);
-  sub->SetAnchor(CorrectSubListAnchor(anchor, screenSize, sub->ListPictures().normal.width(), pictureWidth,
-                                      rows, m_nItemHeight));
+  sub->SetAnchor(CorrectSubListAnchor(anchor, screenSize, LogicalSize(sub->ListPictures().normal).width(),
+                                      pictureWidth, rows, m_nItemHeight));
 
   connect(sub, &CBtnMenu::messagePosted, this,
           [this, index](quint32 message, quint32 wParam, quint32 lParam) {

@@ -1,5 +1,7 @@
 #include "skin/widgets/SkinPictures.h"
 
+#include "skin/SkinFolders.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -13,6 +15,8 @@ namespace {
 // larger is not a skin picture and is not kept in memory.
 constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
 constexpr int kMaxPictureSide = 16384;
+// From this device pixel ratio on (150 %), the high-density pictures are sharper.
+constexpr qreal kHighDensityFrom = 1.5;
 
 QImage To32Bit(const QImage& image) {
   return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -48,9 +52,9 @@ bool SameSpans(const QRect* a, const QRect* b, qsizetype count) {
   return true;
 }
 
-}  // namespace
-
-bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size) {
+// Decodes the file at PATH into PICTURE (32 bits per pixel); false and PICTURE
+// unchanged when it cannot.
+bool DecodePicture(const QString& path, QImage& picture) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) {
     return false;
@@ -68,11 +72,38 @@ bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size) {
     return false;
   }
   picture = To32Bit(decoded);
+  return true;
+}
+
+}  // namespace
+
+bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size, qreal devicePixelRatio) {
+  if (devicePixelRatio >= kHighDensityFrom) {
+    // The plain picture's size from its header only: the dense one replaces it.
+    const QSize plainSize = QImageReader(path).size();
+    QImage dense;
+    if (plainSize.isValid() && DecodePicture(HighDensityPicturePath(path), dense) &&
+        dense.size() == plainSize * 2) {
+      dense.setDevicePixelRatio(2.0);
+      picture = dense;
+      if (size != nullptr) {
+        *size = plainSize;
+      }
+      return true;
+    }
+  }
+  QImage plain;
+  if (!DecodePicture(path, plain)) {
+    return false;
+  }
+  picture = plain;
   if (size != nullptr) {
-    *size = picture.size();
+    *size = plain.size();
   }
   return true;
 }
+
+QSize LogicalSize(const QImage& picture) { return picture.deviceIndependentSize().toSize(); }
 
 QRegion RegionFromMask(const QImage& mask) {
   if (mask.isNull()) {
@@ -112,7 +143,15 @@ QImage CutPicture(const QImage& source, const QRect& rect) {
   if (source.isNull() || rect.isEmpty()) {
     return {};
   }
-  return To32Bit(source.copy(rect));
+  const qreal ratio = source.devicePixelRatio();
+  if (ratio == 1.0) {
+    return To32Bit(source.copy(rect));
+  }
+  const QRect pixels(QPoint(qRound(rect.x() * ratio), qRound(rect.y() * ratio)),
+                     QSize(qRound(rect.width() * ratio), qRound(rect.height() * ratio)));
+  QImage part = To32Bit(source.copy(pixels));
+  part.setDevicePixelRatio(ratio);
+  return part;
 }
 
 void ShapeWindow(QWidget& window, const QRegion& region) {

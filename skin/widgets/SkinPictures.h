@@ -15,7 +15,16 @@ class QWidget;
 // content). On success PICTURE becomes the decoded picture (32 bits per pixel) and
 // SIZE, when given, its size. A file that cannot be read or decoded, or one larger
 // than the skin's picture cap, leaves PICTURE and SIZE unchanged and gives false.
-bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size = nullptr);
+//
+// With a DEVICEPIXELRATIO of 1.5 or more the picture's high-density version
+// (HighDensityPicturePath) is taken when it decodes at exactly twice the size; it
+// carries a device pixel ratio of 2, so it paints at the size of the plain picture and
+// SIZE is that size. Without a fitting high-density file the plain picture is read.
+bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size = nullptr,
+                     qreal devicePixelRatio = 1.0);
+
+// The size a picture paints at: its pixels divided by its device pixel ratio.
+QSize LogicalSize(const QImage& picture);
 
 // The shape of a mask picture: every pixel that is not pure white (any of red,
 // green or blue below 255) is inside. Built from the horizontal runs of each row in
@@ -23,7 +32,8 @@ bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size = nullptr
 QRegion RegionFromMask(const QImage& mask);
 
 // The part RECT of SOURCE as a picture of its own (32 bits per pixel). Parts of
-// RECT outside SOURCE stay black; an empty SOURCE gives an empty picture.
+// RECT outside SOURCE stay black; an empty SOURCE gives an empty picture. RECT is in
+// the picture's painting size: a high-density SOURCE gives a high-density part.
 QImage CutPicture(const QImage& source, const QRect& rect);
 
 // Windows shaped by a mask picture. The mask alone shapes a window on X11 only (and

@@ -1,0 +1,104 @@
+// High-density pictures: runs at QT_SCALE_FACTOR=2, as on a 200 % desktop.
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "skin/SkinFolders.h"
+#include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/SkinPictures.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSkin.h"
+#include "tests/support/WidgetProbe.h"
+
+namespace {
+
+TEST(HighDensityPicturePath, PutsTheMarkBeforeTheSuffixOfTheLastPart) {
+  const struct {
+    const char* name;
+    QString path;
+    QString dense;
+  } cases[] = {
+      {"jpeg in a folder", "Skins/1920x1080/MainNormal.jpg", "Skins/1920x1080/MainNormal@2x.jpg"},
+      {"bare name", "Logo.png", "Logo@2x.png"},
+      {"no suffix", "Skins/PopDlg/Warn", "Skins/PopDlg/Warn@2x"},
+      {"dot in a folder only", "my.skin/Warn", "my.skin/Warn@2x"},
+      {"two dots", "Skins/a.b.bmp", "Skins/a.b@2x.bmp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HighDensityPicturePath(c.path), c.dense) << c.name;
+  }
+}
+
+// A window picture whose dense version has a red line one device pixel wide at x = 101
+// (half way into logical column 50), and a mask that cuts away the top-left corner.
+class HighDensityTest : public IsolatedTest {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(qApp->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
+    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_skin->SetDocuments("<S><MAIN><NORMAL>N.png</NORMAL><OVER>N.png</OVER><MASK>M.bmp</MASK></MAIN></S>",
+                         "<S/>", "<B/>");
+    ASSERT_TRUE(m_skin->WritePicture("", "N.png", SolidPicture({100, 60}, Qt::blue)));
+    QImage dense = SolidPicture({200, 120}, Qt::blue);
+    QPainter(&dense).fillRect(QRect(101, 0, 1, 120), Qt::red);
+    ASSERT_TRUE(m_skin->WritePicture("", "N@2x.png", dense));
+    m_mask = SolidPicture({100, 60}, Qt::black);
+    QPainter(&m_mask).fillRect(QRect(0, 0, 10, 10), Qt::white);
+    ASSERT_TRUE(m_skin->WritePicture("", "M.bmp", m_mask));
+  }
+  QString Path(const QString& name) const { return m_env.Path("program/Skins/" + name); }
+
+  std::unique_ptr<TestSkin> m_skin;
+  QImage m_mask;
+};
+
+TEST_F(HighDensityTest, WindowPaintsTheDensePictureAtItsPlainSizeAndKeepsThePlainShape) {
+  CBaseDlg window;
+  window.InitDialog();
+  EXPECT_EQ(window.size(), QSize(100, 60)) << "no rectangle of the skin changes";
+  EXPECT_EQ(window.mask(), RegionFromMask(m_mask));
+
+  const QImage shown = window.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(200, 120));
+  EXPECT_TRUE(PixelsAre(shown, {{{100, 40}, Qt::blue}, {{101, 40}, Qt::red}, {{102, 40}, Qt::blue}}))
+      << "the line stays one device pixel wide";
+}
+
+TEST_F(HighDensityTest, ControlsCutTheirPicturesFromTheDensePicture) {
+  QImage dense;
+  QSize size;
+  ASSERT_TRUE(LoadSkinPicture(Path("N.png"), dense, &size, 2.0));
+  EXPECT_EQ(size, QSize(100, 60));
+  EXPECT_EQ(LogicalSize(dense), QSize(100, 60));
+  const QImage part = CutPicture(dense, QRect(50, 10, 20, 10));
+  EXPECT_EQ(part.size(), QSize(40, 20));
+  EXPECT_EQ(LogicalSize(part), QSize(20, 10));
+  EXPECT_EQ(part.pixelColor(1, 5), QColor(Qt::red));
+  EXPECT_EQ(part.pixelColor(0, 5), QColor(Qt::blue));
+}
+
+TEST_F(HighDensityTest, PlainPictureWhereNoFittingDenseOneExists) {
+  ASSERT_TRUE(m_skin->WritePicture("", "Odd.png", SolidPicture({10, 10}, Qt::green)));
+  ASSERT_TRUE(m_skin->WritePicture("", "Odd@2x.png", SolidPicture({21, 20}, Qt::red)));
+  ASSERT_TRUE(m_skin->WritePicture("", "Alone.png", SolidPicture({10, 10}, Qt::green)));
+  const struct {
+    const char* name;
+    QString file;
+    qreal ratio;
+  } cases[] = {
+      {"the dense file is not twice the size", "Odd.png", 2.0},
+      {"no dense file (a skin made by others)", "Alone.png", 2.0},
+      {"a screen below 150 %", "N.png", 1.25},
+  };
+  for (const auto& c : cases) {
+    QImage picture;
+    ASSERT_TRUE(LoadSkinPicture(Path(c.file), picture, nullptr, c.ratio)) << c.name;
+    EXPECT_EQ(picture.devicePixelRatio(), 1.0) << c.name;
+    EXPECT_EQ(picture.size(), c.file == "N.png" ? QSize(100, 60) : QSize(10, 10)) << c.name;
+  }
+}
+
+}  // namespace
