@@ -22,10 +22,10 @@
 #include "common/platform/bus/BroadcastMessages.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinLookup.h"
-#include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
 #include "tests/e2e/DemoCatalogSigning.h"
 #include "tests/e2e/E2eSandbox.h"
+#include "tests/e2e/SkinControls.h"
 #include "tests/http/LoopbackHttpServer.h"
 
 namespace {
@@ -196,10 +196,7 @@ class PanelEndToEndTest : public ::testing::Test {
   }
 
   // A control's rectangle in the panel, which lies at 0,0 of the main window.
-  QRect Rect(const QString& key) const {
-    const SkinRect r = ParseSkinRect(SkinText(m_buttons, u"DEVICE_LIST_DLG", key));
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-  }
+  QRect Rect(const QString& key) const { return ControlRect(m_buttons, u"DEVICE_LIST_DLG", key); }
   QRect RowSlot(int slot) const {
     const QRect list = Rect(QStringLiteral("LIST_LED_MODE"));
     return QRect(list.left(), list.top() + slot * m_rowHeight, list.width(), m_rowHeight);
@@ -352,8 +349,7 @@ class PanelEndToEndTest : public ::testing::Test {
   }
   // Clicks the popup's button KEY where the skin puts it for the popup's SECTION.
   void ClickInPopup(const QString& section, const QString& key) {
-    const SkinRect r = ParseSkinRect(SkinText(m_buttons, section, key));
-    const QPoint at = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).center();
+    const QPoint at = ControlCentre(m_buttons, section, key);
     m_sandbox.RunOnDisplay("xdotool", {"mousemove", "--window", Popup(), QString::number(at.x()),
                                        QString::number(at.y()), "click", "1"});
   }

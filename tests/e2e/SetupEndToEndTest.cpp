@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/IniFile.h"
 #include "common/ProductNames.h"
 #include "common/SetupLog.h"
 #include "common/platform/KnownFolders.h"
@@ -14,11 +13,9 @@
 #include "common/platform/bus/WindowDirectory.h"
 #include "common/platform/bus/tests/BusTestSupport.h"
 #include "setup/core/ExistingInstallation.h"
-#include "skin/SkinLookup.h"
-#include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
 #include "tests/e2e/E2eSandbox.h"
-#include "uninstall/ButtonPos.h"
+#include "tests/e2e/SkinControls.h"
 
 namespace {
 
@@ -102,9 +99,7 @@ class SetupEndToEndTest : public ::testing::Test {
     return X({"search", "--onlyvisible", "--name", "/Tarvik Wenlo$"}).section('\n', 0, 0);
   }
   QRect ControlRect(const char* section, const char* key) {
-    const SkinRect r =
-        ParseSkinRect(SkinText(m_buttons, QString::fromLatin1(section), QString::fromLatin1(key)));
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    return ::ControlRect(m_buttons, QString::fromLatin1(section), QString::fromLatin1(key));
   }
   void ClickAt(QPoint point) {
     X({"mousemove", "--window", WizardWindow(), QString::number(point.x()), QString::number(point.y()),
@@ -234,7 +229,7 @@ TEST_F(SetupEndToEndTest, WizardInstallsThenASecondRunHandsOverToTheUninstaller)
   EXPECT_TRUE(WizardWindow().isEmpty());
   EXPECT_EQ(again->state(), QProcess::Running) << "the installer does not wait for the uninstaller";
   const QString list = platform::SystemFolder() + kUninstallListFile;
-  const QRect no = ButtonPos::Parse(CIniFile(list).ReadString("BUTTONPOS", "NO", QString())).rect;
+  const QRect no = UninstallerPlace(list, QStringLiteral("NO"));
   ASSERT_FALSE(no.isEmpty()) << "no place for No in " << list.toStdString();
   X({"mousemove", "--window", UninstallerWindow(), QString::number(no.center().x()),
      QString::number(no.center().y()), "click", "1"});

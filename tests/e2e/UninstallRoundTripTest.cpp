@@ -18,7 +18,6 @@
 #include <csignal>
 #include <optional>
 
-#include "common/IniFile.h"
 #include "common/ProductNames.h"
 #include "common/UninstallList.h"
 #include "common/platform/KnownFolders.h"
@@ -27,11 +26,10 @@
 #include "common/platform/bus/WindowDirectory.h"
 #include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
-#include "skin/SkinLookup.h"
-#include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
 #include "tests/e2e/DemoCatalogSigning.h"
 #include "tests/e2e/E2eSandbox.h"
+#include "tests/e2e/SkinControls.h"
 #include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
@@ -79,11 +77,6 @@ qint64 WindowOwnerPid(const QString& title) {
   const QDBusReply<uint> pid =
       QDBusConnection::sessionBus().interface()->servicePid(platform::WindowBusName(title));
   return pid.isValid() ? qint64(pid.value()) : 0;
-}
-
-// The place KEY ("BUTTONPOS") in the uninstall list at LISTPATH.
-QRect PlaceRect(const QString& listPath, const QString& key) {
-  return ButtonPos::Parse(CIniFile(listPath).ReadString("BUTTONPOS", key, QString())).rect;
 }
 
 // What differs between two listings of the machine, one line per path, for messages.
@@ -187,9 +180,7 @@ class UninstallEndToEndTest : public ::testing::Test {
     return QRegularExpression(QStringLiteral("WIDTH=(\\d+)")).match(shell).captured(1).toInt();
   }
   QPoint SetupControl(const char* section, const char* key) {
-    const SkinRect r =
-        ParseSkinRect(SkinText(m_setupButtons, QString::fromLatin1(section), QString::fromLatin1(key)));
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).center();
+    return ControlCentre(m_setupButtons, QString::fromLatin1(section), QString::fromLatin1(key));
   }
   static bool WaitForBusWindow(const QString& title) {
     return QTest::qWaitFor([&] { return platform::WindowExists(title); }, kWaitMs);
@@ -212,7 +203,7 @@ class UninstallEndToEndTest : public ::testing::Test {
 
   // Starts the uninstaller PROGRAM; once its window shows, presses Yes.
   QProcess* StartAndConfirm(const QString& program) {
-    const QPoint yes = PlaceRect(UninstallListPathFor(program), "YES").center();
+    const QPoint yes = UninstallerPlace(UninstallListPathFor(program), QStringLiteral("YES")).center();
     QProcess* uninstaller = m_e2e.StartProgram(program);
     if (!WaitForWindow(kUninstallerTitle)) {
       ADD_FAILURE() << "no uninstaller window";
@@ -226,8 +217,9 @@ class UninstallEndToEndTest : public ::testing::Test {
   // uninstaller removes its own file last), presses OK and waits for it to end.
   void UninstallThroughTheWindow(const QString& program) {
     const QString listPath = UninstallListPathFor(program);
-    const QRect text = PlaceRect(listPath, "MAIN");
-    const QRect no = PlaceRect(listPath, "NO");
+    // Read before the removal, which takes the list away with the uninstaller.
+    const QRect text = UninstallerPlace(listPath, QStringLiteral("MAIN"));
+    const QRect no = UninstallerPlace(listPath, QStringLiteral("NO"));
     QProcess* uninstaller = StartAndConfirm(program);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(program); }, kWaitMs))
         << "the removal did not end";
