@@ -1,7 +1,8 @@
-# Shell helpers for running the real programs in a sandbox: a private X server
-# (Xvfb), a private session bus, the demo site on loopback and the sandbox folders.
-# Sourced by run-demo.sh and screenshots.sh; every process started here is ended by
-# its pid in session_end.
+# Shell helpers for trying the real main program by hand: a sandbox, a private X server
+# (Xvfb), a private session bus and the demo site on loopback. Sourced by run-demo.sh (and
+# by the package check and the start-up benchmark, which need the same start). Tests
+# start the programs through the C++ end-to-end harness (tests/e2e) instead. Every
+# process started here is ended by its pid in session_end.
 #
 #   . scripts/session.sh
 #   session_sandbox FOLDER          HOME, XDG_*, TMPDIR and TARVIK_ROOT below FOLDER
@@ -10,12 +11,11 @@
 #   session_demo_site BUILD         serves BUILD/demo-site where the skin expects it
 #   session_private_site BUILD      serves a copy of the demo site on a free port and
 #                                   points a copy of the program folder at it
-#   session_sign_site BUILD SITE [OPTIONS]  signs SITE's catalog files again with BUILD's
-#                                   demo key (OPTIONS go to wenlo catalog sign)
 #   session_start_main ARGS...      starts the main program of $TARVIK_PROGRAM_FOLDER
 #   session_wait_painted            waits until the main window has painted once
 #   session_window_exists TITLE     true while a window with that title exists
 #   session_close_window TITLE      asks that window to close (window directory)
+#   session_wait_window TITLE [gone]  waits until that window is listed (or is gone)
 #   session_shot FILE               saves the whole screen as a PNG
 #   session_end                     ends everything started here
 
@@ -115,19 +115,10 @@ session_private_site() {
 # with the build tree's demo key (the program folder holds its public half).
 session_sign_site() {
   local build=$1 site=$2 name
-  shift 2
   [ -f "$build/demo-keys/catalog-demo.key" ] || return 0
   for name in DeviceInfoList.csv DownloadInfo.csv; do
-    "$build/cli/wenlo" catalog sign --key "$build/demo-keys/catalog-demo.key" "$@" "$site/$name" || return 1
+    "$build/cli/wenlo" catalog sign --key "$build/demo-keys/catalog-demo.key" "$site/$name" || return 1
   done
-}
-
-session_stop_demo_site() {
-  if [ -n "${_session_site_pid:-}" ]; then
-    kill "$_session_site_pid" 2> /dev/null || true
-    wait "$_session_site_pid" 2> /dev/null || true
-    _session_site_pid=
-  fi
 }
 
 session_start_main() {
