@@ -79,14 +79,21 @@ void CGlimmetWnd::OnCommand(int id) {
 
 void CGlimmetWnd::OpenMainProgram() {
   const QString mainTitle = kMainWindowTitle.toString();
+  // On Wayland the desktop gives the icon's click an XDG activation token, which Qt
+  // puts into this variable: the main window needs it to come forward. It is good for
+  // one use, so it never stays for the next click.
+  const QString activationToken = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
   // The main window restores itself from minimised when asked to come forward.
-  if (platform::PostWindowActivate(mainTitle)) {
+  if (platform::PostWindowActivate(mainTitle, activationToken)) {
+    qunsetenv("XDG_ACTIVATION_TOKEN");
     return;
   }
-  // A failed start is not reported; the user can try again.
+  // A failed start is not reported; the user can try again. The started program finds
+  // the token in the environment it inherits.
   platform::LaunchRequest request;
   request.strProgram = m_strOwnFolder + kMainProgramFile.toString();
   platform::CurrentLauncher().Start(request);
+  qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void CGlimmetWnd::OnClose() {

@@ -136,6 +136,21 @@ TEST_F(GlimmetWndTest, DoubleClickBringsTheRunningMainProgramForward) {
   EXPECT_TRUE(launcher.m_started.isEmpty()) << "no second copy";
 }
 
+TEST_F(GlimmetWndTest, TheDesktopsActivationTokenGoesWithTheRequestOnce) {
+  BusWindow mainWindow(kMainWindowTitle.toString());
+  QSignalSpy mainActivated(&mainWindow, &BusWindow::activateRequested);
+  CGlimmetWnd wnd(m_strFolder);
+  qputenv("XDG_ACTIVATION_TOKEN", "click-token");
+  wnd.OnNotifyIcon(QSystemTrayIcon::DoubleClick);
+  ASSERT_TRUE(mainActivated.wait(kWaitMs));
+  EXPECT_EQ(mainActivated.at(0).at(0).toString(), "click-token");
+  EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+
+  wnd.OnNotifyIcon(QSystemTrayIcon::DoubleClick);
+  ASSERT_TRUE(mainActivated.wait(kWaitMs));
+  EXPECT_EQ(mainActivated.at(1).at(0).toString(), QString()) << "a token is good for one use";
+}
+
 TEST_F(GlimmetWndTest, DoubleClickStartsTheMainProgramBesideItWhenItDoesNotRun) {
   RecordingLauncher launcher;
   CGlimmetWnd wnd(m_strFolder);

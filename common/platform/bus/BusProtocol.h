@@ -14,6 +14,9 @@ inline constexpr char kWindowPathPrefix[] = "/io/tarvik/Window/t";
 inline constexpr char kWindowInterface[] = "io.tarvik.Window";
 inline constexpr char kWindowClose[] = "Close";
 inline constexpr char kWindowActivate[] = "Activate";
+// Activate with an XDG activation token (s): on Wayland the compositor lets a window
+// come forward only with a token from the program the user acted in.
+inline constexpr char kWindowActivateWithToken[] = "ActivateWithToken";
 
 // Registered messages travel as the signal kBroadcastInterface.kBroadcastSignal with
 // the arguments (s name, u wParam, u lParam).

@@ -7,7 +7,8 @@ namespace platform {
 
 // A top-level window as other programs see it: it can be found by its title, asked
 // to close and asked to come forward. The UI layer connects closeRequested to
-// QWidget::close and activateRequested to showNormal/raise/activateWindow.
+// QWidget::close and activateRequested to showNormal/raise/activateWindow, handing
+// on the XDG activation token that came with the request (empty when none did).
 //
 // While it has a non-empty title the window is listed in this process's directory
 // and, when a session bus is reachable, owns the bus name derived from its title.
@@ -27,7 +28,7 @@ class BusWindow : public QObject {
 
  signals:
   void closeRequested();
-  void activateRequested();
+  void activateRequested(const QString& activationToken);
 
  private:
   QString m_title;

@@ -10,4 +10,8 @@ void WindowBusObject::Activate() {
   WindowRegistry::Instance().Post(m_title, WindowRegistry::Request::Activate);
 }
 
+void WindowBusObject::ActivateWithToken(const QString& activationToken) {
+  WindowRegistry::Instance().Post(m_title, WindowRegistry::Request::Activate, activationToken);
+}
+
 }  // namespace platform

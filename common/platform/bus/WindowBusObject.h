@@ -21,6 +21,7 @@ class WindowBusObject : public QObject {
  public slots:
   Q_SCRIPTABLE void Close();
   Q_SCRIPTABLE void Activate();
+  Q_SCRIPTABLE void ActivateWithToken(const QString& activationToken);
 
  private:
   QString m_title;

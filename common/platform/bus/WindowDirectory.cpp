@@ -19,8 +19,9 @@ bool OwnedOnBus(const QDBusConnection& bus, const QString& name) {
   return owned.isValid() && owned.value();
 }
 
-// Sends METHOD to the window TITLE of another process without waiting for the answer.
-bool PostOnBus(const QString& title, const char* method) {
+// Sends METHOD with ARGUMENTS to the window TITLE of another process without waiting
+// for the answer.
+bool PostOnBus(const QString& title, const char* method, const QList<QVariant>& arguments = {}) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   const QString name = WindowBusName(title);
   if (!OwnedOnBus(bus, name)) {
@@ -28,6 +29,7 @@ bool PostOnBus(const QString& title, const char* method) {
   }
   QDBusMessage call = QDBusMessage::createMethodCall(name, WindowObjectPath(title),
                                                      QLatin1String(kWindowInterface), QLatin1String(method));
+  call.setArguments(arguments);
   call.setAutoStartService(false);
   return bus.send(call);
 }
@@ -50,12 +52,17 @@ bool PostWindowClose(const QString& title) {
          PostOnBus(title, kWindowClose);
 }
 
-bool PostWindowActivate(const QString& title) {
+bool PostWindowActivate(const QString& title) { return PostWindowActivate(title, QString()); }
+
+bool PostWindowActivate(const QString& title, const QString& activationToken) {
   if (title.isEmpty()) {
     return false;
   }
-  return WindowRegistry::Instance().Post(title, WindowRegistry::Request::Activate) ||
-         PostOnBus(title, kWindowActivate);
+  if (WindowRegistry::Instance().Post(title, WindowRegistry::Request::Activate, activationToken)) {
+    return true;
+  }
+  return activationToken.isEmpty() ? PostOnBus(title, kWindowActivate)
+                                   : PostOnBus(title, kWindowActivateWithToken, {activationToken});
 }
 
 }  // namespace platform

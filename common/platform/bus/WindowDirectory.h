@@ -15,5 +15,9 @@ bool PostWindowClose(const QString& title);
 // Asks the window TITLE to come forward (restore, raise, activate). False when no
 // such window exists.
 bool PostWindowActivate(const QString& title);
+// The same with the XDG activation token of the user's action (from the environment's
+// XDG_ACTIVATION_TOKEN, say), which the window needs to come forward on Wayland; an
+// empty token sends the plain request, which programs of before the token understand.
+bool PostWindowActivate(const QString& title, const QString& activationToken);
 
 }  // namespace platform

@@ -42,7 +42,7 @@ BusWindow* WindowRegistry::Find(const QString& title) const {
   return nullptr;
 }
 
-bool WindowRegistry::Post(const QString& title, Request request) const {
+bool WindowRegistry::Post(const QString& title, Request request, const QString& activationToken) const {
   BusWindow* window = Find(title);
   if (window == nullptr) {
     return false;
@@ -50,11 +50,11 @@ bool WindowRegistry::Post(const QString& title, Request request) const {
   // Queued with the window as context: a window destroyed meanwhile gets nothing.
   QMetaObject::invokeMethod(
       window,
-      [window, request] {
+      [window, request, activationToken] {
         if (request == Request::Close) {
           emit window->closeRequested();
         } else {
-          emit window->activateRequested();
+          emit window->activateRequested(activationToken);
         }
       },
       Qt::QueuedConnection);

@@ -25,8 +25,9 @@ class WindowRegistry {
   BusWindow* Find(const QString& title) const;
 
   enum class Request { Close, Activate };
-  // Queues REQUEST to the oldest window of TITLE; false when there is none.
-  bool Post(const QString& title, Request request) const;
+  // Queues REQUEST to the oldest window of TITLE, an activation with ACTIVATIONTOKEN
+  // when one is given; false when there is no such window.
+  bool Post(const QString& title, Request request, const QString& activationToken = QString()) const;
 
  private:
   WindowRegistry() = default;

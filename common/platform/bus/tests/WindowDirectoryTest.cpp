@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "common/platform/bus/BusProtocol.h"
-#include "common/platform/bus/tests/BusTestSupport.h"
 #include "common/platform/bus/BusWindow.h"
+#include "common/platform/bus/WindowDirectory.h"
+#include "common/platform/bus/tests/BusTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtPrinters.h"
-#include "common/platform/bus/WindowDirectory.h"
 
 using platform::BusWindow;
 
@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kClosedExit = 10;
 constexpr int kActivatedExit = 11;
+constexpr int kActivatedWithTokenExit = 12;
+const QString kToken = QStringLiteral("wl-token-1");
 constexpr int kWaitMs = 10000;
 
 }  // namespace
@@ -31,7 +33,9 @@ constexpr int kWaitMs = 10000;
 TARVIK_TEST_CHILD(WindowChild) {
   BusWindow window(args.value(0));
   QObject::connect(&window, &BusWindow::closeRequested, [] { QCoreApplication::exit(kClosedExit); });
-  QObject::connect(&window, &BusWindow::activateRequested, [] { QCoreApplication::exit(kActivatedExit); });
+  QObject::connect(&window, &BusWindow::activateRequested, [](const QString& token) {
+    QCoreApplication::exit(token.isEmpty() ? kActivatedExit : token == kToken ? kActivatedWithTokenExit : 1);
+  });
   BusWindow ready(args.value(1));
   QTimer::singleShot(30000, [] { QCoreApplication::exit(1); });
   return QCoreApplication::exec();
@@ -77,6 +81,8 @@ TEST(WindowDirectory, CallsWithWrongArgumentsAreRefused) {
       {"Close", {1}},
       {"Close", {"now"}},
       {"Activate", {true}},
+      {"ActivateWithToken", {}},
+      {"ActivateWithToken", {7}},
       {"Destroy", {}},
   };
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -91,6 +97,26 @@ TEST(WindowDirectory, CallsWithWrongArgumentsAreRefused) {
   ASSERT_TRUE(platform::PostWindowActivate(title));
   ASSERT_TRUE(child.waitForFinished(kWaitMs));
   EXPECT_EQ(child.exitCode(), kActivatedExit);
+}
+
+bool PostActivateWithToken(const QString& title) { return platform::PostWindowActivate(title, kToken); }
+
+TEST(WindowDirectory, AnActivationTokenTravelsWithTheRequest) {
+  const QString title = "Token Window";
+  QProcess child;
+  StartTestChild(child, "WindowChild", {title});
+  ASSERT_TRUE(WaitForBusWindow(title));
+  ASSERT_TRUE(PostActivateWithToken(title));
+  ASSERT_TRUE(child.waitForFinished(kWaitMs));
+  EXPECT_EQ(child.exitCode(), kActivatedWithTokenExit);
+}
+
+TEST(WindowDirectory, AnActivationTokenReachesAWindowOfThisProcess) {
+  BusWindow window("Own Token Window");
+  QSignalSpy activations(&window, &BusWindow::activateRequested);
+  ASSERT_TRUE(PostActivateWithToken("Own Token Window"));
+  ASSERT_TRUE(activations.wait(kWaitMs));
+  EXPECT_EQ(activations.at(0).at(0).toString(), kToken);
 }
 
 TEST(WindowDirectory, ASecondProgramWithTheTitleTakesOverWhenTheFirstEnds) {
