@@ -68,7 +68,10 @@ void CPngHSliderBar::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(0, 0, m_background);
     const int fill = SliderFillWidth(width(), ThumbWidth(), m_range, m_nValue);
     if (fill > 0) {  // an empty source rectangle would mean the whole picture
-      painter.drawImage(QPoint(0, 0), m_fill, QRect(0, 0, fill, m_fill.height()));
+      // The source in the picture's own pixels: one cut from a high-density window has more.
+      const qreal ratio = m_fill.devicePixelRatio();
+      painter.drawImage(QRectF(0, 0, fill, m_fill.height() / ratio), m_fill,
+                        QRectF(0, 0, fill * ratio, m_fill.height()));
     }
   } else {
     painter.drawImage(rect(), m_disabled);
