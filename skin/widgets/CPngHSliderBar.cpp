@@ -44,7 +44,7 @@ void CPngHSliderBar::SetThumbImages(const QImage& normal, const QImage& hover, c
 
 void CPngHSliderBar::SetPlace(const SkinRect& place) {
   m_place = place;
-  setGeometry(place.left, place.top, place.right - place.left, place.bottom - place.top);
+  setGeometry(ToQRect(place));
 }
 
 QRect CPngHSliderBar::ThumbRect() const {
@@ -139,7 +139,7 @@ SkinRect CreateSkinSlider(CPngHSliderBar& slider, QWidget* owner, const StatePic
   // Screen readers find its name under its key.
   slider.setObjectName(key.toString());
   slider.SetPlace(place);
-  const QRect cut(place.left, place.top, place.right - place.left, place.bottom - place.top);
+  const QRect cut = ToQRect(place);
   slider.SetPictures(pictures.pNormal != nullptr ? CutPicture(*pictures.pNormal, cut) : QImage(),
                      pictures.pDown != nullptr ? CutPicture(*pictures.pDown, cut) : QImage());
   slider.SetRange(0, 100);
