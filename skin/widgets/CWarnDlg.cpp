@@ -37,11 +37,13 @@ void CWarnDlg::SetTextSection(const QString& section) { m_strTextSection = secti
 
 void CWarnDlg::SetExtraText(const QString& text) { m_strExtraText = text; }
 
+QString CWarnDlg::Message() const {
+  return SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrWarn) + m_strExtraText;
+}
+
 int CWarnDlg::DoModal() {
   InitDialog();
-  const QString question =
-      SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrWarn) + m_strExtraText;
-  if (const std::optional<int> answer = TakeNextPopupAnswer(question)) {
+  if (const std::optional<int> answer = TakeNextPopupAnswer(Message())) {
     setResult(*answer);
     return *answer;
   }
@@ -51,10 +53,12 @@ int CWarnDlg::DoModal() {
 void CWarnDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   setWindowTitle(kPopupTitle);
-  // Screen readers and UI tools find the popup by its title text, or by its skin key
-  // when it has none.
-  const QString title = SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrTitle);
-  setAccessibleName(title.isEmpty() ? m_strSkinKey : title);
+  // Title and message are only painted into the picture: screen readers hear the title as
+  // the popup's name and the message as its description, read out with the buttons.
+  // UI tools find the popup by its skin key.
+  setObjectName(m_strSkinKey);
+  setAccessibleName(SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrTitle));
+  setAccessibleDescription(Message());
   CentreOnParent(*this);
   OnSkinReady();
 }
@@ -74,9 +78,7 @@ void CWarnDlg::DrawTexts() {
   painter.setPen(ColorFromSkin(0xFFFFFF));
   DrawSkinText(m_strTextSection, skinkey::kStrTitle, painter, kPopupTextFormat);
   painter.setPen(ColorFromSkin(0x565656));
-  const QString message =
-      SkinText(CurrentSkinSet().Strings(), m_strTextSection, skinkey::kStrWarn) + m_strExtraText;
-  DrawSkinTextAt(m_strTextSection, skinkey::kStrWarn, painter, message, kPopupTextFormat);
+  DrawSkinTextAt(m_strTextSection, skinkey::kStrWarn, painter, Message(), kPopupTextFormat);
 }
 
 void CWarnDlg::LoadSkin() {

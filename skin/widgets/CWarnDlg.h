@@ -11,7 +11,8 @@
 // Cancel or Close. While open it is listed in the window directory as
 // "Tarvik WARN_DLG", so that the main window can find and close it. A test sets the
 // answer ahead (SetNextPopupAnswer) and the popup then returns it without a modal
-// loop.
+// loop. Screen readers hear its title as its name and its message as its description;
+// Tab walks OK, Cancel and Close and Space presses one.
 class CWarnDlg : public CBaseDlg {
   Q_OBJECT
 
@@ -32,6 +33,8 @@ class CWarnDlg : public CBaseDlg {
   void SetTextSection(const QString& section);
   // Appended to the message.
   void SetExtraText(const QString& text);
+  // The message as the popup shows it: the text section's STR_WARN and the extra text.
+  QString Message() const;
 
   // Runs the popup modally; 1 (OK) or 2 (Cancel, Close, or closed from outside).
   int DoModal();

@@ -61,13 +61,14 @@ class KeyboardAccessTest : public IsolatedTest {
  protected:
   void SetUp() override {
     m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments("<S/>",
-                         "<S><W><BUTTON_CAPTION>Install</BUTTON_CAPTION></W>"
-                         "<ACCESSIBLE><BUTTON_MIN>Minimise</BUTTON_MIN><LIST_LED_MODE>Devices</LIST_LED_MODE>"
-                         "<SLIDER_PROGRESS>Progress</SLIDER_PROGRESS></ACCESSIBLE></S>",
-                         "<B><W><BUTTON_MIN>a,10,10,40,30</BUTTON_MIN><BUTTON_CAPTION>a,60,10,80,30</BUTTON_CAPTION>"
-                         "<BUTTON_UNNAMED>a,150,10,40,30</BUTTON_UNNAMED>"
-                         "<SLIDER_PROGRESS>s,10,50,200,10</SLIDER_PROGRESS></W></B>");
+    m_skin->SetDocuments(
+        "<S/>",
+        "<S><W><BUTTON_CAPTION>Install</BUTTON_CAPTION></W>"
+        "<ACCESSIBLE><BUTTON_MIN>Minimise</BUTTON_MIN><LIST_LED_MODE>Devices</LIST_LED_MODE>"
+        "<SLIDER_PROGRESS>Progress</SLIDER_PROGRESS></ACCESSIBLE></S>",
+        "<B><W><BUTTON_MIN>a,10,10,40,30</BUTTON_MIN><BUTTON_CAPTION>a,60,10,80,30</BUTTON_CAPTION>"
+        "<BUTTON_UNNAMED>a,150,10,40,30</BUTTON_UNNAMED>"
+        "<SLIDER_PROGRESS>s,10,50,200,10</SLIDER_PROGRESS></W></B>");
     m_light = SolidPicture({240, 120}, QColor(0xF2, 0xF2, 0xF2));
     m_dark = SolidPicture({240, 120}, QColor(0x1E, 0x1E, 0x22));
     m_window.resize(240, 120);
@@ -111,7 +112,8 @@ TEST_F(KeyboardAccessTest, KeyboardFocusDrawsARingThatStandsOutOnLightAndDarkSur
       EXPECT_GE(Contrast(outer, inner), 3.0) << qPrintable(name);
 
       Focus(button, QEvent::FocusOut, Qt::TabFocusReason);
-      EXPECT_EQ(RenderWidget(button).pixelColor(0, 15), back) << qPrintable(name) << ": no ring without focus";
+      EXPECT_EQ(RenderWidget(button).pixelColor(0, 15), back)
+          << qPrintable(name) << ": no ring without focus";
     }
   }
 }
