@@ -478,6 +478,7 @@ void CQX5_SetupDlg::OpenLanguageList(bool fromKeyboard) {
     menu->SelectItem(static_cast<int>(position), true);
   }
   m_pLangMenu = menu;
+  SetMenuOpener(menu, m_pSel);
   // Arrows walk the languages, Space picks one, Escape closes the list and goes back to
   // the selector.
   auto* keys = new MenuKeyboard(menu, [this] {

@@ -37,6 +37,26 @@ QHash<const QObject*, ProgressSource>& ProgressSources() {
   return sources;
 }
 
+// The open menus and the buttons that opened them.
+QHash<const QObject*, QPointer<CBtnMenu>>& OpenedMenus() {
+  static QHash<const QObject*, QPointer<CBtnMenu>> menus;
+  return menus;
+}
+
+CBtnMenu* OpenMenuOf(const QObject* opener) {
+  const QPointer<CBtnMenu> menu = OpenedMenus().value(opener);
+  return menu != nullptr && menu->isVisible() ? menu.data() : nullptr;
+}
+
+QWidget* OpenerOf(const CBtnMenu* menu) {
+  for (auto it = OpenedMenus().constBegin(); it != OpenedMenus().constEnd(); ++it) {
+    if (it.value() == menu) {
+      return qobject_cast<QWidget*>(const_cast<QObject*>(it.key()));
+    }
+  }
+  return nullptr;
+}
+
 // The skin's name for a control that shows no caption: ACCESSIBLE/<its skin key>, or the
 // name its window gave it.
 QString SkinName(const QWidget* widget) {
@@ -105,6 +125,23 @@ class AccessibleSkinButton : public QAccessibleWidget {
   }
 
   QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }
+
+  // The menu the button opened, while it is open, follows its own children.
+  int childCount() const override { return QAccessibleWidget::childCount() + (OpenMenuOf(object()) ? 1 : 0); }
+  QAccessibleInterface* child(int index) const override {
+    CBtnMenu* menu = OpenMenuOf(object());
+    if (menu != nullptr && index == QAccessibleWidget::childCount()) {
+      return QAccessible::queryAccessibleInterface(menu);
+    }
+    return QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    CBtnMenu* menu = OpenMenuOf(object());
+    if (menu != nullptr && child != nullptr && child->object() == menu) {
+      return QAccessibleWidget::childCount();
+    }
+    return QAccessibleWidget::indexOfChild(child);
+  }
 };
 
 class AccessibleSkinList;
@@ -340,6 +377,10 @@ class AccessibleSkinMenu : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? SkinName(widget()) : QAccessibleWidget::text(t);
   }
+  QAccessibleInterface* parent() const override {
+    QWidget* opener = OpenerOf(static_cast<CBtnMenu*>(widget()));
+    return opener != nullptr ? QAccessible::queryAccessibleInterface(opener) : QAccessibleWidget::parent();
+  }
 };
 
 // A bar that shows progress: the slider, the busy popup while its job runs, and the bars
@@ -432,6 +473,12 @@ void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::fun
   InstallSkinAccessibility();
   ProgressSources().insert(widget, {std::move(value), std::move(minimum), std::move(maximum)});
   QObject::connect(widget, &QObject::destroyed, [widget] { ProgressSources().remove(widget); });
+}
+
+void SetMenuOpener(CBtnMenu* menu, QWidget* opener) {
+  InstallSkinAccessibility();
+  OpenedMenus().insert(opener, menu);
+  QObject::connect(opener, &QObject::destroyed, [opener] { OpenedMenus().remove(opener); });
 }
 
 void NotifyListCurrentRow(CBtnMenu* list, int row) {

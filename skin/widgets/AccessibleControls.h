@@ -6,6 +6,7 @@
 #include <optional>
 
 class CBtnMenu;
+class QWidget;
 
 // Makes the skinned controls known to screen readers (through Qt's accessibility, which
 // on Linux speaks AT-SPI). Installed once per program; the first image button does it.
@@ -29,11 +30,14 @@ struct ListRowSwitch {
 };
 void SetListRowSwitch(CBtnMenu* list, ListRowSwitch rowSwitch);
 
+// MENU, a list popup that is a window of its own, was opened by OPENER (a button): screen
+// readers find the open menu as the opener's child, as they find a menu button's menu
+// (popups are no children of the application).
+void SetMenuOpener(CBtnMenu* menu, QWidget* opener);
+
 // Tells screen readers that ROW is now the current row of LIST: selected, and focused
 // while the list has the focus.
 void NotifyListCurrentRow(CBtnMenu* list, int row);
-
-class QWidget;
 
 // Makes WIDGET a progress bar for screen readers (a program's own bar, the installer's),
 // its value and range read by VALUE, MINIMUM and MAXIMUM whenever they are asked for.

@@ -330,6 +330,35 @@ TEST_F(AccessibleListTest, ArrowsMoveTheCurrentRowAndSpaceActsOnIt) {
   EXPECT_EQ(m_list->SlotButton(0)->focusPolicy(), Qt::NoFocus) << "the rows are no stops of their own";
 }
 
+TEST_F(KeyboardAccessTest, AnOpenMenuIsAChildOfTheButtonThatOpenedItAndItsRowsAreMenuItems) {
+  CBitmapBtn opener;
+  CreateSkinButton(opener, u"W", u"BUTTON_CAPTION", PicturesOf(m_light), &m_window, true, 1, 0);
+  m_window.show();
+  auto* menu = new CBtnMenu(&m_window);
+  const QSize size(120, 60);
+  menu->SetListPictures({SolidPicture(size, Qt::white), SolidPicture(size, Qt::white),
+                         SolidPicture(size, Qt::white), SolidPicture(size, Qt::white), QImage()});
+  menu->SetItemHeight(30);
+  menu->AddMenuItem(QStringLiteral("Version"), 4096);
+  menu->AddMenuItem(QStringLiteral("Quit"), 4101);
+  menu->setAccessibleName(QStringLiteral("Settings menu"));
+  ASSERT_TRUE(menu->Create());
+  const int plain = Accessible(&opener)->childCount();
+  SetMenuOpener(menu, &opener);
+
+  QAccessibleInterface* button = Accessible(&opener);
+  ASSERT_EQ(button->childCount(), plain + 1);
+  QAccessibleInterface* open = button->child(plain);
+  EXPECT_EQ(open->role(), QAccessible::PopupMenu);
+  EXPECT_EQ(open->text(QAccessible::Name), QStringLiteral("Settings menu"));
+  EXPECT_EQ(open->parent(), button);
+  EXPECT_EQ(Accessible(menu->SlotButton(0))->role(), QAccessible::MenuItem);
+  EXPECT_EQ(Accessible(menu->SlotButton(1))->text(QAccessible::Name), QStringLiteral("Quit"));
+
+  delete menu;
+  EXPECT_EQ(Accessible(&opener)->childCount(), plain) << "a closed menu is gone";
+}
+
 TEST_F(KeyboardAccessTest, TheSliderIsAProgressBarWithItsValue) {
   CPngHSliderBar slider;
   CreateSkinSlider(slider, &m_window, PicturesOf(m_light), u"W", u"SLIDER_PROGRESS");
