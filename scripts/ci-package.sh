@@ -59,10 +59,7 @@ echo "ci-package: /usr/bin/tarvik-wenlo against the demo site"
   session_bus
   cmake --build "$tree" --target demo-site > /dev/null
   session_demo_site "$tree"
-  rm -f "$TMPDIR/first-paint"
-  TARVIK_FIRST_PAINT_FILE=$TMPDIR/first-paint /usr/bin/tarvik-wenlo > "$TMPDIR/main.log" 2>&1 &
-  _session_main_pid=$!
-  _session_pids+=($_session_main_pid)
+  session_start_program /usr/bin/tarvik-wenlo
   session_wait_painted
   # Docks match the window to the desktop entry by its class on X11.
   wm_class=$(sed -n 's/^StartupWMClass=//p' /usr/share/applications/io.tarvik.Wenlo.desktop)

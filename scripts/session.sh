@@ -12,6 +12,7 @@
 #   session_private_site BUILD      serves a copy of the demo site on a free port and
 #                                   points a copy of the program folder at it
 #   session_start_main ARGS...      starts the main program of $TARVIK_PROGRAM_FOLDER
+#   session_start_program PROGRAM ARGS...  starts that main program from elsewhere
 #   session_wait_painted            waits until the main window has painted once
 #   session_window_exists TITLE     true while a window with that title exists
 #   session_close_window TITLE      asks that window to close (window directory)
@@ -122,19 +123,25 @@ session_sign_site() {
 }
 
 session_start_main() {
-  rm -f "$TMPDIR/first-paint"
-  TARVIK_FIRST_PAINT_FILE=$TMPDIR/first-paint "$TARVIK_PROGRAM_FOLDER/Tarvik Wenlo" "$@" \
+  session_start_program "$TARVIK_PROGRAM_FOLDER/Tarvik Wenlo" "$@"
+}
+
+# Starts PROGRAM (the main program, wherever it is installed) with its output in
+# $TMPDIR/main.log and its first-paint report turned on (logging category tarvik.startup).
+session_start_program() {
+  QT_LOGGING_RULES="${QT_LOGGING_RULES:+$QT_LOGGING_RULES;}tarvik.startup.info=true" "$@" \
     > "$TMPDIR/main.log" 2>&1 &
   _session_main_pid=$!
   _session_pids+=($_session_main_pid)
 }
 
-# The main window writes the marker file after its first paint; its start (the catalog
-# downloads, the catalog, the panel) runs after that paint, listed as "Tarvik BUSY_DLG"
-# until it has ended. A failure popup holds the start: answer it before waiting here.
+# The main window reports its first paint ("tarvik.startup: first paint at ..."); its
+# start (the catalog downloads, the catalog, the panel) runs after that paint, listed as
+# "Tarvik BUSY_DLG" until it has ended. A failure popup holds the start: answer it
+# before waiting here.
 session_wait_painted() {
   for _ in $(seq 300); do
-    if [ -s "$TMPDIR/first-paint" ]; then
+    if grep -q "tarvik.startup: first paint at " "$TMPDIR/main.log" 2> /dev/null; then
       _session_wait_started
       return
     fi

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -92,18 +92,13 @@ void PaintPictureInto(const QString& path, const QRect& rect, std::initializer_l
   }
 }
 
-// Scripts and the start-up benchmark wait for the window to be on screen: when
-// TARVIK_FIRST_PAINT_FILE names a file, the first paint writes the milliseconds since
-// the epoch into it.
+// Scripts, end-to-end tests and the start-up benchmark wait for the window to be on
+// screen: they turn this category on (QT_LOGGING_RULES="tarvik.startup.info=true") and
+// read the first paint's time, in milliseconds since the epoch, from standard error.
+Q_LOGGING_CATEGORY(lcStartup, "tarvik.startup", QtWarningMsg)
+
 void ReportFirstPaint() {
-  const QString path = qEnvironmentVariable("TARVIK_FIRST_PAINT_FILE");
-  if (path.isEmpty()) {
-    return;
-  }
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
-  }
+  qCInfo(lcStartup, "first paint at %lld ms since the epoch", QDateTime::currentMSecsSinceEpoch());
 }
 
 }  // namespace

@@ -2,29 +2,24 @@
 // It starts as the main program does (application names set before the QApplication,
 // a frameless dialog with the same window flags and paint attributes, shown through
 // exec() at the size given), and reports its first paint the same way: after the paint
-// has been handed to the display, the milliseconds since the epoch go into
-// TARVIK_FIRST_PAINT_FILE. It then ends.
+// has been handed to the display, the milliseconds since the epoch go to the logging
+// category "tarvik.startup" (off unless QT_LOGGING_RULES turns it on). It then ends.
 //
 //   bare_window [WIDTH HEIGHT]
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QFile>
+#include <QLoggingCategory>
 #include <QPainter>
 
 #include <cstdlib>
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcStartup, "tarvik.startup", QtWarningMsg)
+
 void ReportFirstPaint() {
-  const QString path = qEnvironmentVariable("TARVIK_FIRST_PAINT_FILE");
-  if (path.isEmpty()) {
-    return;
-  }
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
-  }
+  qCInfo(lcStartup, "first paint at %lld ms since the epoch", QDateTime::currentMSecsSinceEpoch());
 }
 
 class BareWindow : public QDialog {

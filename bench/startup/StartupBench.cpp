@@ -12,8 +12,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -22,46 +26,82 @@
 
 namespace {
 
+// The line the programs write once their window has painted, in the logging category
+// "tarvik.startup" that main() turns on.
+constexpr char kFirstPaint[] = "tarvik.startup: first paint at ";
+
 struct StartRun {
   double paintMs = -1;
   long peakKb = 0;
 };
 
-qint64 ReadMarker(const QString& path) {
-  QFile file(path);
+// The milliseconds since the epoch that a program's first-paint line in LOG gives
+// ("tarvik.startup: first paint at N ms since the epoch"), or -1 before it came.
+qint64 ReadFirstPaint(const QString& log) {
+  QFile file(log);
   if (!file.open(QIODevice::ReadOnly)) {
     return -1;
   }
+  const QByteArray text = file.readAll();
+  const qsizetype at = text.indexOf(kFirstPaint);
+  if (at < 0) {
+    return -1;
+  }
+  const qsizetype from = at + qsizetype(std::strlen(kFirstPaint));
   bool ok = false;
-  const qint64 value = file.readAll().trimmed().toLongLong(&ok);
+  const qint64 value = text.mid(from, text.indexOf(' ', from) - from).toLongLong(&ok);
   return ok ? value : -1;
 }
 
-// Starts ARGS, waits for the first-paint marker, then (when CLOSE) asks the main
-// window to close over the bus and waits for the process to end.
+// Sends this process's standard error, which the measured programs inherit, to a file
+// for as long as it lives: the programs report their first paint there.
+class StandardErrorToFile {
+ public:
+  explicit StandardErrorToFile(const QString& path) : m_saved(::dup(STDERR_FILENO)) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      ::dup2(fd, STDERR_FILENO);
+      ::close(fd);
+    }
+  }
+  ~StandardErrorToFile() {
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+  }
+  StandardErrorToFile(const StandardErrorToFile&) = delete;
+  StandardErrorToFile& operator=(const StandardErrorToFile&) = delete;
+
+ private:
+  int m_saved;
+};
+
+// Starts ARGS, waits for its first-paint line, then (when CLOSE) asks the main window
+// to close over the bus and waits for the process to end.
 StartRun RunOnce(const std::vector<QByteArray>& args, bool close) {
-  const QString marker = QDir::temp().filePath("tarvik-startup-first-paint");
-  QFile::remove(marker);
-  qputenv("TARVIK_FIRST_PAINT_FILE", QFile::encodeName(marker));
+  const QString log = QDir::temp().filePath("tarvik-startup.log");
   StartRun run;
   qint64 painted = -1;
   const qint64 started = QDateTime::currentMSecsSinceEpoch();
-  std::thread watcher([&] {
-    for (int i = 0; i < 60000 && painted < 0; ++i) {
-      painted = ReadMarker(marker);
-      if (painted < 0) {
-        QThread::usleep(500);
+  ProcessRun process;
+  {
+    StandardErrorToFile toLog(log);
+    std::thread watcher([&] {
+      for (int i = 0; i < 60000 && painted < 0; ++i) {
+        painted = ReadFirstPaint(log);
+        if (painted < 0) {
+          QThread::usleep(500);
+        }
       }
-    }
-    if (close) {
-      QProcess::execute(
-          "dbus-send",
-          {"--session", "--type=method_call", "--dest=io.tarvik.Window.t54617276696b2057656e6c6f",
-           "/io/tarvik/Window/t54617276696b2057656e6c6f", "io.tarvik.Window.Close"});
-    }
-  });
-  const ProcessRun process = Measure(args);
-  watcher.join();
+      if (close) {
+        QProcess::execute(
+            "dbus-send",
+            {"--session", "--type=method_call", "--dest=io.tarvik.Window.t54617276696b2057656e6c6f",
+             "/io/tarvik/Window/t54617276696b2057656e6c6f", "io.tarvik.Window.Close"});
+      }
+    });
+    process = Measure(args);
+    watcher.join();
+  }
   if (painted >= 0) {
     run.paintMs = double(painted - started);
   }
@@ -82,6 +122,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
+  qputenv("QT_LOGGING_RULES", "tarvik.startup.info=true");
   PrintMachineLoad("before");
   std::vector<double> mainMs, bareMs;
   long mainKb = 0, bareKb = 0;

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 
+#include "common/DataFolderPath.h"
 #include "common/ProgramNames.h"
-#include "common/platform/KnownFolders.h"
 #include "common/platform/bus/WindowDirectory.h"
 #include "tests/e2e/DemoSite.h"
 #include "tests/e2e/E2eSandbox.h"
@@ -42,21 +42,13 @@ class MainProgramEndToEndTest : public ::testing::Test {
   }
 
   static QString MainTitle() { return kMainWindowTitle.toString(); }
-  static QString DataFile(const QString& name) {
-    return platform::AppDataFolder() + kDataFolderName.toString() + '/' + name;
-  }
+  static QString DataFile(const QString& name) { return DataFolderPath() + name; }
 
-  void StartMain() {
-    m_paintFile = m_sandbox.Root() + QStringLiteral("first-paint");
-    QFile::remove(m_paintFile);
-    qputenv("TARVIK_FIRST_PAINT_FILE", QFile::encodeName(m_paintFile));
-    m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + MainTitle());
-  }
+  void StartMain() { m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + MainTitle()); }
   // Waits until the main window has painted and the start that follows the paint has
   // ended. A failure popup holds the start: answer it before waiting here.
   ::testing::AssertionResult WaitPainted() {
-    if (!QTest::qWaitFor([&] { return QFileInfo(m_paintFile).size() > 0 || !Running(); }, kWaitMs) ||
-        !Running()) {
+    if (!m_sandbox.WaitForFirstPaint(*m_pMain, kWaitMs)) {
       return ::testing::AssertionFailure() << "the main window did not paint";
     }
     if (!WaitForWindow(kStartingTitle, false, kStartMs)) {
@@ -92,7 +84,6 @@ class MainProgramEndToEndTest : public ::testing::Test {
 
   E2eSandbox m_sandbox;
   DemoSite m_site;
-  QString m_paintFile;
   QProcess* m_pMain = nullptr;
 };
 

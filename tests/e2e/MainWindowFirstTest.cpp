@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QMap>
 #include <QProcess>
@@ -74,12 +73,9 @@ class MainWindowFirstTest : public ::testing::Test {
 
   // Starts the main program; true once its window has painted.
   bool StartMain() {
-    m_paintFile = m_sandbox.Root() + QStringLiteral("first-paint");
-    QFile::remove(m_paintFile);
-    qputenv("TARVIK_FIRST_PAINT_FILE", QFile::encodeName(m_paintFile));
     m_clock.start();
     m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
-    return QTest::qWaitFor([&] { return QFileInfo(m_paintFile).size() > 0; }, kWaitMs);
+    return m_sandbox.WaitForFirstPaint(*m_pMain, kWaitMs);
   }
   int CatalogRequests() const {
     int n = 0;
@@ -120,7 +116,6 @@ class MainWindowFirstTest : public ::testing::Test {
   E2eSandbox m_sandbox;
   LoopbackHttpServer m_server;
   QImage m_background;
-  QString m_paintFile;
   QElapsedTimer m_clock;
   QProcess* m_pMain = nullptr;
 };

@@ -203,12 +203,8 @@ class PanelEndToEndTest : public ::testing::Test {
   }
 
   void StartMain() {
-    const QString paintFile = m_sandbox.Root() + QStringLiteral("first-paint");
-    QFile::remove(paintFile);
-    qputenv("TARVIK_FIRST_PAINT_FILE", QFile::encodeName(paintFile));
-    m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(paintFile).size() > 0; }, kWaitMs))
-        << "the main window did not paint";
+    QProcess* main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
+    ASSERT_TRUE(m_sandbox.WaitForFirstPaint(*main, kWaitMs)) << "the main window did not paint";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !MainWindow().isEmpty(); }, kWaitMs)) << "no main window";
     // The window paints before its start (downloads, catalog, panel) has run. Its end is
     // waited for through the window directory, not through screenshots: each shot grabs
