@@ -23,6 +23,10 @@ StartupBusyOverlay::StartupBusyOverlay(const QString& caption, QWidget* window)
     : QWidget(window), m_strCaption(caption) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(window->rect());
+  // Inside the window's shape only: outside it a shaped window is see-through.
+  if (!window->mask().isEmpty()) {
+    setMask(window->mask());
+  }
   m_animation.setInterval(kFrameMs);
   connect(&m_animation, &QTimer::timeout, this, [this] {
     m_nPhase = (m_nPhase + 1) % kSteps;

@@ -137,8 +137,13 @@ QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& ar
   // programs get the display and Qt's X11 platform on top.
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), m_display);
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  if (m_waylandSocket.isEmpty()) {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  } else {
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
+  }
   // The main window reports its first paint in this category, off unless asked for.
   const QString rules = environment.value(QStringLiteral("QT_LOGGING_RULES"));
   environment.insert(QStringLiteral("QT_LOGGING_RULES"),

@@ -53,6 +53,9 @@ class E2eSandbox {
   // together) is kept for Output() and goes on to this program's standard error, so
   // that a failing test shows it.
   QProcess* StartProgram(const QString& program, const QStringList& args = {});
+  // Programs started from now on use Qt's Wayland platform on the compositor socket
+  // SOCKET (in the runtime folder) instead of the X server.
+  void UseWayland(const QString& socket) { m_waylandSocket = socket; }
   // What PROGRAM, started here, has written so far.
   QByteArray Output(QProcess& program);
   // Waits until the main window of PROGRAM, started here, has painted once: it says so
@@ -69,6 +72,7 @@ class E2eSandbox {
   TestEnvironment m_env;
   QString m_error;
   QString m_display;
+  QString m_waylandSocket;
   std::unique_ptr<QProcess> m_xServer;
   QList<QProcess*> m_programs;
   QHash<const QProcess*, QByteArray> m_outputs;
