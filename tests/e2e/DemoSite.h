@@ -32,6 +32,12 @@ class DemoSite {
   // (0: the time of signing, as a publication of now has). False when it cannot be
   // signed.
   bool ServeSigned(const QByteArray& target, const QByteArray& body, qint64 serial = 0);
+  // Answers TARGET with REPLY from now on instead of its file (a download that stops
+  // half-way, a file that is gone); Restore serves the file again.
+  void Answer(const QByteArray& target, const HttpReply& reply) { m_server.SetReply(target, reply); }
+  void Restore(const QByteArray& target) { m_server.SetReply(target, m_replies.value(target)); }
+  // Every target the site serves ("/pictures/VelaM3/Big.png", ...).
+  QList<QByteArray> Targets() const { return m_replies.keys(); }
   // The request heads received so far, oldest first.
   QList<QByteArray> Requests() const { return m_server.Requests(); }
 
