@@ -1,0 +1,121 @@
+// Measures the cost of the high-density pictures on the generated default skin at
+// 1920x1080: the skin initialisation and first paint of the main window (its pictures
+// and four buttons) at the screen's device pixel ratio, once with the skin as generated
+// (Name@2x pictures beside the plain ones) and once with a copy of it without them.
+// Run it with QT_SCALE_FACTOR=2 (a desktop at 200 %), where the first takes the @2x
+// pictures; at 1 both read the same files. Prints the median and best of each and their
+// ratio.
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "bench/support/MachineLoad.h"
+#include "skin/SkinFolders.h"
+#include "skin/SkinKeys.h"
+#include "skin/SkinSet.h"
+#include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/SkinFonts.h"
+
+namespace {
+
+constexpr int kRounds = 15;
+const QString kResolution = QStringLiteral("1920x1080/");
+
+struct Figures {
+  double median = 0;
+  double best = 0;
+};
+
+class SkinnedMain : public CBaseDlg {
+ public:
+  SkinnedMain() { m_strSkinFolder = kResolution; }
+  void LoadSkin() override {
+    CBaseDlg::LoadSkin();
+    const QStringView keys[] = {skinkey::kButtonMin, skinkey::kButtonClose, skinkey::kButtonSetting,
+                                skinkey::kButtonStore};
+    for (int i = 0; i < 4; ++i) {
+      CreateSkinButton(m_buttons[i], m_strSkinKey, keys[i], m_statePictures, this, true,
+                       CBitmapBtn::kAlignCentre, 0);
+    }
+  }
+  CBitmapBtn m_buttons[4];
+};
+
+// Initialisation (pictures read, buttons cut) and the first paint of the main window
+// of the skin in PROGRAM.
+Figures FirstPaint(const QString& program) {
+  CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
+  std::vector<double> times;
+  for (int i = 0; i < kRounds; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    SkinnedMain window;
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.front()};
+}
+
+// Copies the skin in SOURCE to TARGET without its high-density pictures.
+bool CopyWithoutHighDensity(const QString& source, const QString& target) {
+  for (QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString file = it.next();
+    if (file.contains(QStringLiteral("@2x."))) {
+      continue;
+    }
+    const QString copy = target + file.mid(source.size());
+    if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Print(const char* what, Figures figures) {
+  std::printf("%-52s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  const QString program = QStringLiteral(TARVIK_SKIN_DIR) + QStringLiteral("/program/");
+  QTemporaryDir plainCopy;
+  const QString plain = plainCopy.path() + QStringLiteral("/program/");
+  if (!QFileInfo::exists(program + QStringLiteral("Skins/") + kResolution +
+                         QStringLiteral("MainNormal@2x.jpg")) ||
+      !CopyWithoutHighDensity(program, plain)) {
+    std::fprintf(stderr, "no high-density skin in %s: build the target 'skin' first\n", qPrintable(program));
+    return 1;
+  }
+  CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
+  AddSkinFonts();
+  PrintMachineLoad("before");
+  std::printf("platform %s, device pixel ratio %.2f\n", qPrintable(QGuiApplication::platformName()),
+              qApp->devicePixelRatio());
+  // One round each first, so that neither pays for the fonts and the caches.
+  FirstPaint(plain);
+  FirstPaint(program);
+  const Figures withPlain = FirstPaint(plain);
+  const Figures withDense = FirstPaint(program);
+  Print("main window, plain pictures: initialise + first paint", withPlain);
+  Print("main window, @2x pictures: initialise + first paint", withDense);
+  std::printf("first paint ratio @2x / plain (median): %.2f\n", withDense.median / withPlain.median);
+  PrintMachineLoad("after");
+  return 0;
+}
