@@ -1,0 +1,292 @@
+// The main program as a person meets it with a screen reader and the keyboard alone: the
+// real program on a private X server and session bus with Qt's AT-SPI bridge on, the
+// accessibility bus started on that session bus, the demo site on loopback and debug
+// mode, so that every catalog device is a row. What a screen reader hears is read with
+// accessible_tree.py (python3-pyatspi); keys reach the window through xdotool.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/ProgramNames.h"
+#include "common/platform/KnownFolders.h"
+#include "tests/e2e/DemoSite.h"
+#include "tests/e2e/E2eSandbox.h"
+#include "tests/support/QtPrinters.h"
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kWaitMs = 15000;
+const QString kApplication = QStringLiteral("Tarvik Wenlo");
+
+// One object of the accessible tree as accessible_tree.py prints it.
+struct Node {
+  QString path;
+  QString role;
+  QString name;
+  QString description;
+  QStringList states;
+  QStringList actions;
+  bool Has(const char* state) const { return states.contains(QLatin1String(state)); }
+};
+using Tree = QList<Node>;
+
+// The tree as lines for a failure message.
+std::string Text(const Tree& tree) {
+  std::string text;
+  for (const Node& node : tree) {
+    text += node.path.toStdString() + " " + node.role.toStdString() + " \"" + node.name.toStdString() +
+            "\" [" + node.states.join(',').toStdString() + "]\n";
+  }
+  return text;
+}
+
+std::ostream& operator<<(std::ostream& out, const Node& node) {
+  return out << node.role.toStdString() << " \"" << node.name.toStdString() << "\" ["
+             << node.states.join(',').toStdString() << "]";
+}
+
+QStringList Strings(const QJsonValue& value) {
+  QStringList list;
+  for (const QJsonValue& item : value.toArray()) {
+    list.append(item.toString());
+  }
+  return list;
+}
+
+// Names in the skin's own spelling: BUTTON_MIN, LIST_LED_MODE, WarnDlg_OK ...
+bool LooksLikeSkinKey(const QString& name) {
+  static const QRegularExpression key(QStringLiteral("^[A-Za-z]+_[A-Za-z0-9_]+$"));
+  return key.match(name).hasMatch();
+}
+
+// The device names of a catalog: the first field of each row.
+QStringList DeviceNames(const QByteArray& catalog) {
+  QStringList names;
+  for (const QByteArray& line : catalog.split('\n')) {
+    const QString row = QString::fromUtf8(line.trimmed());
+    if (row.isEmpty()) {
+      continue;
+    }
+    names.append(row.startsWith(u'"') ? row.mid(1, row.indexOf(u'"', 1) - 1) : row.section(u',', 0, 0));
+  }
+  return names;
+}
+
+class AccessibilityEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
+    ASSERT_TRUE(m_site.Start()) << "cannot serve the demo site (build demo-site)";
+    ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
+    ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
+    // Debug mode reads the catalog already in the data folder: the demo site's, with its
+    // pictures on this test's server.
+    const QString data = platform::AppDataFolder() + kDataFolderName.toString() + '/';
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(WriteTestFile(data + "DeviceInfoList.csv", m_site.Body("/DeviceInfoList.csv")));
+    // Qt speaks AT-SPI without a screen reader having asked for it.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kApplication, {QStringLiteral("debug")});
+    // The start is over when the device rows are on the accessibility bus.
+    ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "list item") != nullptr; }, kStartMs))
+        << "no device rows on the accessibility bus; it shows:\n"
+        << Text(m_tree) << "the program wrote:\n"
+        << m_sandbox.Output(*m_pMain).toStdString();
+    // The private X server has no window manager to give the main window the keyboard
+    // back when the busy popup of the start closes; this does what one would.
+    FocusMainWindow();
+  }
+
+  // What a screen reader sees of the main program now; empty when it is not on the bus.
+  Tree Dump() const {
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_sandbox.Display());
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(TARVIK_ACCESSIBLE_TREE), QStringLiteral("dump"), kApplication});
+    if (!probe.waitForFinished(kWaitMs) || probe.exitCode() != 0) {
+      return {};
+    }
+    Tree tree;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+      const QJsonObject object = QJsonDocument::fromJson(line).object();
+      if (object.isEmpty()) {
+        continue;
+      }
+      tree.append({object.value("path").toString(), object.value("role").toString(),
+                   object.value("name").toString(), object.value("description").toString(),
+                   Strings(object.value("states")), Strings(object.value("actions"))});
+    }
+    return tree;
+  }
+  static const Node* Find(const Tree& tree, const char* role, const QString& name = {}) {
+    for (const Node& node : tree) {
+      if (node.role == QLatin1String(role) && (name.isEmpty() || node.name == name)) {
+        return &node;
+      }
+    }
+    return nullptr;
+  }
+  static QList<Node> All(const Tree& tree, const char* role) {
+    QList<Node> nodes;
+    for (const Node& node : tree) {
+      if (node.role == QLatin1String(role)) {
+        nodes.append(node);
+      }
+    }
+    return nodes;
+  }
+  // The object with the keyboard's focus: the deepest focused one (a list's current row,
+  // not the list), windows aside.
+  static Node Focused(const Tree& tree) {
+    Node focused;
+    for (const Node& node : tree) {
+      if (node.Has("focused") && node.role != QLatin1String("frame") &&
+          node.role != QLatin1String("dialog")) {
+        focused = node;
+      }
+    }
+    return focused;
+  }
+  bool WaitFor(const std::function<bool(const Tree&)>& condition, int timeoutMs = kWaitMs) {
+    return QTest::qWaitFor([&] { return condition(m_tree = Dump()); }, timeoutMs);
+  }
+  void FocusMainWindow() {
+    m_sandbox.RunOnDisplay(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QStringLiteral("^Tarvik Wenlo$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+  }
+  void Key(const QString& key) {
+    m_sandbox.RunOnDisplay(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+  }
+  // Presses Tab until the focused object is NAME; false after TRIES presses.
+  bool TabTo(const QString& name, int tries = 16) {
+    for (int i = 0; i < tries; ++i) {
+      if (WaitFor([&](const Tree& tree) { return !Focused(tree).name.isEmpty(); }, 3000) &&
+          Focused(m_tree).name == name) {
+        return true;
+      }
+      Key(QStringLiteral("Tab"));
+    }
+    return false;
+  }
+
+  E2eSandbox m_sandbox;
+  DemoSite m_site;
+  QProcess* m_pMain = nullptr;
+  Tree m_tree;
+};
+
+TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSelectedOne) {
+  const Tree tree = Dump();
+  for (const Node& node : tree) {
+    EXPECT_FALSE(LooksLikeSkinKey(node.name)) << node;
+  }
+  for (const char* name : {"Minimise", "Close", "Settings", "Install", "Firmware"}) {
+    EXPECT_NE(Find(tree, "push button", QString::fromLatin1(name)), nullptr) << name;
+  }
+  const Node* list = Find(tree, "list", QStringLiteral("Devices"));
+  ASSERT_NE(list, nullptr);
+  const QList<Node> rows = All(tree, "list item");
+  QStringList names;
+  int selected = 0;
+  for (const Node& row : rows) {
+    names.append(row.name);
+    selected += row.Has("selected") ? 1 : 0;
+  }
+  EXPECT_EQ(names, DeviceNames(m_site.Body("/DeviceInfoList.csv")));
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(rows.first().Has("selected")) << "the first row is selected at start";
+  ASSERT_NE(Find(tree, "progress bar", QStringLiteral("Progress")), nullptr);
+  // The download buttons are hidden: a screen reader finds them so, and cannot press them.
+  for (const Node& node : tree) {
+    if (node.name == QLatin1String("Retry") || node.name == QLatin1String("Downloading…")) {
+      EXPECT_FALSE(node.Has("showing")) << node;
+      EXPECT_TRUE(node.actions.isEmpty()) << node;
+    }
+  }
+}
+
+TEST_F(AccessibilityEndToEndTest, TheKeyboardWalksTheWindowTheListTheMenuAndTheVersionPopup) {
+  // Tab moves through the controls, one at a time.
+  QStringList visited;
+  for (int i = 0; i < 4; ++i) {
+    Key(QStringLiteral("Tab"));
+    ASSERT_TRUE(WaitFor([&](const Tree& tree) {
+      const Node now = Focused(tree);
+      return !now.name.isEmpty() && (visited.isEmpty() || now.name != visited.last());
+    })) << "Tab "
+        << i + 1 << " after " << visited.join(", ").toStdString();
+    visited.append(Focused(m_tree).name);
+  }
+  visited.removeDuplicates();
+  EXPECT_GE(visited.size(), 3) << visited.join(", ").toStdString();
+
+  // The arrows walk the device rows.
+  ASSERT_TRUE(TabTo(QStringLiteral("Tarvik Vela M3"))) << "the list's current row takes the focus";
+  Key(QStringLiteral("Down"));
+  ASSERT_TRUE(WaitFor(
+      [](const Tree& tree) { return Focused(tree).name == QLatin1String("Tarvik Vela M5 Wireless"); }));
+  EXPECT_TRUE(Focused(m_tree).Has("selected"));
+
+  // Space on Settings opens the menu; its first item has the focus.
+  ASSERT_TRUE(TabTo(QStringLiteral("Settings")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "popup menu") != nullptr; }));
+  EXPECT_EQ(Find(m_tree, "popup menu")->name, QStringLiteral("Settings menu"));
+  EXPECT_GE(All(m_tree, "menu item").size(), 5);
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).role == QLatin1String("menu item"); }));
+  EXPECT_EQ(Focused(m_tree).name, QStringLiteral("Version"));
+
+  // Escape closes only the menu; Space on Version shows the version popup, which speaks.
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "popup menu") == nullptr; }));
+  ASSERT_NE(Find(m_tree, "dialog", kApplication), nullptr) << "the main window stays";
+  ASSERT_TRUE(TabTo(QStringLiteral("Settings")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("Version"); }));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(
+      WaitFor([](const Tree& tree) { return Find(tree, "dialog", QStringLiteral("About Tarvik Wenlo")); }));
+  EXPECT_TRUE(Find(m_tree, "dialog", QStringLiteral("About Tarvik Wenlo"))
+                  ->description.startsWith("Software version: "));
+  ASSERT_TRUE(TabTo(QStringLiteral("OK")));
+  Key(QStringLiteral("space"));
+  EXPECT_TRUE(WaitFor([](const Tree& tree) {
+    return Find(tree, "dialog", QStringLiteral("About Tarvik Wenlo")) == nullptr;
+  }));
+}
+
+TEST_F(AccessibilityEndToEndTest, TheFirmwareQuestionSpeaksAndTabThenSpaceOnCancelClosesIt) {
+  ASSERT_TRUE(TabTo(QStringLiteral("Firmware")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(
+      WaitFor([](const Tree& tree) { return Find(tree, "dialog", QStringLiteral("Firmware update")); }));
+  EXPECT_TRUE(Find(m_tree, "dialog", QStringLiteral("Firmware update"))
+                  ->description.startsWith(QStringLiteral("Install the new firmware on this device?")));
+  // Enter and Escape leave the question open: a stray key neither confirms nor cancels.
+  Key(QStringLiteral("Return"));
+  Key(QStringLiteral("Escape"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("OK"); }))
+      << "the question opens with OK focused";
+  ASSERT_NE(Find(m_tree, "dialog", QStringLiteral("Firmware update")), nullptr);
+  Key(QStringLiteral("Tab"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("Cancel"); }));
+  Key(QStringLiteral("space"));
+  EXPECT_TRUE(WaitFor(
+      [](const Tree& tree) { return Find(tree, "dialog", QStringLiteral("Firmware update")) == nullptr; }));
+  EXPECT_EQ(m_pMain->state(), QProcess::Running);
+}
+
+}  // namespace
