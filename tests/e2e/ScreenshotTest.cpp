@@ -16,26 +16,29 @@
 #include <csignal>
 #include <functional>
 
+#include "app/core/InstallState.h"
 #include "common/DataFolderPath.h"
+#include "common/ProductNames.h"
+#include "common/ProgramNames.h"
 #include "common/SetupLog.h"
 #include "common/platform/KnownFolders.h"
 #include "common/platform/RegistryStore.h"
 #include "common/platform/bus/WindowDirectory.h"
+#include "tests/e2e/DemoSite.h"
 #include "tests/e2e/E2eSandbox.h"
-#include "tests/e2e/ScreenshotDemoSite.h"
 #include "tests/e2e/ScreenshotScreen.h"
 #include "tests/e2e/SkinControls.h"
 
 namespace {
 
 constexpr int kWaitMs = 30000;
-const QString kMainTitle = QStringLiteral("Tarvik Wenlo");
+const QString kMainTitle = kMainWindowTitle.toString();
 // Listed in the window directory while the main program's start runs.
 const QString kStartingTitle = QStringLiteral("Tarvik BUSY_DLG");
 const QString kPopupTitle = QStringLiteral("Tarvik WARN_DLG");
 const QString kWizardTitle = QStringLiteral("Tarvik Wenlo Setup");
-const QString kUninstallerTitle = QStringLiteral("uninsTarvik Wenlo");
-const QString kUninstallRoot = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
+// The uninstaller's window carries its program file's name.
+const QString kUninstallerTitle = QString::fromLatin1(kUninstallerFile);
 // Far from every window, so that nothing shows its hover look by accident.
 const QPoint kPointerAway(0, 0);
 
@@ -88,28 +91,61 @@ class Stage {
   bool m_started = false;
 };
 
+// Whether a request for TARGET has come to SITE.
+bool Requested(const DemoSite& site, const QByteArray& target) {
+  const QByteArray line = "GET " + target + ' ';
+  for (const QByteArray& request : site.Requests()) {
+    if (request.startsWith(line)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// While STALLED, every picture of SITE stops half-way: the headers and half the body
+// come, then nothing more. (A picture that sends nothing shows no busy popup: it
+// appears with the first progress.)
+void StallPictures(DemoSite& site, bool stalled) {
+  for (const QByteArray& target : site.Targets()) {
+    if (!target.startsWith("/pictures/")) {
+      continue;
+    }
+    if (!stalled) {
+      site.Restore(target);
+      continue;
+    }
+    HttpReply half;
+    half.body = site.Body(target);
+    half.stallAfter = half.body.size() / 2;
+    site.Answer(target, half);
+  }
+}
+
 // The main program in a stage, its program folder a copy of the build's pointed at a
-// loopback demo site.
+// loopback copy of the demo site.
 class MainProgramStage : public Stage {
  public:
   using Stage::Stage;
 
   // Copies the program folder in and serves the demo site for it.
   bool PrepareWithSite() {
-    return Sandbox().CopyIntoProgramFolder(Env("TARVIK_PROGRAM_FOLDER")) &&
-           m_site.Start(Env("TARVIK_DEMO_SITE")) && m_site.PointProgramFolder(Sandbox().ProgramFolder());
+    return Sandbox().CopyIntoProgramFolder(Env("TARVIK_PROGRAM_FOLDER")) && m_site.Start() &&
+           m_site.PointProgramFolder(Sandbox().ProgramFolder());
   }
-  // Copies the program folder in with its catalog addresses on a port nobody listens on.
+  // The same with the site gone: every download fails.
   bool PrepareWithoutSite() {
-    return Sandbox().CopyIntoProgramFolder(Env("TARVIK_PROGRAM_FOLDER")) &&
-           m_site.PointProgramFolderAt(Sandbox().ProgramFolder(), ScreenshotDemoSite::ClosedAddress());
+    if (!PrepareWithSite()) {
+      return false;
+    }
+    m_site.Stop();
+    return true;
   }
-  ScreenshotDemoSite& Site() { return m_site; }
+  DemoSite& Site() { return m_site; }
   QString Buttons() { return Sandbox().ProgramFolder() + "Skins/" + Folder() + "/Buttons.xml"; }
 
   // Starts the main program; true once its window is on screen.
   bool StartMain(const QStringList& args) {
-    m_pMain = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainTitle, args);
+    m_pMain = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainProgramFile.toString(), args);
     return Screen().WaitForWindow(kMainTitle);
   }
   // True once the start (downloads, catalog, panel and its pictures) has ended. The window
@@ -141,7 +177,7 @@ class MainProgramStage : public Stage {
   }
 
  private:
-  ScreenshotDemoSite m_site;
+  DemoSite m_site;
   QProcess* m_pMain = nullptr;
 };
 
@@ -149,7 +185,7 @@ class MainProgramStage : public Stage {
 // panel lists it; an empty VERSION takes the registration away again.
 void RegisterInstalled(const QString& name, const QString& version) {
   platform::RegistryStore store;
-  const QString key = kUninstallRoot + name;
+  const QString key = QString::fromUtf16(kUninstallKey) + '\\' + name;
   if (version.isEmpty()) {
     ASSERT_TRUE(store.DeleteTree(platform::RegRoot::LocalMachine, key).Ok());
     return;
@@ -369,16 +405,16 @@ TEST(Screenshots, UninstallerPages) {
   Stage stage(kScreens[0]);
   ASSERT_TRUE(stage.Started()) << stage.Error();
   const ScreenshotScreen& screen = stage.Screen();
-  const QString unist = Env("TARVIK_SETUP_PACKAGE") + QStringLiteral("/Setup/unist/");
+  const QString unist = Env("TARVIK_SETUP_PACKAGE") + '/' + kPackageUninstallFolder;
   for (const QString& language :
        {QStringLiteral("EN"), QStringLiteral("Japanese"), QStringLiteral("Thailand")}) {
     SCOPED_TRACE(qPrintable(language));
     const QString folder = stage.Sandbox().Root() + "unist-" + language + '/';
-    const QString list = folder + kUninstallerTitle + ".dat";
+    const QString list = folder + kUninstallListFile;
     QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::copy(unist + kUninstallerTitle, folder + kUninstallerTitle));
-    ASSERT_TRUE(QFile::copy(unist + "Lang/" + language + '/' + kUninstallerTitle + ".dat", list));
-    QProcess* uninstaller = stage.Sandbox().StartProgram(folder + kUninstallerTitle);
+    ASSERT_TRUE(QFile::copy(unist + kUninstallerFile, folder + kUninstallerFile));
+    ASSERT_TRUE(QFile::copy(unist + "Lang/" + language + '/' + kUninstallListFile, list));
+    QProcess* uninstaller = stage.Sandbox().StartProgram(folder + kUninstallerFile);
     ASSERT_TRUE(screen.WaitForWindow(kUninstallerTitle));
     screen.MovePointer(QPoint(1300, 700));
     const QImage question = screen.SteadyScreen();
@@ -410,14 +446,14 @@ TEST(Screenshots, DevicePanel) {
     // progress of the first picture, until the panel's time for pictures has run out.
     RegisterInstalled(QStringLiteral("TarvikVelaM3"), QStringLiteral("1.1.0"));
     RegisterInstalled(QStringLiteral("TarvikOrraK7Pro"), QStringLiteral("3.1.0"));
-    stage.Site().SetPicturesStalled(true);
+    StallPictures(stage.Site(), true);
     ASSERT_TRUE(stage.StartMain({QStringLiteral("en")}));
     ASSERT_TRUE(screen.WaitForWindow(kPopupTitle)) << "no busy popup";
     EXPECT_TRUE(screen.Shoot(prefix + "-busy"));
     stage.EndMain();
 
     // The same with the pictures served.
-    stage.Site().SetPicturesStalled(false);
+    StallPictures(stage.Site(), false);
     ASSERT_TRUE(stage.StartMain({QStringLiteral("en")}));
     ASSERT_TRUE(stage.WaitStarted());
     EXPECT_TRUE(screen.Shoot(prefix + "-two-devices"));
@@ -443,10 +479,10 @@ TEST(Screenshots, DevicePanel) {
     // The package is gone from the site: INSTALL ends in the download-failed state.
     screen.MovePointer(kPointerAway);
     const QImage before = screen.SteadyScreen();
-    stage.Site().Withdraw("/packages/VelaM3.zip");
+    stage.Site().Answer("/packages/VelaM3.zip", HttpReply{404, {}, {}});
     stage.ClickControl(u"DEVICE_LIST_DLG", u"BUTTON_INSTALL");
     screen.MovePointer(kPointerAway);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stage.Site().Requested("/packages/VelaM3.zip"); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requested(stage.Site(), "/packages/VelaM3.zip"); }, kWaitMs))
         << "INSTALL did not ask for the package";
     EXPECT_TRUE(screen.Save(screen.SteadyScreenOtherThan(before), prefix + "-download-failed"));
     stage.Site().Restore("/packages/VelaM3.zip");
