@@ -152,8 +152,10 @@ QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& ar
   process->setProcessEnvironment(environment);
   process->setWorkingDirectory(Root());
   process->setProcessChannelMode(QProcess::MergedChannels);
-  QObject::connect(process, &QProcess::readyReadStandardOutput, process,
-                   [this, process] { Output(*process); });
+  const QString outputFile =
+      Root() + QStringLiteral("output-%1-%2.log").arg(m_programs.size()).arg(QFileInfo(program).fileName());
+  process->setStandardOutputFile(outputFile);
+  m_outputs.insert(process, {outputFile});
   // Each program leads a process group of its own, so that ending the group also ends
   // the programs it started.
   process->setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -166,12 +168,17 @@ QProcess* E2eSandbox::StartProgram(const QString& program, const QStringList& ar
 }
 
 QByteArray E2eSandbox::Output(QProcess& program) {
-  const QByteArray arrived = program.readAllStandardOutput();
-  if (!arrived.isEmpty()) {
-    std::fwrite(arrived.constData(), 1, size_t(arrived.size()), stderr);
-    std::fflush(stderr);
+  auto output = m_outputs.find(&program);
+  if (output == m_outputs.end()) {
+    return {};
   }
-  return m_outputs[&program] += arrived;
+  const QByteArray text = ReadTestFile(output->path);
+  if (text.size() > output->passedOn) {
+    std::fwrite(text.constData() + output->passedOn, 1, size_t(text.size() - output->passedOn), stderr);
+    std::fflush(stderr);
+    output->passedOn = text.size();
+  }
+  return text;
 }
 
 bool E2eSandbox::WaitForFirstPaint(QProcess& program, int timeoutMs) {

@@ -50,8 +50,10 @@ class E2eSandbox {
 
   // Starts PROGRAM with ARGS on the sandbox's display (Qt's xcb platform) and
   // environment; the sandbox owns the process. Its output (standard output and error
-  // together) is kept for Output() and goes on to this program's standard error, so
-  // that a failing test shows it.
+  // together) goes to a file in the sandbox, which the programs it starts inherit and
+  // may write to after it has ended (a pipe would be closed under them then). Output()
+  // reads it and passes what is new on to this program's standard error, so that a
+  // failing test shows it.
   QProcess* StartProgram(const QString& program, const QStringList& args = {});
   // Programs started from now on use Qt's Wayland platform on the compositor socket
   // SOCKET (in the runtime folder) instead of the X server.
@@ -75,5 +77,9 @@ class E2eSandbox {
   QString m_waylandSocket;
   std::unique_ptr<QProcess> m_xServer;
   QList<QProcess*> m_programs;
-  QHash<const QProcess*, QByteArray> m_outputs;
+  struct OutputFile {
+    QString path;
+    qint64 passedOn = 0;  // bytes already written to this program's standard error
+  };
+  QHash<const QProcess*, OutputFile> m_outputs;
 };
