@@ -25,8 +25,10 @@ endfunction()
 
 # Tests that start an X server (Xvfb) take turns: a server that is shutting down removes
 # its socket by display number, which may already belong to the next test's new server.
+# They are also the suite's long pole: taking turns, they together run longer than any
+# other test, so a parallel run starts them first (a fresh tree has no timings of its own).
 function(tarvik_uses_x_server name)
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK tarvik_x_server)
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK tarvik_x_server COST 1000)
 endfunction()
 
 # Test programs are named tarvik_<what they test>_test.
@@ -56,3 +58,5 @@ function(tarvik_add_test name)
     tarvik_uses_x_server(${name})
   endif()
 endfunction()
+
+include(SharedPrecompiledHeaders)
