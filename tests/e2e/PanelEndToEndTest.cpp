@@ -6,7 +6,6 @@
 // glib's headers use "signals" as a name: they come before any Qt header.
 #include <umockdev.h>
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -23,10 +22,9 @@
 #include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinLookup.h"
 #include "skin/SkinSet.h"
-#include "tests/e2e/DemoCatalogSigning.h"
+#include "tests/e2e/DemoSite.h"
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/e2e/SkinControls.h"
-#include "tests/http/LoopbackHttpServer.h"
 
 namespace {
 
@@ -122,9 +120,8 @@ class PanelEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(umockdev_in_mock_environment()) << "run under umockdev-wrapper";
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
     ASSERT_TRUE(m_site.Start());
-    ServeDemoSite();
     ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
-    PointProgramAtSite();
+    ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
     // The demo packages' scripts reach the registry store through the wenlo tool.
     qputenv("WENLO", qgetenv("TARVIK_WENLO"));
     LoadSkin();
@@ -135,47 +132,6 @@ class PanelEndToEndTest : public ::testing::Test {
                          m_sync.append({wParam, lParam});
                        }
                      });
-  }
-
-  // Every file of the demo site, with the skin's site address turned into this server's.
-  void ServeDemoSite() {
-    const QString site = qEnvironmentVariable("TARVIK_DEMO_SITE");
-    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      if (file.endsWith(QLatin1String(".sig"))) {
-        continue;  // signed again below for this address
-      }
-      HttpReply reply;
-      reply.body = ReadTestFile(file);
-      if (file.endsWith(QLatin1String(".csv")) || file.endsWith(QLatin1String(".html"))) {
-        reply.body.replace(SiteHost(), OurHost());
-      }
-      const QByteArray target = file.mid(site.size()).toUtf8();
-      m_site.SetReply(target, reply);
-      m_replies.insert(target, reply);
-      if (file.endsWith(QLatin1String(".csv"))) {
-        const HttpReply signature{200, {}, SignDemoCatalog(QFileInfo(file).fileName(), reply.body)};
-        m_site.SetReply(target + ".sig", signature);
-        m_replies.insert(target + ".sig", signature);
-      }
-    }
-  }
-  // "127.0.0.1:8765/": the skin's address without its scheme; the catalog uses both forms.
-  static QByteArray SiteHost() {
-    const QByteArray address = qgetenv("TARVIK_SKIN_SITE");
-    return address.startsWith("http://") ? address.mid(7) : address;
-  }
-  QByteArray OurHost() const { return m_site.Url(QStringLiteral("/")).mid(7).toLatin1(); }
-  void PointProgramAtSite() {
-    QDirIterator files(m_sandbox.ProgramFolder(), {QStringLiteral("Strings.xml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString file = files.next();
-      QByteArray text = ReadTestFile(file);
-      text.replace(SiteHost(), OurHost());
-      ASSERT_TRUE(WriteTestFile(file, text));
-    }
   }
 
   void LoadSkin() {
@@ -378,8 +334,7 @@ class PanelEndToEndTest : public ::testing::Test {
 
   FakeSys m_sys;
   E2eSandbox m_sandbox;
-  LoopbackHttpServer m_site;
-  QMap<QByteArray, HttpReply> m_replies;
+  DemoSite m_site;
   mutable XmlTree m_buttons;  // lookups move its cursor
   int m_rowHeight = 0;
   int m_nudge = 0;
@@ -471,9 +426,10 @@ TEST_F(PanelEndToEndTest, PluggingInAndOutRebuildsTheList) {
 
 TEST_F(PanelEndToEndTest, APackageDownloadCanBeCancelledWithAbort) {
   m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
-  HttpReply stalled = m_replies.value("/packages/VelaM3.zip");
+  HttpReply stalled;
+  stalled.body = m_site.Body("/packages/VelaM3.zip");
   stalled.stallAfter = stalled.body.size() / 2;
-  m_site.SetReply("/packages/VelaM3.zip", stalled);
+  m_site.Answer("/packages/VelaM3.zip", stalled);
   StartMain();
   ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled", "ABORT=hidden"}));
 
@@ -491,9 +447,10 @@ TEST_F(PanelEndToEndTest, APackageDownloadCanBeCancelledWithAbort) {
 TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
   m_sys.Plug("0003:2516:0027.0001", 0x2516, 0x27);
   // The server goes silent half-way through the package.
-  HttpReply stalled = m_replies.value("/packages/VelaM3.zip");
+  HttpReply stalled;
+  stalled.body = m_site.Body("/packages/VelaM3.zip");
   stalled.stallAfter = stalled.body.size() / 2;
-  m_site.SetReply("/packages/VelaM3.zip", stalled);
+  m_site.Answer("/packages/VelaM3.zip", stalled);
   StartMain();
   ASSERT_TRUE(WaitForPanel({"rows=1", "INSTALL=enabled", "DOWNLOAD_PROCESS=hidden", "slider=empty"}));
 
@@ -513,10 +470,10 @@ TEST_F(PanelEndToEndTest, AFailedDownloadOffersRetryAndCancel) {
   // Retry repeats the install once the package is there.
   HttpReply missing;
   missing.status = 404;
-  m_site.SetReply("/packages/VelaM3.zip", missing);
+  m_site.Answer("/packages/VelaM3.zip", missing);
   Click(QStringLiteral("BUTTON_INSTALL"));
   ASSERT_TRUE(WaitForPanel({"DOWNLOAD_FAIL=shown", "DOWNLOAD_AGAIN=enabled"}));
-  m_site.SetReply("/packages/VelaM3.zip", m_replies.value("/packages/VelaM3.zip"));
+  m_site.Restore("/packages/VelaM3.zip");
   Click(QStringLiteral("BUTTON_DOWNLOAD_AGAIN"));
   ASSERT_TRUE(WaitForPanel({"INSTALL=disabled", "START=enabled", "UNINSTALL=enabled", "DOWNLOAD_FAIL=hidden",
                             "DOWNLOAD_AGAIN=hidden", "ABORT=hidden"}));

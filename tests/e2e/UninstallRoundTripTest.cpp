@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,10 +26,9 @@
 #include "setup/core/ExistingInstallation.h"
 #include "setup/core/Installation.h"
 #include "skin/SkinSet.h"
-#include "tests/e2e/DemoCatalogSigning.h"
+#include "tests/e2e/DemoSite.h"
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/e2e/SkinControls.h"
-#include "tests/http/LoopbackHttpServer.h"
 #include "tests/support/InstallSandbox.h"
 #include "tests/support/QtPrinters.h"
 #include "uninstall/ButtonPos.h"
@@ -108,41 +106,9 @@ class UninstallEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(QFileInfo(m_package + "Setup/unist/uninsTarvik Wenlo").isExecutable())
         << "build program-folder";
     ASSERT_TRUE(m_site.Start());
-    ServeDemoSite();
+    // The package's texts name the site where the installed programs look for it.
+    ASSERT_TRUE(m_site.PointProgramFolder(m_package + "Setup/File"));
     ASSERT_TRUE(LoadSkinDocument(m_setupButtons, m_package + "Lang/EN/Skins/960x540/Buttons.xml"));
-  }
-
-  // The demo site on the loopback server, and the package's texts pointed at it in
-  // place of the address the skin was built with.
-  void ServeDemoSite() {
-    const QString site = QStringLiteral(TARVIK_DEMO_SITE) + '/';
-    const QByteArray built = QByteArrayLiteral(TARVIK_SKIN_SITE);
-    const QByteArray served = m_site.Url("/").toUtf8();
-    QDirIterator files(site, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString path = files.next();
-      if (path.endsWith(".sig")) {
-        continue;  // signed again below for this address
-      }
-      HttpReply reply;
-      reply.body = ReadTestFile(path);
-      if (!path.endsWith(".zip")) {
-        reply.body.replace(built, served);
-      }
-      m_site.SetReply(path.mid(site.size() - 1).toUtf8(), reply);
-      if (path.endsWith(".csv")) {
-        m_site.SetReply(path.mid(site.size() - 1).toUtf8() + ".sig",
-                        HttpReply{200, {}, SignDemoCatalog(QFileInfo(path).fileName(), reply.body)});
-      }
-      if (path.endsWith("/DeviceInfoList.csv")) {
-        m_servedCatalog = reply.body;
-      }
-    }
-    QDirIterator texts(m_package + "Setup/File", {"Strings.xml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (texts.hasNext()) {
-      const QString path = texts.next();
-      WriteTestFile(path, ReadTestFile(path).replace(built, served));
-    }
   }
 
   // The machine's files, folders and links with their contents, without the runtime
@@ -234,9 +200,8 @@ class UninstallEndToEndTest : public ::testing::Test {
 
   E2eSandbox m_e2e;
   std::unique_ptr<InstallSandbox> m_machine;
-  LoopbackHttpServer m_site;
+  DemoSite m_site;
   QString m_package;
-  QByteArray m_servedCatalog;
   XmlTree m_setupButtons;
 };
 
@@ -263,7 +228,8 @@ TEST_F(UninstallEndToEndTest, WizardInstallsProgramsRunAndTheRegisteredUninstall
   ASSERT_TRUE(WaitForBusWindow(kMainWindowTitle.toString())) << "the main program did not start";
   ASSERT_TRUE(WaitForBusWindow(kTrayWindowTitle.toString())) << "the tray program did not start";
   const QString catalog = platform::AppDataFolder() + kDataFolderName.toString() + "/DeviceInfoList.csv";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadTestFile(catalog) == m_servedCatalog; }, kWaitMs))
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return ReadTestFile(catalog) == m_site.Body("/DeviceInfoList.csv"); }, kWaitMs))
       << "the catalog was not downloaded";
   const qint64 mainPid = WindowOwnerPid(kMainWindowTitle.toString());
   const qint64 trayPid = WindowOwnerPid(kTrayWindowTitle.toString());
