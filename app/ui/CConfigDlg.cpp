@@ -39,9 +39,11 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/KeyboardFocus.h"
 #include "skin/widgets/SkinFonts.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/SkinText.h"
@@ -553,5 +555,18 @@ void CConfigDlg::OpenSettingsMenu() {
     if (CBitmapListBtn* update = menu->SlotButton(kUpdateItemSlot); update != nullptr) {
       update->setEnabled(false);
     }
+  }
+  // Screen readers hear it as the settings button's menu; the keyboard walks its rows
+  // (arrows, Space) and Escape closes it, back to the settings button. Opened from the
+  // keyboard, it starts on its first row.
+  menu->setObjectName(kListSubMode.toString());
+  SetMenuOpener(menu, &m_btnSetting);
+  auto* keys = new MenuKeyboard(menu, [this] {
+    CloseSettingsMenu();
+    activateWindow();
+    m_btnSetting.setFocus(Qt::TabFocusReason);
+  });
+  if (m_btnSetting.IsKeyboardClick()) {
+    keys->FocusRow(0);
   }
 }

@@ -24,9 +24,11 @@
 #include "skin/SkinLookup.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinSet.h"
+#include "skin/widgets/AccessibleControls.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CWarnDlg.h"
+#include "skin/widgets/KeyboardFocus.h"
 #include "skin/widgets/MenuNotification.h"
 #include "skin/widgets/SkinColor.h"
 #include "skin/widgets/SkinPictures.h"
@@ -120,7 +122,6 @@ class PopupTarget final : public DownloadLoadingPopup {
 
 CDeviceListDlg::CDeviceListDlg(QWidget* parent) : CBaseDlg(parent) {
   m_strSkinKey = kSectionDeviceList.toString();
-  setAccessibleName(QStringLiteral("device panel"));
   for (int i = 0; i < kButtonCount; ++i) {
     connect(&m_buttons[i], &CBitmapBtn::clicked, this, [this, i] { OnButton(i); });
   }
@@ -135,10 +136,13 @@ void CDeviceListDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   m_nSyncMessage = platform::RegisterMessage(kSyncMessageName.toString());
   RebuildList();
+  // Tab walks the main window and the panel as one: top to bottom, left to right.
+  SortTabOrder(window());
 }
 
 void CDeviceListDlg::LoadSkin() {
   CBaseDlg::LoadSkin();
+  setAccessibleName(SkinText(CurrentSkinSet().Strings(), kSectionAccessible, kSectionDeviceList));
   const QString folder = CurrentSkinSet().PictureFolder(m_strSkinFolder);
   CreateSkinSlider(m_slider, this, m_statePictures, kSectionDeviceList, kSliderProgress);
   m_slider.SetValue(0);
@@ -191,6 +195,8 @@ void CDeviceListDlg::CreateRowList() {
   auto* list = new CBtnMenu(this);
   // A part of the panel, not a popup of its own.
   list->setParent(this, Qt::Widget);
+  // Screen readers name the list by its key.
+  list->setObjectName(kListLedMode.toString());
   m_pRowList = list;
   CBtnMenu::Pictures pictures;
   const QRect rect = m_rcList.isValid() ? m_rcList : QRect(0, 0, width(), height() / 2);
@@ -219,6 +225,16 @@ void CDeviceListDlg::CreateRowList() {
   connect(list, &CBtnMenu::messagePosted, this,
           [this](quint32 message, quint32 /*wParam*/, quint32 lParam) { OnRowMessage(message, lParam); });
   list->Create();
+  // The keyboard walks the rows with the arrows and flips the current row's link with
+  // Space, as a click on its link marker does.
+  m_pListKeys = new ListKeyboard(
+      list, [this](int row) { SelectDevice(row); }, [this](int row) { ToggleLink(row); });
+  SetListRowSwitch(list, {m_strLinkText,
+                          [this](int row) -> std::optional<bool> {
+                            const DEVICE_INFO* d = RowRecord(row);
+                            return d != nullptr ? std::optional<bool>(d->bLinkOn != 0) : std::nullopt;
+                          },
+                          [this](int row) { ToggleLink(row); }});
   for (int slot = 0; slot < list->SlotCount(); ++slot) {
     CBitmapListBtn* row = list->SlotButton(slot);
     row->m_nRichMode = 1;
@@ -420,6 +436,7 @@ void CDeviceListDlg::SelectDevice(int index) {
   }
   m_nSelected = index;
   m_pRowList->SelectItem(index, true);
+  m_pListKeys->CurrentRowChanged();
   DEVICE_INFO* d = RowRecord(index);
   RefreshInstallState(*d);
   if (d->bInstalled == 0) {
@@ -560,10 +577,19 @@ void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
   if (message == kMenuItemChosen) {
     SelectDevice(row);
   } else if (message == kMenuItemRightClicked) {
-    DEVICE_INFO* d = RowRecord(row);
-    d->bLinkOn = d->bLinkOn != 0 ? 0 : 1;
-    SendSync(kSyncToggle | (quint32(d->bLinkOn) << 16), DeviceWord(*d));
+    ToggleLink(row);
   }
+}
+
+void CDeviceListDlg::ToggleLink(int row) {
+  CConfigDlg::CloseSettingsMenu();
+  DEVICE_INFO* d = RowRecord(row);
+  if (d == nullptr) {
+    return;
+  }
+  d->bLinkOn = d->bLinkOn != 0 ? 0 : 1;
+  SendSync(kSyncToggle | (quint32(d->bLinkOn) << 16), DeviceWord(*d));
+  m_pRowList->RefreshItems(-1);
 }
 
 void CDeviceListDlg::Abort() {

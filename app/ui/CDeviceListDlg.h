@@ -18,13 +18,16 @@
 #include "skin/widgets/CPngHSliderBar.h"
 
 class CBtnMenu;
+class ListKeyboard;
 class QPainter;
 class DlgDownload;
 
 // The device panel: the catalog's devices that are plugged in or installed as a list
 // of tiles, the selected device's big picture, a progress slider and the nine action
 // buttons (install, start, update, uninstall, firmware update and the four download
-// states). It owns the device records and their pictures.
+// states). It owns the device records and their pictures. The rows are one list for the
+// keyboard (arrows move the selection, Space flips the current row's link) and for
+// screen readers (one item per row, the selected one selected).
 class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   Q_OBJECT
 
@@ -119,6 +122,8 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void CreateRowList();
   void OnButton(int button);
   void OnRowMessage(quint32 message, quint32 lParam);
+  // Flips the link state of ROW's device and tells the device programs.
+  void ToggleLink(int row);
   void SetActionButtonsEnabled(bool enabled);
   void ShowDownloadButtons(bool fail, bool process);
   void Abort();
@@ -168,6 +173,7 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   bool m_bDownloadFailed = false;
   DeviceList m_devices;
   CBtnMenu* m_pRowList = nullptr;
+  ListKeyboard* m_pListKeys = nullptr;
   bool m_bListBuilt = false;
   CPngHSliderBar m_slider;
   std::array<CBitmapBtn, kButtonCount> m_buttons;
