@@ -44,7 +44,8 @@ QSet<QString> LoadedOf(const QString& err) {
 }
 
 // Commands that do not need libcurl, minizip or libudev start without them; the ones that
-// do load them (which also shows the trace is read right).
+// do load them (which also shows the trace is read right), libcurl only when a download
+// is made.
 TEST_F(LibraryLoading, WenloLoadsLibcurlMinizipAndLibudevOnlyForTheCommandsThatUseThem) {
   const struct {
     const char* name;
@@ -57,8 +58,11 @@ TEST_F(LibraryLoading, WenloLoadsLibcurlMinizipAndLibudevOnlyForTheCommandsThatU
       {"newer", {"newer", "1.0", "2.0"}, {}},
       {"md5, beside fetch in its group", {"md5", Path("p.zip")}, {}},
       {"sha256", {"sha256", Path("p.zip")}, {}},
-      {"zip list", {"zip", "list", Path("p.zip")}, {"libcurl", "libminizip", "libudev"}},
-      {"devices", {"devices", "--catalog", Path("DeviceInfoList.csv")}, {"libcurl", "libminizip", "libudev"}},
+      // The command library links minizip and libudev; libcurl comes with the first request.
+      {"zip list", {"zip", "list", Path("p.zip")}, {"libminizip", "libudev"}},
+      {"devices", {"devices", "--catalog", Path("DeviceInfoList.csv")}, {"libminizip", "libudev"}},
+      // Port 1 on loopback refuses at once: the request is made and fails.
+      {"fetch", {"fetch", "http://127.0.0.1:1/p.zip", Path("fetched.zip")}, {"libcurl", "libminizip", "libudev"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
