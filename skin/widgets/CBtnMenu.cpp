@@ -66,7 +66,12 @@ CBtnMenu::CBtnMenu(int parentIndex, const std::vector<BMPMENUINFO>& parentItems,
   }
 }
 
-CBtnMenu::~CBtnMenu() { CloseSubList(); }
+CBtnMenu::~CBtnMenu() {
+  CloseSubList();
+  // Hidden while still whole: QDialog's destructor would hide it later, and the focus and
+  // hide events sent then reach event filters (the keyboard's) that take it for a menu.
+  hide();
+}
 
 void CBtnMenu::AddMenuItem(const QString& text, int commandId, bool hasSubItems, bool enabled, int mark,
                            const QString& toolTip, void* userData) {
