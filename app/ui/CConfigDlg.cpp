@@ -47,6 +47,7 @@
 #include "skin/widgets/SkinFonts.h"
 #include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/SkinText.h"
+#include "skin/widgets/WindowPlacement.h"
 
 namespace {
 
@@ -63,10 +64,6 @@ constexpr int kPopupCloseWaitMs = 10;
 constexpr int kStartWithoutPaintMs = 1000;
 // The busy indicator's caption in the main window's texts.
 constexpr QStringView kStrCheckingUpdates = u"STR_CHECKING_UPDATES";
-
-// The settings menu is one per program: the main window, the panel and the menu's own
-// choice all close it.
-CBtnMenu* g_pSettingsMenu = nullptr;
 
 // Caption colours of the menu's enabled items (0x00BBGGRR): dark grey, and under the
 // mouse the skin's accent red, which the popups' captions use too (pure red is too faint
@@ -136,11 +133,8 @@ void CConfigDlg::OnInitDialog() {
       close();
     }
   });
-  connect(m_pBusWindow.get(), &platform::BusWindow::activateRequested, this, [this] {
-    showNormal();
-    raise();
-    activateWindow();
-  });
+  connect(m_pBusWindow.get(), &platform::BusWindow::activateRequested, this,
+          [this](const QString& activationToken) { BringForward(*this, activationToken); });
 
   LoadSkinSet();
   m_strDataFolder = DataFolder();
@@ -287,6 +281,7 @@ void CConfigDlg::CreateDevicePanel() {
   // The panel takes the records over; it shows itself when it has rows, and the
   // background's no-device text shows while it is hidden.
   auto* panel = new CDeviceListDlg(this);
+  connect(panel, &CDeviceListDlg::panelUsed, this, &CConfigDlg::CloseSettingsMenu);
   panel->SetSkinFolder(m_strSkinFolder);
   panel->SetDevices(std::move(m_devices));
   m_devices.clear();
@@ -379,7 +374,11 @@ void CConfigDlg::PaintOverlay(QPainter& painter) {
   const QRect list = RectOf(kSectionDeviceList, kListLedMode);
   const QRect strip(0, list.top(), back.width(), back.height() - list.top());
   if (strip.height() > 0) {
-    painter.drawImage(strip.topLeft(), back, strip);
+    // The source in the picture's own pixels: a high-density picture has more of them.
+    const qreal ratio = back.devicePixelRatio();
+    painter.drawImage(
+        QRectF(strip), back,
+        QRectF(strip.x() * ratio, strip.y() * ratio, strip.width() * ratio, strip.height() * ratio));
   }
 }
 
@@ -484,17 +483,15 @@ void CConfigDlg::ShowVersion() {
   popup.DoModal();
 }
 
-CBtnMenu* CConfigDlg::SettingsMenu() { return g_pSettingsMenu; }
+CBtnMenu* CConfigDlg::SettingsMenu() const { return m_pSettingsMenu; }
 
 bool CConfigDlg::CloseSettingsMenu() {
-  if (g_pSettingsMenu == nullptr) {
+  if (m_pSettingsMenu == nullptr) {
     return false;
   }
-  CBtnMenu* menu = g_pSettingsMenu;
-  g_pSettingsMenu = nullptr;
-  menu->close();
-  delete menu;
-  return true;
+  const bool wasOpen = m_pSettingsMenu->isVisible();
+  delete m_pSettingsMenu.data();
+  return wasOpen;
 }
 
 void CConfigDlg::OpenSettingsMenu() {
@@ -527,7 +524,9 @@ void CConfigDlg::OpenSettingsMenu() {
   pictures.disable = pictures.normal;
 
   auto* menu = new CBtnMenu(this);
-  g_pSettingsMenu = menu;
+  m_pSettingsMenu = menu;
+  // A press on the settings button while the menu is open only closes it.
+  menu->SetNoReplayWidget(&m_btnSetting);
   menu->SetListPictures(std::move(pictures));
   // Right under the settings button, at its left edge.
   menu->SetAnchor(m_btnSetting.mapToGlobal(QPoint(0, m_btnSetting.height())));

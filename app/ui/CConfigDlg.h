@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -76,10 +77,11 @@ class CConfigDlg : public CBaseDlg {
 
   // The settings menu: opens it under the settings button, or closes it when open.
   void OpenSettingsMenu();
-  // Closes and deletes the open settings menu of the program; false when none was open.
-  static bool CloseSettingsMenu();
-  // The open settings menu, or null.
-  static CBtnMenu* SettingsMenu();
+  // Closes and deletes the settings menu; false when none was open (one that a press
+  // elsewhere has hidden is no longer open).
+  bool CloseSettingsMenu();
+  // The settings menu, or null.
+  CBtnMenu* SettingsMenu() const;
 
   // The window procedure's default handling: the settings menu's choice (0x0501, the
   // item's id in the high word of LPARAM) and the private message (answered with 1).
@@ -161,4 +163,6 @@ class CConfigDlg : public CBaseDlg {
   CBitmapBtn m_btnClose;
   CBitmapBtn m_btnSetting;
   CBitmapBtn m_btnStore;
+  // The window's one settings menu; its choice, the buttons and the device panel close it.
+  QPointer<CBtnMenu> m_pSettingsMenu;
 };

@@ -12,7 +12,6 @@
 #include "app/core/PackageDigest.h"
 #include "app/core/PanelRules.h"
 #include "app/core/ProgramLaunch.h"
-#include "app/ui/CConfigDlg.h"
 #include "app/ui/DevicePicture.h"
 #include "app/ui/DlgDownload.h"
 #include "app/ui/DownloadCauseText.h"
@@ -200,7 +199,7 @@ void CDeviceListDlg::CreateRowList() {
   m_pRowList = list;
   CBtnMenu::Pictures pictures;
   const QRect rect = m_rcList.isValid() ? m_rcList : QRect(0, 0, width(), height() / 2);
-  const auto cut = [&](const QImage& from) { return from.isNull() ? QImage() : from.copy(rect); };
+  const auto cut = [&](const QImage& from) { return CutPicture(from, rect); };
   pictures.normal = cut(m_normal);
   pictures.over = cut(m_over.isNull() ? m_normal : m_over);
   pictures.down = cut(m_down.isNull() ? m_normal : m_down);
@@ -539,8 +538,8 @@ void CDeviceListDlg::SetActionButtonsEnabled(bool enabled) {
 }
 
 void CDeviceListDlg::OnButton(int button) {
-  // The settings menu is the main window's, and any use of the panel closes it.
-  CConfigDlg::CloseSettingsMenu();
+  // Any use of the panel closes the main window's settings menu.
+  emit panelUsed();
   switch (button) {
     case kInstall:
       RunPackage(m_nSelected, PackageMode::Install);
@@ -569,7 +568,7 @@ void CDeviceListDlg::OnButton(int button) {
 }
 
 void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
-  CConfigDlg::CloseSettingsMenu();
+  emit panelUsed();
   const int row = int(lParam >> 16) - kRowCommandBase;
   if (row < 0 || row >= RowCount()) {
     return;
@@ -582,7 +581,7 @@ void CDeviceListDlg::OnRowMessage(quint32 message, quint32 lParam) {
 }
 
 void CDeviceListDlg::ToggleLink(int row) {
-  CConfigDlg::CloseSettingsMenu();
+  emit panelUsed();
   DEVICE_INFO* d = RowRecord(row);
   if (d == nullptr) {
     return;

@@ -104,6 +104,8 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   static QColor FailureColour();
 
  signals:
+  // A button or a row of the panel was used: the main window closes its settings menu.
+  void panelUsed();
   // Every row set that leaves no row hides the panel; the main window shows its text.
   void rowsChanged(int count);
   // A TARVIK_DEV_SYNC message the panel broadcast (wParam, lParam).

@@ -123,7 +123,7 @@ TEST_F(ConfigDlg, DuringTheDownloadsOnlyTheCloseButtonTakesInputAndItCancelsThem
     }
     poll.stop();
     QTest::mouseClick(&dlg->SettingButton(), Qt::LeftButton);
-    settingsRefused = CConfigDlg::SettingsMenu() == nullptr;
+    settingsRefused = dlg->SettingsMenu() == nullptr;
     QTest::mouseClick(&dlg->CloseButton(), Qt::LeftButton);
   });
   poll.start();
@@ -194,22 +194,21 @@ TEST_F(ConfigDlg, ThePrivateMessageIsAnsweredWithOneAndChangesNothing) {
   EXPECT_EQ(dlg->DefWindowProc(CConfigDlg::kPrivateQueryMessage, 0, 0), 1);
   EXPECT_EQ(dlg->DefWindowProc(0x0400, 0, 0), 0);
   EXPECT_EQ(dlg->result(), 0);
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr);
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr);
 }
 
 TEST_F(ConfigDlg, MenuChoicesOpenTheirAddressesAndQuitEndsTheWindow) {
   Serve(kCatalog, 200, kUpdateInfo, 200);
-  qputenv("BROWSER", "/usr/bin/test-browser");
   auto dlg = Start();
   dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdUpdate) << 16);
   dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdVisit) << 16);
   dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdLanguage) << 16);
-  qunsetenv("BROWSER");
-  // UPDATE opens the catalog's address in place of the skin's.
-  ASSERT_EQ(m_launcher.started.size(), 3) << m_launcher.started.join('|').toStdString();
-  EXPECT_EQ(m_launcher.started[1], "/usr/bin/test-browser http://127.0.0.1:1/update");
-  EXPECT_TRUE(m_launcher.started[2].startsWith("/usr/bin/test-browser http"))
-      << m_launcher.started[2].toStdString();
+  // UPDATE opens the catalog's address in place of the skin's; the launcher picks the browser.
+  EXPECT_EQ(m_launcher.started.size(), 1)
+      << "only the tray program: " << m_launcher.started.join('|').toStdString();
+  ASSERT_EQ(m_launcher.opened.size(), 2) << m_launcher.opened.join('|').toStdString();
+  EXPECT_EQ(m_launcher.opened[0], "http://127.0.0.1:1/update ");
+  EXPECT_TRUE(m_launcher.opened[1].startsWith("http")) << m_launcher.opened[1].toStdString();
   dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdQuit) << 16);
   EXPECT_EQ(dlg->result(), int(QDialog::Accepted));
 }
@@ -220,14 +219,14 @@ TEST_F(ConfigDlg, AnUpdateAddressThatIsNoWebPageIsNotOpened) {
   for (const QByteArray address : {"file:///etc/passwd", "/usr/bin/xterm", "smb://server/share"}) {
     SCOPED_TRACE(address.constData());
     m_launcher.started.clear();
+    m_launcher.opened.clear();
     Serve(kCatalog, 200, "1.2," + address + "\r\n", 200);
-    qputenv("BROWSER", "/usr/bin/test-browser");
     auto dlg = Start();
     ASSERT_EQ(dlg->UpdateUrl(), QString::fromLatin1(address));
     dlg->DefWindowProc(kMenuChoiceMessage, 0, quint32(kMenuIdUpdate) << 16);
-    qunsetenv("BROWSER");
     EXPECT_EQ(m_launcher.started.size(), 1)
         << "only the tray program: " << m_launcher.started.join('|').toStdString();
+    EXPECT_TRUE(m_launcher.opened.isEmpty()) << m_launcher.opened.join('|').toStdString();
   }
 }
 
@@ -267,7 +266,7 @@ TEST_F(ConfigDlg, TheSettingsButtonOpensAndClosesTheMenuAndTheBackgroundClosesIt
   Serve(kCatalog, 200, kUpdateInfo, 200);
   auto dlg = Start();
   dlg->SettingButton().click();
-  CBtnMenu* menu = CConfigDlg::SettingsMenu();
+  CBtnMenu* menu = dlg->SettingsMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->Items().size(), 5u);
   EXPECT_EQ(menu->Items()[4].nCommandId, kMenuIdQuit);
@@ -275,30 +274,30 @@ TEST_F(ConfigDlg, TheSettingsButtonOpensAndClosesTheMenuAndTheBackgroundClosesIt
   ASSERT_NE(menu->SlotButton(kUpdateItemSlot), nullptr);
   EXPECT_TRUE(menu->SlotButton(kUpdateItemSlot)->isEnabled());
   dlg->SettingButton().click();
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a second click closes the menu";
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr) << "a second click closes the menu";
 
   dlg->SettingButton().click();
-  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  ASSERT_NE(dlg->SettingsMenu(), nullptr);
   QTest::mouseClick(dlg.get(), Qt::LeftButton, {}, QPoint(300, 250));
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a click on the background closes it";
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr) << "a click on the background closes it";
 
   dlg->SettingButton().click();
   dlg->DefWindowProc(kMenuChoiceMessage, 0, 0x7777u << 16);
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "any choice closes it, known or not";
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr) << "any choice closes it, known or not";
 }
 
 TEST_F(ConfigDlg, UpdateIsGreyedWhenTheCatalogNamesNoNewerVersion) {
   Serve(kCatalog, 200, "1.0,http://127.0.0.1:1/update\r\n", 200);
   auto dlg = Start();
   dlg->OpenSettingsMenu();
-  CBtnMenu* menu = CConfigDlg::SettingsMenu();
+  CBtnMenu* menu = dlg->SettingsMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->SlotButton(kUpdateItemSlot), nullptr);
   EXPECT_FALSE(menu->SlotButton(kUpdateItemSlot)->isEnabled());
   EXPECT_TRUE(menu->SlotButton(0)->isEnabled());
   // The menu opens right under the settings button.
   EXPECT_EQ(menu->Anchor(), dlg->SettingButton().mapToGlobal(QPoint(0, dlg->SettingButton().height())));
-  CConfigDlg::CloseSettingsMenu();
+  dlg->CloseSettingsMenu();
 }
 
 TEST_F(ConfigDlg, DeviceChangesRebuildThePanelOnlyWhenARecordChanged) {
@@ -343,15 +342,15 @@ TEST_F(ConfigDlg, UsingThePanelClosesTheSettingsMenu) {
   ASSERT_EQ(panel->RowCount(), 1);
 
   dlg->OpenSettingsMenu();
-  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  ASSERT_NE(dlg->SettingsMenu(), nullptr);
   SetNextPopupAnswer(2);  // the firmware question, answered No
   panel->ButtonAt(CDeviceListDlg::kFwUpdate).click();
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "a panel button closes the menu";
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr) << "a panel button closes the menu";
 
   dlg->OpenSettingsMenu();
-  ASSERT_NE(CConfigDlg::SettingsMenu(), nullptr);
+  ASSERT_NE(dlg->SettingsMenu(), nullptr);
   emit panel->RowList()->messagePosted(kMenuItemChosen, 0, quint32(CDeviceListDlg::kRowCommandBase) << 16);
-  EXPECT_EQ(CConfigDlg::SettingsMenu(), nullptr) << "choosing a row closes the menu";
+  EXPECT_EQ(dlg->SettingsMenu(), nullptr) << "choosing a row closes the menu";
 }
 
 // The failure popup carries the cause as a line of its own, between its message and the
