@@ -36,6 +36,7 @@ bool IsPressKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Select;
 CBitmapBtn::CBitmapBtn(QWidget* parent) : QAbstractButton(parent) {
   // The keyboard reaches the button, the mouse does not move the focus to it.
   setFocusPolicy(Qt::TabFocus);
+  KeyboardIsInUse();  // starts watching the keyboard before the first focus change
   // Every program of the suite makes buttons: the first one makes the skinned
   // controls known to screen readers.
   InstallSkinAccessibility();
@@ -326,10 +327,11 @@ void CBitmapBtn::keyReleaseEvent(QKeyEvent* event) {
 
 void CBitmapBtn::focusInEvent(QFocusEvent* event) {
   // Only keyboard focus shows the ring; a window that opens gives the focus to its first
-  // control, and the ring appears there with the first key.
+  // control (with the Tab reason), and the ring appears there with the first key.
   const Qt::FocusReason reason = event->reason();
-  SetFocusRingShown(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                    reason == Qt::ShortcutFocusReason);
+  SetFocusRingShown((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason) &&
+                    KeyboardIsInUse());
   QAbstractButton::focusInEvent(event);
 }
 

@@ -14,3 +14,10 @@ inline constexpr int kFocusRingBand = 2;
 QColor FocusRingOuterColour();
 QColor FocusRingInnerColour();
 void DrawFocusRing(QPainter& painter, const QRect& rect);
+
+// Whether the person's last input was a key rather than a pointer press. Qt hands the
+// focus to a window's first control with the Tab reason when the window is activated, so
+// the reason alone would ring a control of every window that opens; a ring for Tab shows
+// only once the keyboard is in use (as browsers' focus-visible). Watching starts with the
+// first call, on the application's events.
+bool KeyboardIsInUse();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -99,6 +100,7 @@ TEST_F(KeyboardAccessTest, KeyboardFocusDrawsARingThatStandsOutOnLightAndDarkSur
       button.m_nToggle = toggle;
       const QColor back = surface->pixelColor(0, 0);
 
+      PressKey(m_window, Qt::Key_Shift);  // the keyboard is in use
       Focus(button, QEvent::FocusIn, Qt::TabFocusReason);
       const QImage ringed = RenderWidget(button);
       const QColor outer = ringed.pixelColor(0, 15);
@@ -121,10 +123,19 @@ TEST_F(KeyboardAccessTest, KeyboardFocusDrawsARingThatStandsOutOnLightAndDarkSur
 TEST_F(KeyboardAccessTest, TheRingWaitsForTheKeyboardWhenAWindowGivesTheFocus) {
   CBitmapBtn button;
   CreateSkinButton(button, u"W", u"BUTTON_MIN", PicturesOf(m_light), &m_window, false, 1, 0);
+  // A press of the mouse came last: a window that opens hands its first control the focus
+  // with the Tab reason, and no ring shows until a key is pressed.
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&m_window, &press);
+  for (const Qt::FocusReason reason :
+       {Qt::ActiveWindowFocusReason, Qt::MouseFocusReason, Qt::TabFocusReason}) {
+    Focus(button, QEvent::FocusIn, reason);
+    EXPECT_FALSE(button.IsFocusRingShown()) << "reason " << int(reason);
+  }
+  PressKey(m_window, Qt::Key_Shift);
   Focus(button, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-  EXPECT_FALSE(button.IsFocusRingShown());
-  Focus(button, QEvent::FocusIn, Qt::MouseFocusReason);
-  EXPECT_FALSE(button.IsFocusRingShown());
+  EXPECT_FALSE(button.IsFocusRingShown()) << "activation is no keyboard focus";
   Focus(button, QEvent::FocusIn, Qt::BacktabFocusReason);
   EXPECT_TRUE(button.IsFocusRingShown());
 }
