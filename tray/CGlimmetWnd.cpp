@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMenu>
 
+#include "common/DataFolderPath.h"
 #include "common/ProgramNames.h"
 #include "common/platform/FolderTree.h"
 #include "common/platform/KnownFolders.h"
@@ -40,7 +41,7 @@ CGlimmetWnd::CGlimmetWnd(const QString& ownFolder, QObject* parent)
   LoadGlimmetSkin(CurrentSkinSet(), m_strOwnFolder);
   const GlimmetTexts texts = ReadGlimmetTexts(CurrentSkinSet());
   // The same data folder the main program makes at its start.
-  platform::CreateFolderTree(platform::AppDataFolder() + kDataFolderName.toString() + u'/');
+  platform::CreateFolderTree(DataFolderPath());
 
   QAction* exit = m_pMenu->addAction(texts.exit);
   exit->setData(kExitCommand);
