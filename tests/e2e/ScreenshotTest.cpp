@@ -254,8 +254,8 @@ TEST(Screenshots, DownloadFailurePopup) {
   MainProgramStage stage(kScreens[0]);
   ASSERT_TRUE(stage.Started()) << stage.Error();
   ASSERT_TRUE(stage.PrepareWithoutSite());
-  for (const QString& language :
-       {QStringLiteral("en"), QStringLiteral("russian"), QStringLiteral("thailand")}) {
+  for (const QString& language : {QStringLiteral("en"), QStringLiteral("japan"), QStringLiteral("russian"),
+                                  QStringLiteral("thailand")}) {
     ASSERT_TRUE(stage.StartMain({language}));
     ASSERT_TRUE(stage.Screen().WaitForWindow(kPopupTitle)) << "no failure popup in " << qPrintable(language);
     EXPECT_TRUE(stage.Screen().Shoot("download-failure-960x540-" + language));
@@ -458,6 +458,13 @@ TEST(Screenshots, DevicePanel) {
     ASSERT_TRUE(stage.WaitStarted());
     EXPECT_TRUE(screen.Shoot(prefix + "-two-devices"));
     stage.CloseMain();
+    // The status line in the scripts that set it widest or tallest.
+    for (const char* language : {"japan", "thailand", "russian"}) {
+      ASSERT_TRUE(stage.StartMain({QString::fromLatin1(language)}));
+      ASSERT_TRUE(stage.WaitStarted());
+      EXPECT_TRUE(screen.Shoot(prefix + "-two-devices-" + QString::fromLatin1(language)));
+      stage.CloseMain();
+    }
 
     // Every catalog device in debug mode, which reads the catalog already in the data
     // folder; the first is not installed.
