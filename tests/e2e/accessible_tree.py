@@ -15,6 +15,11 @@ import json
 import sys
 
 import pyatspi
+from gi.repository import Atspi, GLib
+
+# A program that ended without leaving the registry would make every call on it wait
+# for D-Bus's default 25 s; a live program answers within a second.
+Atspi.set_timeout(1000, 5000)
 
 MAX_DEPTH = 12
 
@@ -22,9 +27,14 @@ MAX_DEPTH = 12
 def find_application(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for index in range(desktop.childCount):
-        application = desktop.getChildAtIndex(index)
-        if application is not None and application.name == name:
-            return application
+        try:
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.name == name:
+                return application
+        except GLib.Error:
+            # An application that ended without leaving the registry (a program a test
+            # killed) no longer answers; the one asked for may come after it.
+            continue
     return None
 
 
