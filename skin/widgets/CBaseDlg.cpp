@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <future>
+#include <utility>
+#include <vector>
+
 #include "skin/SkinKeys.h"
 #include "skin/SkinLookup.h"
 #include "skin/widgets/ModalDimmer.h"
@@ -97,19 +101,36 @@ void CBaseDlg::ApplyMask() {
 }
 
 void CBaseDlg::LoadSkin() {
+  // First, since a broken mask opens a message box whose event loop must not meet
+  // pictures still being written.
   ApplyMask();
   // The pictures of a high-density screen where the skin has them; the shape and every
   // rectangle stay those of the plain pictures.
   const qreal density = devicePixelRatioF();
+  // The three state pictures decode on other threads while this one decodes the normal
+  // picture: four window-sized pictures are the largest part of a window's start. Their
+  // paths are looked up here, since the skin documents are this thread's.
+  std::vector<std::future<void>> stateDecodes;
+  for (const auto& [key, picture] : {std::pair<QStringView, QImage*>{skinkey::kOver, &m_over},
+                                     {skinkey::kDown, &m_down},
+                                     {skinkey::kDisable, &m_disable}}) {
+    const QString name = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, key);
+    if (name.isEmpty()) {
+      continue;
+    }
+    stateDecodes.push_back(
+        std::async(std::launch::async, [path = CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture,
+                                        density] { LoadSkinPicture(path, *picture, nullptr, density); }));
+  }
   QSize size;
   if (LoadPicture(skinkey::kNormal, m_normal, &size, density)) {
     move(0, 0);
     setFixedSize(size);
     update();
   }
-  LoadPicture(skinkey::kOver, m_over, nullptr, density);
-  LoadPicture(skinkey::kDown, m_down, nullptr, density);
-  LoadPicture(skinkey::kDisable, m_disable, nullptr, density);
+  for (auto& decoding : stateDecodes) {
+    decoding.wait();
+  }
   m_statePictures.pNormal = &m_normal;
   m_statePictures.pOver = &m_over;
   m_statePictures.pDown = &m_down;
