@@ -54,3 +54,9 @@ void DownloadFailurePopup::LoadSkin() {
   }
   painter.drawText(m_causeRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);
 }
+
+void DownloadFailurePopup::OnSkinReady() {
+  if (!m_strCause.isEmpty()) {
+    setAccessibleDescription(accessibleDescription() + u'\n' + m_strCause);
+  }
+}

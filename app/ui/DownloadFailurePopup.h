@@ -20,6 +20,10 @@ class DownloadFailurePopup : public CWarnDlg {
 
   void LoadSkin() override;
 
+ protected:
+  // Screen readers hear the cause after the message, as the popup shows it.
+  void OnSkinReady() override;
+
  private:
   QString m_strCause;
   QRect m_causeRect;

@@ -365,8 +365,14 @@ TEST(DownloadFailurePopup, DrawsTheCauseBetweenTheMessageAndTheButton) {
   plain.InitDialog();
   DownloadFailurePopup withCause;
   withCause.SetExtraText(" Error #1 ");
-  withCause.SetCauseText(DownloadCauseText({DownloadCause::TimedOut, 0, "catalog.example"}));
+  const QString causeText = DownloadCauseText({DownloadCause::TimedOut, 0, "catalog.example"});
+  withCause.SetCauseText(causeText);
   withCause.InitDialog();
+  // Screen readers hear the message, then the cause.
+  EXPECT_TRUE(withCause.accessibleDescription().startsWith(plain.accessibleDescription() + '\n'))
+      << withCause.accessibleDescription().toStdString();
+  EXPECT_TRUE(withCause.accessibleDescription().endsWith(causeText));
+  EXPECT_FALSE(plain.accessibleDescription().isEmpty());
   const QRect cause = withCause.CauseRect();
   ASSERT_FALSE(cause.isEmpty());
   EXPECT_TRUE(withCause.rect().contains(cause));
