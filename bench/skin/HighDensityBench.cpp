@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/skin/SkinnedMain.h"
 #include "bench/support/MachineLoad.h"
 #include "skin/SkinFolders.h"
 #include "skin/SkinKeys.h"
@@ -35,21 +36,6 @@ struct Figures {
   double best = 0;
 };
 
-class SkinnedMain : public CBaseDlg {
- public:
-  SkinnedMain() { m_strSkinFolder = kResolution; }
-  void LoadSkin() override {
-    CBaseDlg::LoadSkin();
-    const QStringView keys[] = {skinkey::kButtonMin, skinkey::kButtonClose, skinkey::kButtonSetting,
-                                skinkey::kButtonStore};
-    for (int i = 0; i < 4; ++i) {
-      CreateSkinButton(m_buttons[i], m_strSkinKey, keys[i], m_statePictures, this, true,
-                       CBitmapBtn::kAlignCentre, 0);
-    }
-  }
-  CBitmapBtn m_buttons[4];
-};
-
 // Initialisation (pictures read, buttons cut) and the first paint of the main window
 // of the skin in PROGRAM.
 Figures FirstPaint(const QString& program) {
@@ -58,7 +44,7 @@ Figures FirstPaint(const QString& program) {
   for (int i = 0; i < kRounds; ++i) {
     QElapsedTimer timer;
     timer.start();
-    SkinnedMain window;
+    SkinnedMain window(kResolution);
     window.show();
     QApplication::processEvents();
     window.repaint();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/skin/SkinnedMain.h"
 #include "bench/support/MachineLoad.h"
 #include "skin/SkinFolders.h"
 #include "skin/SkinKeys.h"
@@ -52,22 +53,6 @@ Figures Measure(const std::function<void()>& run) {
 void Print(const char* what, Figures figures) {
   std::printf("%-58s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
 }
-
-// The main window's look: background, shape and its four buttons with captions.
-class SkinnedMain : public CBaseDlg {
- public:
-  explicit SkinnedMain(const QString& resolution) { m_strSkinFolder = resolution; }
-  void LoadSkin() override {
-    CBaseDlg::LoadSkin();
-    const QStringView keys[] = {skinkey::kButtonMin, skinkey::kButtonClose, skinkey::kButtonSetting,
-                                skinkey::kButtonStore};
-    for (int i = 0; i < 4; ++i) {
-      CreateSkinButton(m_buttons[i], m_strSkinKey, keys[i], m_statePictures, this, true,
-                       CBitmapBtn::kAlignCentre, 0);
-    }
-  }
-  CBitmapBtn m_buttons[4];
-};
 
 // Shows WINDOW and returns once it has painted (the show's paint and one repaint).
 void ShowAndPaint(QWidget& window) {
