@@ -109,11 +109,11 @@ QString DeviceJson(const DEVICE_INFO& d, bool debug) {
       .Flag("bInstalled", d.bInstalled != 0)
       .Text("szDisplayVersion", d.szDisplayVersion)
       .Text("szInstallLocation", d.szInstallLocation)
-      .Flag("install", buttons.bInstall)
-      .Flag("start", buttons.bStart)
-      .Flag("update", buttons.bUpdate)
-      .Flag("uninstall", buttons.bUninstall)
-      .Flag("fw_update", buttons.bFirmwareUpdate)
+      .Flag("install", buttons.install)
+      .Flag("start", buttons.start)
+      .Flag("update", buttons.update)
+      .Flag("uninstall", buttons.uninstall)
+      .Flag("fw_update", buttons.firmwareUpdate)
       .ToString();
 }
 
@@ -123,15 +123,13 @@ bool ReadCatalogReporting(const QString& path, DeviceList* list, const InstallEn
     return false;
   }
   const CatalogReport report = ReadDeviceCatalog(path, list, install);
-  if (!report.bOpened) {
+  if (!report.opened) {
     PrintError(QStringLiteral("cannot read the catalog \"%1\"").arg(path));
     return false;
   }
   for (const CatalogProblem& problem : report.problems) {
-    PrintError(QStringLiteral("%1: record %2 gives no device: %3")
-                   .arg(path)
-                   .arg(problem.nRecord)
-                   .arg(problem.strText));
+    PrintError(
+        QStringLiteral("%1: record %2 gives no device: %3").arg(path).arg(problem.record).arg(problem.text));
   }
   return true;
 }
@@ -155,8 +153,8 @@ int UpdateInfoCommand(const QStringList& args) {
     return UsageError(CommandNamed(kCatalogCommands, "update-info"));
   }
   const UpdateInfo info = ReadUpdateInfo(args.at(0));
-  PrintLine(info.strLatestVersion);
-  PrintLine(info.strUpdateUrl);
+  PrintLine(info.latestVersion);
+  PrintLine(info.updateUrl);
   if (!CheckInputFile(args.at(0))) {
     return kExitFailed;
   }
@@ -193,7 +191,7 @@ int Devices(const QStringList& args) {
     return kExitFailed;
   }
   InstallEnvironment install = InstallEnvironment::ForMachine(entries);
-  install.bRemoveShortcuts = false;
+  install.removeShortcuts = false;
   DeviceList list;
   if (!ReadCatalogReporting(catalog, &list, &install)) {
     return kExitFailed;

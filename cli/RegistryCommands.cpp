@@ -72,8 +72,8 @@ bool ParseDword(const QString& text, quint32* number) {
 }
 
 QString DataText(const RegValue& value) {
-  return value.type == RegValue::Type::Dword ? QStringLiteral("0x%1").arg(value.nData, 8, 16, QChar('0'))
-                                             : value.strData;
+  return value.type == RegValue::Type::Dword ? QStringLiteral("0x%1").arg(value.dwordData, 8, 16, QChar('0'))
+                                             : value.stringData;
 }
 
 int Query(const QStringList& args) {
@@ -101,7 +101,7 @@ int Query(const QStringList& args) {
     return Failed(result);
   }
   for (const RegValue& value : values) {
-    const QString name = value.strName.isEmpty() ? QStringLiteral("(Default)") : value.strName;
+    const QString name = value.name.isEmpty() ? QStringLiteral("(Default)") : value.name;
     const char* type = value.type == RegValue::Type::Dword ? "REG_DWORD" : "REG_SZ";
     PrintLine(name + '\t' + QLatin1String(type) + '\t' + DataText(value));
   }

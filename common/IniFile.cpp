@@ -116,12 +116,11 @@ IniWriteResult CIniFile::Write(const QString& section, const QString& key, const
 
 IniWriteResult CIniFile::WriteEntries(const QList<IniEntry>& entries) {
   for (const IniEntry& entry : entries) {
-    if (!IniDocument::IsValidSection(entry.strSection) || !IniDocument::IsValidKey(entry.strKey)) {
-      return Failure(
-          IniWriteResult::Code::InvalidName,
-          QStringLiteral("invalid section or key name \"[%1] %2\"").arg(entry.strSection, entry.strKey));
+    if (!IniDocument::IsValidSection(entry.section) || !IniDocument::IsValidKey(entry.key)) {
+      return Failure(IniWriteResult::Code::InvalidName,
+                     QStringLiteral("invalid section or key name \"[%1] %2\"").arg(entry.section, entry.key));
     }
-    if (!IniDocument::IsValidValue(entry.strValue)) {
+    if (!IniDocument::IsValidValue(entry.value)) {
       return Failure(IniWriteResult::Code::InvalidValue, QStringLiteral("a value must be one line of text"));
     }
   }
@@ -159,7 +158,7 @@ IniWriteResult CIniFile::WriteEntries(const QList<IniEntry>& entries) {
     }
   }
   for (const IniEntry& entry : entries) {
-    document.SetValue(entry.strSection, entry.strKey, entry.strValue);
+    document.SetValue(entry.section, entry.key, entry.value);
   }
   return ReplaceFile(m_path, document.ToBytes());
 }

@@ -16,9 +16,9 @@ struct IniWriteResult {
 
 // One value to write.
 struct IniEntry {
-  QString strSection;
-  QString strKey;
-  QString strValue;
+  QString section;
+  QString key;
+  QString value;
 };
 
 // One INI file, read and written one value at a time with the semantics of the

@@ -175,9 +175,9 @@ CBitmapBtn* CQX5_SetupDlg::AddControl(const char* section, const QString& key, i
   button->m_bCheckedOverColour = false;
   CreateSkinButton(*button, QString::fromLatin1(section), key, PicturesOf(pictureStep), this, true, align, 0);
   if (!defaultColours) {
-    button->m_clrNormal = normal;
-    button->m_clrOver = over;
-    button->m_clrDown = over;
+    button->m_crNormal = normal;
+    button->m_crOver = over;
+    button->m_crDown = over;
   }
   button->repaint();
   m_controls.push_back({section, key, button, pictureStep});

@@ -27,7 +27,7 @@ QColor FromColorRef(quint32 color) {
 QFont MakeFont(const FontFace& face, int pixelSize) {
   QFont font(face.family);
   font.setPixelSize(std::max(1, pixelSize));
-  font.setWeight(QFont::Weight(face.nWeight));
+  font.setWeight(QFont::Weight(face.weight));
   return font;
 }
 
@@ -135,7 +135,7 @@ QFont ContactSheet::ButtonFont(const char* document, QStringView section, const 
 
 QImage ContactSheet::MainMockup(const QString& resolution, double scale, int languageIndex) const {
   const Language& language = Languages()[languageIndex];
-  const QString folder = m_strOutDir + "/program/Skins/" + resolution + "/";
+  const QString folder = m_outDir + "/program/Skins/" + resolution + "/";
   QImage image(folder + "MainNormal.jpg");
   const QImage mainOver(folder + "MainOver.jpg");
   const QImage panelNormal(folder + "PanelNormal.jpg");
@@ -174,7 +174,7 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
   // Rows: a selected mouse, a keyboard, an empty slot.
   const SkinEntry* list = panel.Find(skinkey::kListLedMode);
   const QRect listRect = ScaleRect(list->rect, scale);
-  const int rowHeight = ScaleValue(list->nItemHeight, scale);
+  const int rowHeight = ScaleValue(list->itemHeight, scale);
   const QImage link(folder + "LinkOver.jpg");
   const QImage linkOff(folder + "LinkNormal.jpg");
   const QStringList names{"Tarvik Vela M3", "Tarvik Orra K7 Pro", QString()};
@@ -184,8 +184,7 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
     if (names[row].isEmpty()) {
       continue;
     }
-    const QImage picture(m_strOutDir +
-                         (row == 0 ? "/program/Skins/mouse.png" : "/program/Skins/Keyboard.png"));
+    const QImage picture(m_outDir + (row == 0 ? "/program/Skins/mouse.png" : "/program/Skins/Keyboard.png"));
     const QRect area = tile.adjusted(10, 10, -20, -30);
     const QImage shown = Fit(picture, area.size());
     painter.drawImage(area.center() - QPoint(shown.width() / 2, shown.height() / 2), shown);
@@ -240,13 +239,13 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
   painter.drawImage(anchor, menuPicture);
   const QStringView items[] = {skinkey::kSwVersion, skinkey::kUpdate, skinkey::kRegister, skinkey::kVisit,
                                skinkey::kQuit};
-  const int itemHeight = ScaleValue(menu->nItemHeight, scale);
+  const int itemHeight = ScaleValue(menu->itemHeight, scale);
   for (int n = 0; n < 5; ++n) {
     DrawCaption(painter,
-                QRect(anchor.x() + 1 + ScaleValue(menu->nOffsetX, scale), anchor.y() + 1 + n * itemHeight,
-                      menuPicture.width() - 2 - ScaleValue(menu->nOffsetX, scale), itemHeight),
+                QRect(anchor.x() + 1 + ScaleValue(menu->offsetX, scale), anchor.y() + 1 + n * itemHeight,
+                      menuPicture.width() - 2 - ScaleValue(menu->offsetX, scale), itemHeight),
                 text(skinkey::kSectionFuncList, items[n]),
-                MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(menu->nSize, scale)),
+                MakeFont(m_faces.Face(FontRole::Caption, language.script), ScaleValue(menu->size, scale)),
                 n == 1 ? palette::kAccent : palette::kTextDark, Qt::AlignLeft);
   }
   return image;
@@ -255,7 +254,7 @@ QImage ContactSheet::MainMockup(const QString& resolution, double scale, int lan
 QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int languageIndex) const {
   // The first step with Next under the mouse, Quit pressed and the language list open.
   const Language& language = Languages()[languageIndex];
-  const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
+  const QString folder = m_outDir + "/setup/Skins/" + resolution + "/";
   const QList<SkinWindow> steps = SetupStepLayouts();
   QImage image(folder + "SetupMainNormal.jpg");
   const QImage down(folder + "SetupMainDown.jpg");
@@ -280,7 +279,7 @@ QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int la
       Cut(painter, down, rect);
       color = palette::kAccent;
     } else if (entry.key == skinkey::kButtonSel) {
-      caption = QString::fromUtf8(language.szEndonym);
+      caption = QString::fromUtf8(language.endonym);
       DrawCaption(painter, rect.adjusted(20, 0, 0, 0), caption, font(entry), color, Qt::AlignLeft);
       continue;
     } else if (entry.key.startsWith(skinkey::kTextContentPrefix)) {
@@ -301,7 +300,7 @@ QImage ContactSheet::SetupMockup(const QString& resolution, double scale, int la
   for (int n = 0; n < kLanguageListRows; ++n) {
     DrawCaption(painter,
                 QRect(anchor.x() + 20, anchor.y() + 1 + n * itemHeight, list.width() - 20, itemHeight),
-                QString::fromUtf8(Languages()[order[n]].szEndonym), font(*selectorEntry),
+                QString::fromUtf8(Languages()[order[n]].endonym), font(*selectorEntry),
                 n == 2 ? palette::kTextListHover : palette::kTextList, Qt::AlignLeft);
   }
   return image;
@@ -311,7 +310,7 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
                                      int step) const {
   // Steps 1 to 3 as the installer shows them: the step's background, the step
   // indicators and Next/Quit from the first step's pictures, the step's own controls.
-  const QString folder = m_strOutDir + "/setup/Skins/" + resolution + "/";
+  const QString folder = m_outDir + "/setup/Skins/" + resolution + "/";
   const QList<SkinWindow> steps = SetupStepLayouts();
   const QStringList names{"Main", "Folder", "Install", "Finish"};
   QImage image(folder + "Setup" + names[step] + "Normal.jpg");
@@ -362,7 +361,7 @@ QImage ContactSheet::SetupStepMockup(const QString& resolution, double scale, in
 
 QImage ContactSheet::PopupMockup(int languageIndex) const {
   const Language& language = Languages()[languageIndex];
-  const QString folder = m_strOutDir + "/program/Skins/PopDlg/";
+  const QString folder = m_outDir + "/program/Skins/PopDlg/";
   QImage image(folder + "WarnNormal.jpg");
   const QImage over(folder + "WarnOver.jpg");
   QPainter painter(&image);
@@ -372,7 +371,7 @@ QImage ContactSheet::PopupMockup(int languageIndex) const {
     if (entry.key == skinkey::kStrWarn) {
       text += " (v2.04)";
     }
-    DrawCaption(painter, entry.rect, text, MakeFont(m_faces.Face(entry.font, language.script), entry.nSize),
+    DrawCaption(painter, entry.rect, text, MakeFont(m_faces.Face(entry.font, language.script), entry.size),
                 FromColorRef(*entry.color));
   }
   DrawPopupButtons(painter, WarnPopupLayout(true), over, {skinkey::kButtonOk, skinkey::kButtonCancel},
@@ -382,7 +381,7 @@ QImage ContactSheet::PopupMockup(int languageIndex) const {
 
 QImage ContactSheet::LoadingMockup(int percent) const {
   // The busy popup paints its bar picture's band from row 558 over its background.
-  const QString folder = m_strOutDir + "/program/Skins/PopDlg/";
+  const QString folder = m_outDir + "/program/Skins/PopDlg/";
   QImage image(folder + "LoadNormal.jpg");
   const QImage bar(folder + "LoadBar.jpg");
   QPainter painter(&image);
@@ -393,8 +392,8 @@ QImage ContactSheet::LoadingMockup(int percent) const {
 
 QImage ContactSheet::UninstallMockup(int languageIndex) const {
   const Language& language = Languages()[languageIndex];
-  QImage image(m_strOutDir + "/resources/Uninstall133.bmp");
-  const QImage over(m_strOutDir + "/resources/Uninstall132.bmp");
+  QImage image(m_outDir + "/resources/Uninstall133.bmp");
+  const QImage over(m_outDir + "/resources/Uninstall132.bmp");
   QPainter painter(&image);
   const SkinWindow window = UninstallLayout();
   const QStringList keys{"2", "1"};
@@ -402,7 +401,7 @@ QImage ContactSheet::UninstallMockup(int languageIndex) const {
   for (int n = 0; n < 2; ++n) {
     const SkinEntry* entry = window.Find(places[n]);
     DrawCaption(painter, entry->rect, m_texts.Text("unins", u"STRING", keys[n], languageIndex),
-                MakeFont(m_faces.Face(entry->font, language.script), entry->nSize),
+                MakeFont(m_faces.Face(entry->font, language.script), entry->size),
                 FromColorRef(*entry->color), Qt::AlignCenter, true);
   }
   DrawPopupButtons(painter, window, over, {u"YES", u"NO"}, u"YES", "unins", u"STRING", languageIndex);
@@ -437,18 +436,18 @@ QImage ContactSheet::Specimen(int width) const {
   DrawCaption(painter, QRect(16, 0, width, 50), "Every language in the faces its files name", heading,
               QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
   for (const Language& language : Languages()) {
-    const int y = 50 + language.nIndex * line;
+    const int y = 50 + language.index * line;
     const QFont caption = MakeFont(m_faces.Face(FontRole::Caption, language.script), 18);
     const QFont body = MakeFont(m_faces.Face(FontRole::Body, language.script), 16);
-    DrawCaption(painter, QRect(16, y, 220, line), QString::fromUtf8(language.szEndonym), caption,
+    DrawCaption(painter, QRect(16, y, 220, line), QString::fromUtf8(language.endonym), caption,
                 palette::kAccent, Qt::AlignLeft);
-    DrawCaption(
-        painter, QRect(240, y, 560, line),
-        m_texts.Text("setup", skinkey::kSectionMain, skinkey::kTextWelcome, language.nIndex) + "  ·  " +
-            m_texts.Text("app", skinkey::kSectionDeviceList, skinkey::kButtonInstall, language.nIndex),
-        caption, QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
+    DrawCaption(painter, QRect(240, y, 560, line),
+                m_texts.Text("setup", skinkey::kSectionMain, skinkey::kTextWelcome, language.index) +
+                    "  ·  " +
+                    m_texts.Text("app", skinkey::kSectionDeviceList, skinkey::kButtonInstall, language.index),
+                caption, QColor(0x33, 0x33, 0x33), Qt::AlignLeft);
     DrawCaption(painter, QRect(810, y, width - 826, line),
-                m_texts.Text("app", skinkey::kSectionNoFile, skinkey::kStrWarn, language.nIndex), body,
+                m_texts.Text("app", skinkey::kSectionNoFile, skinkey::kStrWarn, language.index), body,
                 QColor(0x56, 0x56, 0x56), Qt::AlignLeft);
   }
   return image;
@@ -478,14 +477,14 @@ QImage ContactSheet::Sheet(const QString& resolution, double scale, const QStrin
     if (!(ofResolution || shared) || !(suffix == "jpg" || suffix == "bmp" || suffix == "png")) {
       continue;
     }
-    const QImage picture(m_strOutDir + '/' + file);
+    const QImage picture(m_outDir + '/' + file);
     pictures.Add(Fit(picture, QSize(340, 220)), QStringLiteral("%1  %2x%3")
                                                     .arg(QFileInfo(file).fileName())
                                                     .arg(picture.width())
                                                     .arg(picture.height()));
   }
   return Stack({mockups.Render(QStringLiteral("Tarvik Wenlo skin, %1, language %2")
-                                   .arg(resolution, QLatin1String(Languages()[languageIndex].szFolder))),
+                                   .arg(resolution, QLatin1String(Languages()[languageIndex].folder))),
                 Specimen(kSheetWidth),
                 pictures.Render(QStringLiteral("Every picture of %1").arg(resolution))});
 }
@@ -504,18 +503,17 @@ bool ContactSheet::Write(const QString& prefix, const QStringList& files, int la
   QDir().mkpath(QFileInfo(prefix).absolutePath());
   popups.Render(QStringLiteral("Popups")).save(prefix + "-popups.png");
   for (const Resolution& resolution : Resolutions()) {
-    const QString path = prefix + '-' + QLatin1String(resolution.szFolder) + ".png";
+    const QString path = prefix + '-' + QLatin1String(resolution.folder) + ".png";
     QDir().mkpath(QFileInfo(path).absolutePath());
     // The window mock-ups also alone, at their real size.
-    const QString base = prefix + '-' + QLatin1String(resolution.szFolder);
-    MainMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex).save(base + "-main.png");
-    SetupMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex)
-        .save(base + "-setup.png");
+    const QString base = prefix + '-' + QLatin1String(resolution.folder);
+    MainMockup(QLatin1String(resolution.folder), resolution.scale, languageIndex).save(base + "-main.png");
+    SetupMockup(QLatin1String(resolution.folder), resolution.scale, languageIndex).save(base + "-setup.png");
     for (int step = 1; step < 4; ++step) {
-      SetupStepMockup(QLatin1String(resolution.szFolder), resolution.dScale, languageIndex, step)
+      SetupStepMockup(QLatin1String(resolution.folder), resolution.scale, languageIndex, step)
           .save(base + QStringLiteral("-setup%1.png").arg(step + 1));
     }
-    if (!Sheet(QLatin1String(resolution.szFolder), resolution.dScale, files, languageIndex).save(path)) {
+    if (!Sheet(QLatin1String(resolution.folder), resolution.scale, files, languageIndex).save(path)) {
       *error = QStringLiteral("cannot write %1").arg(path);
       return false;
     }

@@ -21,7 +21,7 @@ namespace skindata {
 class ContactSheet {
  public:
   ContactSheet(QString outDir, const TextTable& texts, const FontFaces& faces)
-      : m_strOutDir(std::move(outDir)), m_texts(texts), m_faces(faces) {}
+      : m_outDir(std::move(outDir)), m_texts(texts), m_faces(faces) {}
 
   // Writes prefix + "-<resolution>.png" for each resolution from the files written
   // by the generator (paths relative to the output folder). The mock-ups use the
@@ -47,7 +47,7 @@ class ContactSheet {
   QFont ButtonFont(const char* document, QStringView section, const SkinEntry& entry, int languageIndex,
                    double scale) const;
 
-  QString m_strOutDir;
+  QString m_outDir;
   const TextTable& m_texts;
   const FontFaces& m_faces;
 };

@@ -20,10 +20,10 @@ QString FamilyOfFile(const QString& path, QString* error) {
 
 bool FontFaces::Load(const QString& condensedFile, const QString& bodyFile, const QString& slabFile,
                      QString* error) {
-  m_strCondensed = FamilyOfFile(condensedFile, error);
-  m_strBody = FamilyOfFile(bodyFile, error);
-  m_strSlab = FamilyOfFile(slabFile, error);
-  if (m_strCondensed.isEmpty() || m_strBody.isEmpty() || m_strSlab.isEmpty()) {
+  m_condensed = FamilyOfFile(condensedFile, error);
+  m_body = FamilyOfFile(bodyFile, error);
+  m_slab = FamilyOfFile(slabFile, error);
+  if (m_condensed.isEmpty() || m_body.isEmpty() || m_slab.isEmpty()) {
     return false;
   }
   const QStringList system = QFontDatabase::families();
@@ -63,16 +63,16 @@ FontFace FontFaces::Face(FontRole role, Script script) const {
   }
   switch (role) {
     case FontRole::Title:
-      return {m_strCondensed, 700};
+      return {m_condensed, 700};
     case FontRole::SetupTitle:
-      return {m_strSlab, 700};
+      return {m_slab, 700};
     case FontRole::Body:
-      return {m_strBody, 400};
+      return {m_body, 400};
     case FontRole::Caption:
     case FontRole::None:
       break;
   }
-  return {m_strCondensed, 500};
+  return {m_condensed, 500};
 }
 
 }  // namespace skindata

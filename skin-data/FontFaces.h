@@ -9,7 +9,7 @@ namespace skindata {
 
 struct FontFace {
   QString family;
-  int nWeight;
+  int weight;
 };
 
 // The faces the skin names in its FONT attributes. The Latin-script faces come from
@@ -32,7 +32,7 @@ class FontFaces {
   static constexpr int kBold = 700;
 
  private:
-  QString m_strCondensed, m_strBody, m_strSlab;
+  QString m_condensed, m_body, m_slab;
 };
 
 }  // namespace skindata

@@ -32,7 +32,7 @@ QList<QPair<QString, QString>> StatePictures(const QString& prefix, bool withMas
 }  // namespace
 
 SkinDocuments::SkinDocuments(const TextTable& texts, const FontFaces& faces, SkinLinks links, QString version)
-    : m_texts(texts), m_faces(faces), m_links(std::move(links)), m_strVersion(std::move(version)) {}
+    : m_texts(texts), m_faces(faces), m_links(std::move(links)), m_version(std::move(version)) {}
 
 QList<PictureSet> SkinDocuments::AppPictures() {
   PictureSet panel{skinkey::kSectionDeviceList.toString(), PictureFolder::Resolution,
@@ -69,7 +69,7 @@ QList<PictureSet> SkinDocuments::SetupPictures() {
 
 QList<XmlSection> SkinDocuments::AppSkins() const {
   QList<XmlSection> sections{
-      {skinkey::kSectionInfo.toString(), {{skinkey::kSwVersion.toString(), m_strVersion, {}}}}};
+      {skinkey::kSectionInfo.toString(), {{skinkey::kSwVersion.toString(), m_version, {}}}}};
   for (const PictureSet& set : AppPictures()) {
     sections.append(PictureSection(set));
   }
@@ -88,7 +88,7 @@ XmlSection SkinDocuments::TextSection(const QString& document, const QString& se
                                       const Language& language) const {
   XmlSection result{section, {}};
   for (const QString& key : m_texts.Keys(document, section)) {
-    result.entries.append({key, m_texts.Text(document, section, key, language.nIndex), {}});
+    result.entries.append({key, m_texts.Text(document, section, key, language.index), {}});
   }
   return result;
 }
@@ -98,12 +98,12 @@ QList<XmlSection> SkinDocuments::AppStrings(const Language& language) const {
   XmlSection main = TextSection("app", skinkey::kSectionMain.toString(), language);
   main.entries += {{skinkey::kButtonMin.toString(), {}, {}},
                    {skinkey::kButtonClose.toString(), {}, {}},
-                   {skinkey::kCsvLink.toString(), m_links.strCatalog, {}},
-                   {skinkey::kCsvUpdateLink.toString(), m_links.strUpdateInfo, {}},
-                   {skinkey::kStrTkStore.toString(), m_links.strStore, {}},
-                   {skinkey::kStrUpdate.toString(), m_links.strUpdate, {}},
-                   {skinkey::kStrRegister.toString(), m_links.strRegister, {}},
-                   {skinkey::kStrTarvik.toString(), m_links.strHome, {}}};
+                   {skinkey::kCsvLink.toString(), m_links.catalog, {}},
+                   {skinkey::kCsvUpdateLink.toString(), m_links.updateInfo, {}},
+                   {skinkey::kStrTkStore.toString(), m_links.store, {}},
+                   {skinkey::kStrUpdate.toString(), m_links.update, {}},
+                   {skinkey::kStrRegister.toString(), m_links.registerPage, {}},
+                   {skinkey::kStrTarvik.toString(), m_links.home, {}}};
   XmlSection warn = TextSection("app", skinkey::kSectionWarnDlg.toString(), language);
   warn.entries.append({skinkey::kButtonClose.toString(), {}, {}});
   XmlSection warnOk = TextSection("app", skinkey::kSectionWarnDlgOk.toString(), language);
@@ -134,8 +134,8 @@ int SkinDocuments::CaptionSize(const SkinEntry& entry, const QString& caption, c
   const int size = EntrySize(entry, scale);
   const FontFace face = m_faces.Face(entry.font, language.script);
   QFont font(face.family);
-  font.setWeight(QFont::Weight(face.nWeight));
-  if (entry.bRowBand) {
+  font.setWeight(QFont::Weight(face.weight));
+  if (entry.rowBand) {
     // Texts of a device row's bottom band: as large as the band holds the face.
     int fitted = size;
     for (; fitted > size * 7 / 10; --fitted) {
@@ -151,7 +151,7 @@ int SkinDocuments::CaptionSize(const SkinEntry& entry, const QString& caption, c
     return size;
   }
   const QRect rect = EntryRect(entry, scale);
-  const int room = rect.width() - 2 * CaptionMargin(rect) - ScaleValue(entry.nCaptionIndent, scale);
+  const int room = rect.width() - 2 * CaptionMargin(rect) - ScaleValue(entry.captionIndent, scale);
   int fitted = size;
   for (; fitted > size * 7 / 10; --fitted) {
     font.setPixelSize(fitted);
@@ -165,7 +165,7 @@ int SkinDocuments::CaptionSize(const SkinEntry& entry, const QString& caption, c
 XmlEntry SkinDocuments::ButtonEntry(const QString& document, const QString& section, const SkinEntry& entry,
                                     const Language& language, double scale) const {
   XmlEntry xml{entry.key, entry.text, {}};
-  if (!entry.bTextOnly) {
+  if (!entry.textOnly) {
     const QRect rect = EntryRect(entry, scale);
     xml.text = QStringLiteral("%1,%2,%3,%4,%5")
                    .arg(entry.key)
@@ -176,19 +176,19 @@ XmlEntry SkinDocuments::ButtonEntry(const QString& document, const QString& sect
   }
   if (entry.font != FontRole::None) {
     const FontFace face = m_faces.Face(entry.font, language.script);
-    const QString caption = m_texts.Text(document, section, entry.key, language.nIndex);
+    const QString caption = m_texts.Text(document, section, entry.key, language.index);
     xml.attributes +=
         {{skinkey::kAttrFont.toString(), face.family},
          {skinkey::kAttrSize.toString(), QString::number(CaptionSize(entry, caption, language, scale))},
-         {skinkey::kAttrWeight.toString(), QString::number(face.nWeight)}};
+         {skinkey::kAttrWeight.toString(), QString::number(face.weight)}};
   }
   if (entry.color) {
     xml.attributes.append({skinkey::kAttrColor.toString(), QString::number(*entry.color)});
   }
-  if (entry.nItemNum > 0) {
+  if (entry.itemNum > 0) {
     xml.attributes +=
-        {{skinkey::kAttrItemNum.toString(), QString::number(entry.nItemNum)},
-         {skinkey::kAttrItemHeight.toString(), QString::number(ScaleValue(entry.nItemHeight, scale))},
+        {{skinkey::kAttrItemNum.toString(), QString::number(entry.itemNum)},
+         {skinkey::kAttrItemHeight.toString(), QString::number(ScaleValue(entry.itemHeight, scale))},
          {skinkey::kAttrOffsetX.toString(), QString::number(EntryOffsetX(entry, scale))},
          {skinkey::kAttrFontWidth.toString(), "0"}};
   }
@@ -200,22 +200,22 @@ XmlSection SkinDocuments::ButtonSection(const QString& document, const SkinWindo
   XmlSection section{window.section, {}};
   for (const SkinEntry& entry : window.entries) {
     section.entries.append(
-        ButtonEntry(document, window.section, entry, language, window.bScaled ? scale : 1.0));
+        ButtonEntry(document, window.section, entry, language, window.scaled ? scale : 1.0));
   }
   return section;
 }
 
 QList<XmlSection> SkinDocuments::AppButtons(const Language& language, const Resolution& resolution) const {
-  XmlSection main = ButtonSection("app", MainWindowLayout(), language, resolution.dScale);
-  main.entries.append({skinkey::kScrollBarId.toString(), QString::number(resolution.nScrollBarId), {}});
+  XmlSection main = ButtonSection("app", MainWindowLayout(), language, resolution.scale);
+  main.entries.append({skinkey::kScrollBarId.toString(), QString::number(resolution.scrollBarId), {}});
   QList<XmlSection> sections{
       main,
-      ButtonSection("app", DevicePanelLayout(), language, resolution.dScale),
-      ButtonSection("app", WarnPopupLayout(true), language, resolution.dScale),
-      ButtonSection("app", WarnPopupLayout(false), language, resolution.dScale),
+      ButtonSection("app", DevicePanelLayout(), language, resolution.scale),
+      ButtonSection("app", WarnPopupLayout(true), language, resolution.scale),
+      ButtonSection("app", WarnPopupLayout(false), language, resolution.scale),
   };
   for (const QString& section : PopupTextSections()) {
-    sections.append(ButtonSection("app", PopupTextLayout(section), language, resolution.dScale));
+    sections.append(ButtonSection("app", PopupTextLayout(section), language, resolution.scale));
   }
   return sections;
 }
@@ -228,7 +228,7 @@ QList<XmlSection> SkinDocuments::SetupStrings(const Language& language) const {
   for (const SkinWindow& step : SetupStepLayouts()) {
     XmlSection section = TextSection("setup", step.section, language);
     if (step.section == skinkey::kSectionMain.toString()) {
-      section.entries.append({skinkey::kButtonSel.toString(), QString::fromUtf8(language.szEndonym), {}});
+      section.entries.append({skinkey::kButtonSel.toString(), QString::fromUtf8(language.endonym), {}});
     } else if (step.section == skinkey::kSectionFolder.toString()) {
       section.entries.append({skinkey::kButtonPath.toString(), {}, {}});
     }
@@ -236,7 +236,7 @@ QList<XmlSection> SkinDocuments::SetupStrings(const Language& language) const {
   }
   XmlSection names{skinkey::kSectionLanguage.toString(), {}};
   for (const Language& each : Languages()) {
-    names.entries.append({QLatin1String(each.szNameKey), QString::fromUtf8(each.szEndonym), {}});
+    names.entries.append({QLatin1String(each.nameKey), QString::fromUtf8(each.endonym), {}});
   }
   sections.append(names);
   return sections;
@@ -245,7 +245,7 @@ QList<XmlSection> SkinDocuments::SetupStrings(const Language& language) const {
 QList<XmlSection> SkinDocuments::SetupButtons(const Language& language, const Resolution& resolution) const {
   QList<XmlSection> sections;
   for (const SkinWindow& step : SetupStepLayouts()) {
-    sections.append(ButtonSection("setup", step, language, resolution.dScale));
+    sections.append(ButtonSection("setup", step, language, resolution.scale));
   }
   return sections;
 }
@@ -253,7 +253,7 @@ QList<XmlSection> SkinDocuments::SetupButtons(const Language& language, const Re
 QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
   IniSection strings{"STRING", {}};
   for (const QString& key : m_texts.Keys("unins", "STRING")) {
-    strings.values.append({key, m_texts.Text("unins", u"STRING", key, language.nIndex)});
+    strings.values.append({key, m_texts.Text("unins", u"STRING", key, language.index)});
   }
   IniSection positions{"BUTTONPOS", {}};
   const SkinWindow window = UninstallLayout();
@@ -261,9 +261,9 @@ QList<IniSection> SkinDocuments::UninstallList(const Language& language) const {
     const FontFace face =
         entry.font == FontRole::None ? FontFace{} : m_faces.Face(entry.font, language.script);
     // font height, left, top, width, height, face, flag
-    const QString caption = m_texts.Text("unins", u"STRING", captionKey, language.nIndex);
+    const QString caption = m_texts.Text("unins", u"STRING", captionKey, language.index);
     return QStringLiteral("%1,%2,%3,%4,%5,%6,FALSE")
-        .arg(entry.font == FontRole::None ? entry.nSize : CaptionSize(entry, caption, language, 1.0))
+        .arg(entry.font == FontRole::None ? entry.size : CaptionSize(entry, caption, language, 1.0))
         .arg(entry.rect.x())
         .arg(entry.rect.y())
         .arg(entry.rect.width())

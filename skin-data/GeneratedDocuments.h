@@ -22,9 +22,9 @@ struct PictureSet {
 
 // Addresses the main program reads from its strings document.
 struct SkinLinks {
-  QString strCatalog;     // "DeviceInfoList.csv"
-  QString strUpdateInfo;  // "DownloadInfo.csv"
-  QString strStore, strUpdate, strRegister, strHome;
+  QString catalog;     // "DeviceInfoList.csv"
+  QString updateInfo;  // "DownloadInfo.csv"
+  QString store, update, registerPage, home;
 };
 
 inline constexpr const char* kFontCondensed = "HeroicCondensed-Medium.otf";
@@ -65,7 +65,7 @@ class SkinDocuments {
   const TextTable& m_texts;
   const FontFaces& m_faces;
   SkinLinks m_links;
-  QString m_strVersion;
+  QString m_version;
 };
 
 }  // namespace skindata

@@ -13,17 +13,17 @@ enum class Script { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChine
 
 // One of the 17 languages of the skin, in the order of its language index.
 struct Language {
-  int nIndex;
-  const char* szFolder;   // folder below "Lang/"
-  const char* szNameKey;  // key of its display name in the installer's LANGUAGE section
-  const char* szEndonym;  // its display name, written in the language itself
+  int index;
+  const char* folder;   // folder below "Lang/"
+  const char* nameKey;  // key of its display name in the installer's LANGUAGE section
+  const char* endonym;  // its display name, written in the language itself
   Script script;
 };
 
 std::span<const Language> Languages();
 
 inline QString LanguageFolder(const Language& language) {
-  return QStringLiteral("Lang/%1/").arg(QLatin1String(language.szFolder));
+  return QStringLiteral("Lang/%1/").arg(QLatin1String(language.folder));
 }
 
 }  // namespace skindata

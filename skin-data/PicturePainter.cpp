@@ -195,7 +195,7 @@ void DrawBag(QPainter& painter, const QRectF& rect, QColor color) {
 
 }  // namespace
 
-PicturePainter::PicturePainter(const FontFaces& faces, int density) : m_faces(faces), m_nDensity(density) {}
+PicturePainter::PicturePainter(const FontFaces& faces, int density) : m_faces(faces), m_density(density) {}
 
 void PicturePainter::DrawHeader(QPainter& painter, int width, int height, double scale) const {
   painter.fillRect(QRectF(0, 0, width, height), kHeader);
@@ -262,7 +262,7 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
     case Look::Pill: {
       // White captions in every state: the surface stays dark.
       const QColor fill = state == State::Over ? kButtonRaised : state == State::Down ? kButtonSunken : kPill;
-      DrawButton(painter, r, r.height() / 2, scale, state, entry.bPrimary, fill, kButtonLine);
+      DrawButton(painter, r, r.height() / 2, scale, state, entry.primary, fill, kButtonLine);
       return;
     }
     case Look::Minimise:
@@ -295,7 +295,7 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
       const QColor fill = state == State::Over   ? kButtonRaised.lighter(112)
                           : state == State::Down ? kButtonSunken
                                                  : rest;
-      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kButtonLine);
+      DrawButton(painter, r, radius, scale, state, entry.primary, fill, kButtonLine);
       return;
     }
     case Look::Outline: {
@@ -305,7 +305,7 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
         return;
       }
       const QColor fill = state == State::Over ? kButton : state == State::Down ? kButtonSunken : kWhite;
-      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kScrollThumb);
+      DrawButton(painter, r, radius, scale, state, entry.primary, fill, kScrollThumb);
       return;
     }
     case Look::Installer: {
@@ -315,7 +315,7 @@ void PicturePainter::DrawLook(QPainter& painter, const SkinEntry& entry, State s
         return;
       }
       const QColor fill = state == State::Over ? kWhite : state == State::Down ? kLightPressed : kButton;
-      DrawButton(painter, r, radius, scale, state, entry.bPrimary, fill, kButtonLine);
+      DrawButton(painter, r, radius, scale, state, entry.primary, fill, kButtonLine);
       return;
     }
     case Look::Step:
@@ -368,9 +368,9 @@ void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State 
     return;
   }
   const QRect list = ScaleRect(entry.rect, scale);
-  const int rowHeight = ScaleValue(entry.nItemHeight, scale);
+  const int rowHeight = ScaleValue(entry.itemHeight, scale);
   const double outline = TileOutlineWidth(scale);
-  for (int row = 0; row < entry.nItemNum; ++row) {
+  for (int row = 0; row < entry.itemNum; ++row) {
     const QRect rowRect(list.left(), list.top() + row * rowHeight, list.width(), rowHeight);
     const QRectF tile = DeviceTileRect(rowRect, scale);
     if (state == State::Over) {
@@ -386,7 +386,7 @@ void PicturePainter::DrawTiles(QPainter& painter, const SkinEntry& entry, State 
 QImage PicturePainter::MainWindow(State state, double scale) const {
   const SkinWindow window = MainWindowLayout();
   const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
-  QImage image = Canvas(size, kFrame, m_nDensity);
+  QImage image = Canvas(size, kFrame, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -409,7 +409,7 @@ QImage PicturePainter::MainMask(double scale) const {
 QImage PicturePainter::SettingIcon(State state, QSize size) const {
   // The picture sits on its button, so its background is the button's surface.
   const QColor back = state == State::Over ? kButtonRaised : kPill;
-  QImage image = Canvas(size, back, m_nDensity);
+  QImage image = Canvas(size, back, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawGear(painter, QRectF(QPointF(), QSizeF(size)), state == State::Disable ? kDeviceDetail : kWhite);
@@ -417,7 +417,7 @@ QImage PicturePainter::SettingIcon(State state, QSize size) const {
 }
 
 QImage PicturePainter::StoreIcon(bool hover, QSize size) const {
-  QImage image = Canvas(size, hover ? kButtonRaised : kPill, m_nDensity);
+  QImage image = Canvas(size, hover ? kButtonRaised : kPill, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawBag(painter, QRectF(QPointF(), QSizeF(size)), kWhite);
@@ -429,11 +429,11 @@ QImage PicturePainter::Menu(double scale) const {
   const SkinWindow main = MainWindowLayout();
   const SkinEntry* list = main.Find(skinkey::kListSubMode);
   const QSize size = ScaleRect(QRect(QPoint(), menu.size), scale).size();
-  QImage image = Canvas(size, kWhite, m_nDensity);
+  QImage image = Canvas(size, kWhite, m_density);
   QPainter painter(&image);
   Prepare(painter);
-  const int rowHeight = ScaleValue(list->nItemHeight, scale);
-  for (int row = 1; row < list->nItemNum; ++row) {
+  const int rowHeight = ScaleValue(list->itemHeight, scale);
+  for (int row = 1; row < list->itemNum; ++row) {
     painter.fillRect(QRectF(12 * scale, 1 + row * rowHeight, size.width() - 24 * scale, 1),
                      QColor(0xee, 0xf0, 0xf3));
   }
@@ -460,7 +460,7 @@ void PicturePainter::DrawPanelBackground(QPainter& painter, double scale) const 
 QImage PicturePainter::Panel(State state, double scale) const {
   const SkinWindow panel = DevicePanelLayout();
   const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
-  QImage image = Canvas(size, kFrame, m_nDensity);
+  QImage image = Canvas(size, kFrame, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -474,7 +474,7 @@ QImage PicturePainter::Panel(State state, double scale) const {
 QImage PicturePainter::PanelBack(double scale) const {
   const SkinWindow panel = DevicePanelLayout();
   const QSize size = ScaleRect(QRect(QPoint(), panel.size), scale).size();
-  QImage image = Canvas(size, kFrame, m_nDensity);
+  QImage image = Canvas(size, kFrame, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(kMainHeaderHeight, scale), scale);
@@ -492,7 +492,7 @@ QImage PicturePainter::PanelMask(double scale) const {
 
 QImage PicturePainter::LinkMarker(State state, QSize size) const {
   // Drawn on the list's colour, which every state of a row keeps behind it.
-  QImage image = Canvas(size, kListBack, m_nDensity);
+  QImage image = Canvas(size, kListBack, m_density);
   QPainter painter(&image);
   Prepare(painter);
   const QRectF track(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
@@ -535,7 +535,7 @@ void PicturePainter::DrawWarnBackground(QPainter& painter, QSize size, int heade
 QImage PicturePainter::WarnPopup(State state, bool bWithCancel, double scale) const {
   const SkinWindow window = WarnPopupLayout(bWithCancel);
   const QSize size = ScaleRect(QRect(QPoint(), window.size), scale).size();
-  QImage image = Canvas(size, kCard, m_nDensity);
+  QImage image = Canvas(size, kCard, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawWarnBackground(painter, size, ScaleValue(kPopupHeaderHeight, scale), kPopupCornerRadius * scale);
@@ -555,7 +555,7 @@ QImage PicturePainter::LoadingPopup(bool bBar, double scale) const {
   // The busy popup finds its band in proportion to the picture's height; the same
   // rounding here puts the band's first row exactly there.
   const int barTop = int(std::lround(double(kLoadingBarTop) * size.height() / base.height()));
-  QImage image = Canvas(size, kFrame, m_nDensity);
+  QImage image = Canvas(size, kFrame, m_density);
   QPainter painter(&image);
   Prepare(painter);
   painter.save();
@@ -611,7 +611,7 @@ QImage PicturePainter::Device(bool bKeyboard, QSize size, QColor accent) const {
 
 QImage PicturePainter::SetupStep(const SkinWindow& step, State state, double scale) const {
   const QSize size = ScaleRect(QRect(QPoint(), step.size), scale).size();
-  QImage image = Canvas(size, kFrame, m_nDensity);
+  QImage image = Canvas(size, kFrame, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawHeader(painter, size.width(), ScaleValue(52, scale), scale);
@@ -667,7 +667,7 @@ QImage PicturePainter::LanguageList(double scale, bool bCurrent) const {
   // of the current language is cut from the second picture: a lighter surface with
   // an accent bar at its left edge.
   const QSize size = LanguageListSize(scale);
-  QImage image = Canvas(size, bCurrent ? kLanguageList.lighter(135) : kLanguageList, m_nDensity);
+  QImage image = Canvas(size, bCurrent ? kLanguageList.lighter(135) : kLanguageList, m_density);
   QPainter painter(&image);
   if (bCurrent) {
     painter.fillRect(QRectF(1, 1, ScaleValue(4, scale), size.height() - 2), kAccent);
@@ -684,7 +684,7 @@ QImage PicturePainter::LanguageList(double scale, bool bCurrent) const {
 
 QImage PicturePainter::UninstallPage(int resourceId) const {
   const SkinWindow window = UninstallLayout();
-  QImage image = Canvas(window.size, kCard, m_nDensity);
+  QImage image = Canvas(window.size, kCard, m_density);
   QPainter painter(&image);
   Prepare(painter);
   DrawWarnBackground(painter, window.size, 72, 0);  // the uninstaller has no mask
@@ -771,7 +771,7 @@ StripColors StripColorsOf(PicturePainter::StripTone tone) {
 
 QImage PicturePainter::ScrollStrip(int tile, StripTone tone) const {
   const StripColors colors = StripColorsOf(tone);
-  QImage image = Canvas(QSize(9 * tile, 3 * tile), colors.track, m_nDensity);
+  QImage image = Canvas(QSize(9 * tile, 3 * tile), colors.track, m_density);
   QPainter painter(&image);
   Prepare(painter);
   const double unit = tile / 13.0;

@@ -71,7 +71,7 @@ class PicturePainter {
   void DrawWarnBackground(QPainter& painter, QSize size, int headerHeight, double cornerRadius) const;
 
   const FontFaces& m_faces;
-  int m_nDensity = 1;
+  int m_density = 1;
 };
 
 }  // namespace skindata

@@ -19,7 +19,7 @@ namespace skindata {
 namespace {
 
 QString ResolutionFolder(const Resolution& resolution) {
-  return QStringLiteral("Skins/%1/").arg(QLatin1String(resolution.szFolder));
+  return QStringLiteral("Skins/%1/").arg(QLatin1String(resolution.folder));
 }
 
 // Masks must stay exactly black and white, so they are written as two-colour
@@ -80,7 +80,7 @@ QImage AsMask(const QImage& image) {
 }  // namespace
 
 bool SkinGenerator::WriteBytes(const QString& path, const QByteArray& bytes) {
-  if (!WriteFileAtomically(m_options.strOutDir + '/' + path, bytes, &m_strError)) {
+  if (!WriteFileAtomically(m_options.outDir + '/' + path, bytes, &m_error)) {
     return false;
   }
   m_files.append(path);
@@ -94,7 +94,7 @@ bool SkinGenerator::WriteXml(const QString& path, const QString& root, const QLi
     check.readNext();
   }
   if (check.hasError()) {
-    m_strError = QStringLiteral("%1 is not well-formed: %2").arg(path, check.errorString());
+    m_error = QStringLiteral("%1 is not well-formed: %2").arg(path, check.errorString());
     return false;
   }
   return WriteBytes(path, bytes);
@@ -105,7 +105,7 @@ bool SkinGenerator::WritePicture(const QString& path, const QImage& image) {
   const QByteArray bytes =
       suffix == "ico" ? IconBytes(image) : Encode(path.contains("Mask") ? AsMask(image) : image, suffix);
   if (bytes.isEmpty()) {
-    m_strError = QStringLiteral("cannot encode %1").arg(path);
+    m_error = QStringLiteral("cannot encode %1").arg(path);
     return false;
   }
   return WriteBytes(path, bytes);
@@ -114,7 +114,7 @@ bool SkinGenerator::WritePicture(const QString& path, const QImage& image) {
 bool SkinGenerator::CopyFile(const QString& source, const QString& path) {
   QFile file(source);
   if (!file.open(QIODevice::ReadOnly)) {
-    m_strError = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
+    m_error = QStringLiteral("cannot read %1: %2").arg(source, file.errorString());
     return false;
   }
   return WriteBytes(path, file.readAll());
@@ -181,7 +181,7 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter, const Pi
   const SkinWindow main = MainWindowLayout();
   const SkinWindow panel = DevicePanelLayout();
   for (const Resolution& resolution : Resolutions()) {
-    const double scale = resolution.dScale;
+    const double scale = resolution.scale;
     const QString folder = "program/" + ResolutionFolder(resolution);
     bool ok = WritePicture(folder + "MainMask.bmp", painter.MainMask(scale)) &&
               WritePicture(folder + "PanelMask.bmp", painter.PanelMask(scale)) &&
@@ -224,8 +224,7 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter, const Pi
   // scale in PopDlg itself, where a program that knows no resolution folder looks.
   QList<QPair<QString, double>> popupFolders{{"program/Skins/PopDlg/", 1.0}};
   for (const Resolution& resolution : Resolutions()) {
-    popupFolders.append(
-        {"program/Skins/PopDlg/" + QLatin1String(resolution.szFolder) + '/', resolution.dScale});
+    popupFolders.append({"program/Skins/PopDlg/" + QLatin1String(resolution.folder) + '/', resolution.scale});
   }
   bool ok = true;
   for (const auto& [popups, scale] : popupFolders) {
@@ -286,13 +285,13 @@ bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePain
     for (int n = 0; n < steps.size(); ++n) {
       for (const auto& [key, file] : sets[n].files) {
         if (!WritePicture(folder + file,
-                          painter.SetupStep(steps[n], stateOfKey.value(key), resolution.dScale))) {
+                          painter.SetupStep(steps[n], stateOfKey.value(key), resolution.scale))) {
           return false;
         }
       }
     }
-    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.dScale)) ||
-        !WritePicture(folder + "SubMenuCurrent.jpg", painter.LanguageList(resolution.dScale, true))) {
+    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.scale)) ||
+        !WritePicture(folder + "SubMenuCurrent.jpg", painter.LanguageList(resolution.scale, true))) {
       return false;
     }
   }
@@ -342,7 +341,7 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
   m_options = options;
   m_files.clear();
   TextTable& texts = m_texts;
-  if (!texts.Load(options.strTexts, error)) {
+  if (!texts.Load(options.texts, error)) {
     return false;
   }
   if (const QStringList problems = texts.Problems(); !problems.isEmpty()) {
@@ -354,7 +353,7 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
                   options.fonts.value(kFontSlab), error)) {
     return false;
   }
-  const SkinDocuments documents(texts, faces, options.links, options.strVersion);
+  const SkinDocuments documents(texts, faces, options.links, options.version);
   const PicturePainter painter(faces);
   const PicturePainter dense(faces, 2);
   const bool ok = WriteProgramDocuments(documents) && WriteProgramPictures(painter, dense) &&
@@ -363,7 +362,7 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
                   WriteFonts("setup/", {kFontCondensed, kFontCondensedBold, kFontBody, kFontSlab}) &&
                   WriteResources(painter) && WriteThemeIcons(painter);
   if (!ok) {
-    *error = m_strError;
+    *error = m_error;
     return false;
   }
   RemoveStaleFiles();
@@ -374,7 +373,7 @@ void SkinGenerator::RemoveStaleFiles() const {
   // Files of an earlier skin that this one no longer has; removed only after the
   // whole skin was written, so a refused run leaves the earlier skin as it was.
   const QSet<QString> written(m_files.cbegin(), m_files.cend());
-  const QString root = m_options.strOutDir + '/';
+  const QString root = m_options.outDir + '/';
   for (const char* folder : {"program", "setup", "resources", "icons"}) {
     for (QDirIterator it(root + folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
       const QString path = it.next();

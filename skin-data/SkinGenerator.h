@@ -12,9 +12,9 @@
 namespace skindata {
 
 struct GeneratorOptions {
-  QString strOutDir;
-  QString strTexts;    // the translation table
-  QString strVersion;  // "SW_VERSION" of the program
+  QString outDir;
+  QString texts;    // the translation table
+  QString version;  // "SW_VERSION" of the program
   SkinLinks links;
   QMap<QString, QString> fonts;     // file name in Fonts/ -> installed font file
   QMap<QString, QString> licences;  // file name in Fonts/ -> licence text file
@@ -60,7 +60,7 @@ class SkinGenerator {
   TextTable m_texts;
   FontFaces m_faces;
   QStringList m_files;
-  QString m_strError;
+  QString m_error;
 };
 
 }  // namespace skindata

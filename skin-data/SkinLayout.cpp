@@ -21,7 +21,7 @@ SkinEntry Entry(QStringView key, QRect rect, Look look = Look::None, FontRole fo
   entry.rect = rect;
   entry.look = look;
   entry.font = font;
-  entry.nSize = size;
+  entry.size = size;
   entry.color = color;
   return entry;
 }
@@ -80,7 +80,7 @@ double TileOutlineWidth(double scale) { return std::max(2.0, std::round(1.5 * sc
 
 QSize SubstitutePictureSize(bool bKeyboard) {
   // The row drawing keeps 40 pixels of a row's height for margins and the band.
-  const int height = ScaleValue(kDeviceRowHeight, Resolutions().back().dScale) - 40;
+  const int height = ScaleValue(kDeviceRowHeight, Resolutions().back().scale) - 40;
   return QSize(bKeyboard ? 2 * height : height, height);
 }
 
@@ -92,7 +92,7 @@ QSize LanguageListSize(double scale) {
 }
 
 QRect EntryRect(const SkinEntry& entry, double scale) {
-  if (!entry.bRowBand || entry.nItemNum > 0) {
+  if (!entry.rowBand || entry.itemNum > 0) {
     return ScaleRect(entry.rect, scale);
   }
   // Across the band as the band scale gives it; up and down centred in the band,
@@ -105,19 +105,19 @@ QRect EntryRect(const SkinEntry& entry, double scale) {
 }
 
 int EntrySize(const SkinEntry& entry, double scale) {
-  return ScaleValue(entry.nSize, entry.bRowBand ? RowBandScale(scale) : scale);
+  return ScaleValue(entry.size, entry.rowBand ? RowBandScale(scale) : scale);
 }
 
 int EntryOffsetX(const SkinEntry& entry, double scale) {
-  return ScaleValue(entry.nOffsetX, entry.bRowBand ? RowBandScale(scale) : scale);
+  return ScaleValue(entry.offsetX, entry.rowBand ? RowBandScale(scale) : scale);
 }
 
 SkinWindow MainWindowLayout() {
   SkinWindow window{skinkey::kSectionMain.toString(), QSize(880, 500), true, {}};
   SkinEntry store = Entry(skinkey::kButtonStore, {532, 12, 120, 32}, Look::Pill, FontRole::Caption, 14);
-  store.nCaptionIndent = 30;  // the store picture
+  store.captionIndent = 30;  // the store picture
   SkinEntry setting = Entry(skinkey::kButtonSetting, {660, 12, 132, 32}, Look::Pill, FontRole::Caption, 14);
-  setting.nCaptionIndent = 15;  // the settings picture
+  setting.captionIndent = 15;  // the settings picture
   window.entries = {
       store,
       Position(skinkey::kPicStore, {546, 20, 16, 16}),
@@ -129,10 +129,10 @@ SkinWindow MainWindowLayout() {
   };
   SkinEntry menu = Position(skinkey::kListSubMode, {0, 0, 200, 162});
   menu.font = FontRole::Caption;
-  menu.nSize = 15;
-  menu.nItemNum = 5;
-  menu.nItemHeight = 32;
-  menu.nOffsetX = 16;
+  menu.size = 15;
+  menu.itemNum = 5;
+  menu.itemHeight = 32;
+  menu.offsetX = 16;
   window.entries.append(menu);
   return window;
 }
@@ -142,14 +142,14 @@ SkinWindow MenuLayout() { return SkinWindow{"MENU", QSize(200, 162), true, {}}; 
 SkinWindow DevicePanelLayout() {
   SkinWindow window{skinkey::kSectionDeviceList.toString(), QSize(880, 500), true, {}};
   SkinEntry list = Entry(skinkey::kListLedMode, {16, 68, 280, 420}, Look::Tiles, FontRole::Caption, 15);
-  list.nItemNum = 3;
-  list.nItemHeight = kDeviceRowHeight;
-  list.nOffsetX = 120;   // the device name stays right of the link marker and caption
-  list.bRowBand = true;  // its caption font and indent; its place follows the window
+  list.itemNum = 3;
+  list.itemHeight = kDeviceRowHeight;
+  list.offsetX = 120;   // the device name stays right of the link marker and caption
+  list.rowBand = true;  // its caption font and indent; its place follows the window
   SkinEntry linkPicture = Position(skinkey::kPicLinkRect, {16, 7, 30, 16});
-  linkPicture.bRowBand = true;
+  linkPicture.rowBand = true;
   SkinEntry linkText = Entry(skinkey::kStrLinkRect, {52, 3, 56, 22}, Look::None, FontRole::Caption, 13);
-  linkText.bRowBand = true;
+  linkText.rowBand = true;
   window.entries = {
       list,
       Position(skinkey::kPicBigDevRect, {328, 84, 528, 232}),
@@ -180,7 +180,7 @@ SkinWindow WarnPopupLayout(bool bWithCancel) {
   window.entries.append(Entry(skinkey::kButtonClose, {552, 14, 36, 36}, Look::Close, FontRole::Caption, 17));
   SkinEntry ok = Entry(skinkey::kButtonOk, {bWithCancel ? 180 : 244, 228, 112, 44}, Look::Outline,
                        FontRole::Caption, 17);
-  ok.bPrimary = true;
+  ok.primary = true;
   window.entries.append(ok);
   if (bWithCancel) {
     window.entries.append(
@@ -210,7 +210,7 @@ SkinWindow LoadingPopupLayout() {
 QList<SkinWindow> SetupStepLayouts() {
   const QSize size(720, 440);
   auto primary = [](SkinEntry entry) {
-    entry.bPrimary = true;
+    entry.primary = true;
     return entry;
   };
   SkinWindow main{skinkey::kSectionMain.toString(), size, true, {}};
@@ -264,7 +264,7 @@ SkinWindow UninstallLayout() {
   // language at a readable size.
   auto safeNo = [] {
     SkinEntry no = Entry(u"NO", {408, 306, 150, 44}, Look::Outline, FontRole::Caption, 19);
-    no.bPrimary = true;
+    no.primary = true;
     return no;
   };
   window.entries = {

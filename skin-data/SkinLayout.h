@@ -39,9 +39,9 @@ enum class FontRole { None, Caption, Title, Body, SetupTitle };
 // One resolution folder: its name, the factor applied to the base layout, and the
 // scroll-bar strip that suits it.
 struct Resolution {
-  const char* szFolder;
-  double dScale;
-  int nScrollBarId;
+  const char* folder;
+  double scale;
+  int scrollBarId;
 };
 std::span<const Resolution> Resolutions();
 
@@ -56,26 +56,26 @@ struct SkinEntry {
   QRect rect;  // base units (scaled per resolution) or pixels of a fixed-size window
   Look look = Look::None;
   FontRole font = FontRole::None;
-  int nSize = 0;  // font height in the same units as rect
+  int size = 0;  // font height in the same units as rect
   std::optional<quint32> color;
-  bool bTextOnly = false;  // its text content is `text`, not a position
+  bool textOnly = false;  // its text content is `text`, not a position
   QString text;
-  int nItemNum = 0;  // list entries: visible rows, row height, caption indent
-  int nItemHeight = 0;
-  int nOffsetX = 0;
+  int itemNum = 0;  // list entries: visible rows, row height, caption indent
+  int itemHeight = 0;
+  int offsetX = 0;
   // Drawn in the 30-pixel band at the bottom of a device row, whose height the
   // row drawing fixes in pixels: the entry's y counts from the band's top and its
   // sizes grow with the resolution only as far as the band allows.
-  bool bRowBand = false;
-  bool bPrimary = false;   // the window's primary action (see the button rule above)
-  int nCaptionIndent = 0;  // room the program keeps left of the caption (an icon), base units
+  bool rowBand = false;
+  bool primary = false;   // the window's primary action (see the button rule above)
+  int captionIndent = 0;  // room the program keeps left of the caption (an icon), base units
 };
 
 // One skinned window: its section, the size of its pictures and its entries.
 struct SkinWindow {
   QString section;
   QSize size;
-  bool bScaled = true;  // false for windows whose pictures do not follow the resolution (the uninstaller)
+  bool scaled = true;  // false for windows whose pictures do not follow the resolution (the uninstaller)
   QList<SkinEntry> entries;
 
   const SkinEntry* Find(QStringView key) const;

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   skindata::GeneratorOptions options;
-  options.strVersion = QStringLiteral("1.0");
+  options.version = QStringLiteral("1.0");
   options.links = LinksOf(QStringLiteral("http://127.0.0.1:8765/"));
   QString preview;
   int previewLanguage = 0;
@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
     }
     const QString value = args[++n];
     if (arg == "--out") {
-      options.strOutDir = value;
+      options.outDir = value;
     } else if (arg == "--texts") {
-      options.strTexts = value;
+      options.texts = value;
     } else if (arg == "--version") {
-      options.strVersion = value;
+      options.version = value;
     } else if (arg == "--site") {
       options.links = LinksOf(value);
     } else if (arg == "--font") {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (options.strOutDir.isEmpty() || options.strTexts.isEmpty()) {
+  if (options.outDir.isEmpty() || options.texts.isEmpty()) {
     return Usage();
   }
   QString error;
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!preview.isEmpty()) {
-    skindata::ContactSheet sheet(options.strOutDir, generator.Texts(), generator.Faces());
+    skindata::ContactSheet sheet(options.outDir, generator.Texts(), generator.Faces());
     if (!sheet.Write(preview, generator.Files(), previewLanguage, &error)) {
       PrintError(error);
       return 1;

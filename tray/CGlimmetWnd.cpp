@@ -92,7 +92,7 @@ void CGlimmetWnd::OpenMainProgram() {
   // A failed start is not reported; the user can try again. The started program finds
   // the token in the environment it inherits.
   platform::LaunchRequest request;
-  request.strProgram = m_strOwnFolder + kMainProgramFile.toString();
+  request.program = m_strOwnFolder + kMainProgramFile.toString();
   platform::CurrentLauncher().Start(request);
   qunsetenv("XDG_ACTIVATION_TOKEN");
 }

@@ -41,9 +41,9 @@ CQX5_UninstallDlg::CQX5_UninstallDlg(const QString& listPath, bool debug, Remove
       m_strListPath(listPath),
       m_bDebug(debug),
       m_remove(std::move(remove)),
-      m_closeButton(this),
-      m_yesButton(this),
-      m_noButton(this) {
+      m_btnClose(this),
+      m_btnYes(this),
+      m_btnNo(this) {
   if (m_bDebug) {
     WriteSetupLog(QStringLiteral("Uninstall Init"));
   }
@@ -52,9 +52,9 @@ CQX5_UninstallDlg::CQX5_UninstallDlg(const QString& listPath, bool debug, Remove
   m_fonts.Add(QStringLiteral(":/uninstall/HeroicCondensed-Medium.otf"), this);
   m_fonts.Add(QStringLiteral(":/uninstall/NotoSans-Regular_3.ttf"), this);
   BuildPages();
-  connect(&m_closeButton, &QAbstractButton::clicked, this, &QWidget::close);
-  connect(&m_noButton, &QAbstractButton::clicked, this, &QWidget::close);
-  connect(&m_yesButton, &QAbstractButton::clicked, this, &CQX5_UninstallDlg::OnYes);
+  connect(&m_btnClose, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(&m_btnNo, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(&m_btnYes, &QAbstractButton::clicked, this, &CQX5_UninstallDlg::OnYes);
 }
 
 CQX5_UninstallDlg::~CQX5_UninstallDlg() { m_fonts.RemoveAll(); }
@@ -89,12 +89,12 @@ void CQX5_UninstallDlg::BuildPages() {
   DrawPlaceText(m_incompletePage, place("MAIN"),
                 incomplete.isEmpty() ? QString::fromLatin1(kIncompleteFallback) : incomplete, kMainColour);
 
-  SetUpButton(m_closeButton, place("CLOSE"), QString(), over);
-  m_closeButton.SetSkinKey(QStringLiteral("CLOSE"));
-  m_closeButton.setAccessibleName(text("CLOSE"));
-  SetUpButton(m_yesButton, place("YES"), text("YES"), over);
+  SetUpButton(m_btnClose, place("CLOSE"), QString(), over);
+  m_btnClose.SetSkinKey(QStringLiteral("CLOSE"));
+  m_btnClose.setAccessibleName(text("CLOSE"));
+  SetUpButton(m_btnYes, place("YES"), text("YES"), over);
   m_noPlace = place("NO");
-  SetUpButton(m_noButton, m_noPlace, text("NO"), over);
+  SetUpButton(m_btnNo, m_noPlace, text("NO"), over);
   m_strOkCaption = text("OK");
   // Tab walks the buttons as they stand on the page.
   SortTabOrder(this);
@@ -108,9 +108,9 @@ void CQX5_UninstallDlg::SetUpButton(CBitmapBtn& button, const ButtonPos& place, 
   button.SetPictures(normal, hover, hover, normal);
   button.m_bMiddleNotify = false;
   button.m_bCheckedOverColour = false;
-  button.m_clrNormal = kRed;
-  button.m_clrOver = kWhite;
-  button.m_clrDown = kWhite;
+  button.m_crNormal = kRed;
+  button.m_crOver = kWhite;
+  button.m_crDown = kWhite;
   if (!caption.isEmpty()) {
     button.SetFontFace(place.strFace);
     if (place.nFontHeight > 0) {
@@ -176,13 +176,13 @@ void CQX5_UninstallDlg::OnYes() {
   // The removal handles events while it waits for the product's windows to close: the
   // window must not react meanwhile, neither to a second Yes nor to close or No.
   m_bRemoving = true;
-  for (CBitmapBtn* button : {&m_closeButton, &m_yesButton, &m_noButton}) {
+  for (CBitmapBtn* button : {&m_btnClose, &m_btnYes, &m_btnNo}) {
     button->setEnabled(false);
   }
   m_bComplete = m_remove ? m_remove() : false;
   m_bRemoving = false;
-  m_closeButton.setEnabled(true);
-  m_noButton.setEnabled(true);
+  m_btnClose.setEnabled(true);
+  m_btnNo.setEnabled(true);
   if (m_bDebug) {
     if (!m_bComplete) {
       WriteSetupLog(QStringLiteral("Uninstall Incomplete"));
@@ -190,12 +190,12 @@ void CQX5_UninstallDlg::OnYes() {
     WriteSetupLog(QStringLiteral("Uninstall Finish"));
   }
   m_bRemoved = true;
-  m_yesButton.hide();
+  m_btnYes.hide();
   // The No button becomes the page's only button, OK, centred under the text. It
   // keeps its size and its looks cut from the confirmation page, so its frame shows
   // on the closing page too.
-  m_noButton.setGeometry(ClosingButtonRect(m_textPlace, m_noPlace.rect, width()));
-  m_noButton.SetCaption(m_strOkCaption);
+  m_btnNo.setGeometry(ClosingButtonRect(m_textPlace, m_noPlace.rect, width()));
+  m_btnNo.SetCaption(m_strOkCaption);
   setAccessibleDescription(m_bComplete ? m_strDoneText : m_strIncompleteText);
   update();
 }

@@ -36,9 +36,9 @@ class CQX5_UninstallDlg : public QDialog {
   const QImage& CurrentPage() const {
     return !m_bRemoved ? m_confirmPage : m_bComplete ? m_closingPage : m_incompletePage;
   }
-  CBitmapBtn& CloseButton() { return m_closeButton; }
-  CBitmapBtn& YesButton() { return m_yesButton; }
-  CBitmapBtn& NoButton() { return m_noButton; }
+  CBitmapBtn& CloseButton() { return m_btnClose; }
+  CBitmapBtn& YesButton() { return m_btnYes; }
+  CBitmapBtn& NoButton() { return m_btnNo; }
   CResourceFonts& Fonts() { return m_fonts; }
 
   // Draws TEXT into RECT of IMAGE: centred, broken at words, cut with an ellipsis
@@ -77,9 +77,9 @@ class CQX5_UninstallDlg : public QDialog {
   ButtonPos m_noPlace;
   QRect m_textPlace;  // the page text's place, which the OK button is centred under
   CResourceFonts m_fonts;
-  CBitmapBtn m_closeButton;
-  CBitmapBtn m_yesButton;
-  CBitmapBtn m_noButton;
+  CBitmapBtn m_btnClose;
+  CBitmapBtn m_btnYes;
+  CBitmapBtn m_btnNo;
   bool m_bDragging = false;
   QPoint m_dragOffset;
 };

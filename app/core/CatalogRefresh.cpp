@@ -78,7 +78,7 @@ CatalogTrust CatalogTrustFor(const QString& programFolder, const QString& dataFo
 
 QString RefreshCatalogFile(const CatalogDownload& download, const QString& url, const QString& path,
                            const CatalogTrust& trust, qint64 now) {
-  if (!trust.keys.bRequiresSignatures) {
+  if (!trust.keys.requiresSignatures) {
     return download(url, path, 0);
   }
   const QString catalogPath = Unverified(path, "");

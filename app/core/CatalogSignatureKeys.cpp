@@ -76,7 +76,7 @@ CatalogKeyFile ParseCatalogKeys(QByteArrayView text) {
     if (line.isEmpty() || line.startsWith('#')) {
       continue;
     }
-    file.bRequiresSignatures = true;
+    file.requiresSignatures = true;
     const QList<QByteArray> words = line.simplified().split(' ');
     const auto problem = [&](const QString& why) {
       file.problems.append(QStringLiteral("line %1: %2").arg(i + 1).arg(why));
@@ -107,13 +107,13 @@ CatalogKeyFile ReadCatalogKeys(const QString& path) {
   }
   CatalogKeyFile result;
   if (!file.open(QIODevice::ReadOnly)) {
-    result.bRequiresSignatures = true;
+    result.requiresSignatures = true;
     result.problems.append(QStringLiteral("%1: %2").arg(path, file.errorString()));
     return result;
   }
   const QByteArray text = file.read(kMaxKeyFileSize + 1);
   if (text.size() > kMaxKeyFileSize) {
-    result.bRequiresSignatures = true;
+    result.requiresSignatures = true;
     result.problems.append(QStringLiteral("%1: larger than %2 bytes").arg(path).arg(kMaxKeyFileSize));
     return result;
   }

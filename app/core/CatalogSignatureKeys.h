@@ -33,7 +33,7 @@ struct CatalogKeyFile {
   // Whether the file names any key at all, usable or not. A program folder whose key file
   // holds only broken lines still requires signatures (and accepts none), rather than
   // quietly taking unsigned catalogs.
-  bool bRequiresSignatures = false;
+  bool requiresSignatures = false;
 };
 
 // The key id that signature files name: the first 8 bytes of the SHA-256 of the raw

@@ -108,7 +108,7 @@ CatalogReport ReadDeviceCatalog(const QString& path, DeviceList* list, const Ins
   if (!text) {
     return report;
   }
-  report.bOpened = true;
+  report.opened = true;
   int number = 0;
   ForEachCatalogRecord(*text, [&](QStringView record) {
     ++number;
@@ -123,7 +123,7 @@ CatalogReport ReadDeviceCatalog(const QString& path, DeviceList* list, const Ins
     }
     d->bLinkKnown = 0;
     list->push_back(std::move(d));
-    ++report.nAccepted;
+    ++report.accepted;
   });
   return report;
 }
@@ -137,8 +137,8 @@ UpdateInfo ReadUpdateInfo(const QString& path) {
   ForEachCatalogRecord(*text, [&](QStringView record) {
     const QStringList fields = SplitCsvLine(record);
     if (fields.size() >= 2) {
-      info.strLatestVersion = fields.at(0);
-      info.strUpdateUrl = fields.at(1);
+      info.latestVersion = fields.at(0);
+      info.updateUrl = fields.at(1);
     }
   });
   return info;

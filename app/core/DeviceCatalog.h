@@ -16,13 +16,13 @@ inline constexpr char kUpdateInfoFile[] = "DownloadInfo.csv";
 
 // Why one record of the device catalog gave no device; nRecord counts from 1.
 struct CatalogProblem {
-  int nRecord = 0;
-  QString strText;
+  int record = 0;
+  QString text;
 };
 
 struct CatalogReport {
-  bool bOpened = false;  // the file could be read
-  int nAccepted = 0;
+  bool opened = false;  // the file could be read
+  int accepted = 0;
   QList<CatalogProblem> problems;
 };
 
@@ -43,8 +43,8 @@ CatalogReport ReadDeviceCatalog(const QString& path, DeviceList* list,
 
 // The suite's own update information; both empty when the file is missing.
 struct UpdateInfo {
-  QString strLatestVersion;
-  QString strUpdateUrl;
+  QString latestVersion;
+  QString updateUrl;
 };
 
 // The last row with at least two fields wins.

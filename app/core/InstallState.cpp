@@ -23,12 +23,12 @@ UninstallEntry EntryFromValues(const QList<RegValue>& values) {
     if (value.type != RegValue::Type::String) {
       continue;
     }
-    if (value.strName.compare(QLatin1String("InstallLocation"), Qt::CaseInsensitive) == 0) {
-      entry.strInstallLocation = value.strData;
-    } else if (value.strName.compare(QLatin1String("UninstallString"), Qt::CaseInsensitive) == 0) {
-      entry.strUninstallString = value.strData;
-    } else if (value.strName.compare(QLatin1String("DisplayVersion"), Qt::CaseInsensitive) == 0) {
-      entry.strDisplayVersion = value.strData;
+    if (value.name.compare(QLatin1String("InstallLocation"), Qt::CaseInsensitive) == 0) {
+      entry.installLocation = value.stringData;
+    } else if (value.name.compare(QLatin1String("UninstallString"), Qt::CaseInsensitive) == 0) {
+      entry.uninstallString = value.stringData;
+    } else if (value.name.compare(QLatin1String("DisplayVersion"), Qt::CaseInsensitive) == 0) {
+      entry.displayVersion = value.stringData;
     }
   }
   return entry;
@@ -129,7 +129,7 @@ UninstallSnapshot UninstallSnapshot::Load(const platform::RegistryStore& store, 
 void UninstallSnapshot::AddTree(const QString& path, const platform::RegKeyTree& key) {
   Add(path, EntryFromValues(key.values));
   for (const platform::RegKeyTree& child : key.subKeys) {
-    AddTree(path.isEmpty() ? child.strName : path + '\\' + child.strName, child);
+    AddTree(path.isEmpty() ? child.name : path + '\\' + child.name, child);
   }
 }
 
@@ -148,31 +148,31 @@ bool UninstallSnapshot::Find(const QString& regKey, UninstallEntry* entry) const
 
 InstallEnvironment InstallEnvironment::ForMachine(const UninstallEntries& entries) {
   InstallEnvironment env;
-  env.pEntries = &entries;
-  env.strCommonDesktop = platform::CommonDesktopFolder();
-  env.strCommonPrograms = platform::CommonProgramsFolder();
+  env.entries = &entries;
+  env.commonDesktop = platform::CommonDesktopFolder();
+  env.commonPrograms = platform::CommonProgramsFolder();
   return env;
 }
 
 void RefreshInstallState(DEVICE_INFO& d, const InstallEnvironment& env) {
   UninstallEntry entry;
-  if (IsEmptyText(d.szRegKey) || env.pEntries == nullptr ||
-      !env.pEntries->Find(DeviceTextOf(d.szRegKey), &entry)) {
+  if (IsEmptyText(d.szRegKey) || env.entries == nullptr ||
+      !env.entries->Find(DeviceTextOf(d.szRegKey), &entry)) {
     d.bInstalled = 0;
     return;
   }
   d.bInstalled = 1;
-  CopyRegistryValue(d.szInstallLocation, entry.strInstallLocation);
-  CopyRegistryValue(d.szUninstallString, entry.strUninstallString);
-  CopyRegistryValue(d.szDisplayVersion, entry.strDisplayVersion);
-  if (!env.bRemoveShortcuts) {
+  CopyRegistryValue(d.szInstallLocation, entry.installLocation);
+  CopyRegistryValue(d.szUninstallString, entry.uninstallString);
+  CopyRegistryValue(d.szDisplayVersion, entry.displayVersion);
+  if (!env.removeShortcuts) {
     return;
   }
   if (!IsEmptyText(d.szDesktopLink)) {
-    RemoveDesktopLink(env.strCommonDesktop, DeviceTextOf(d.szDesktopLink));
+    RemoveDesktopLink(env.commonDesktop, DeviceTextOf(d.szDesktopLink));
   }
   if (!IsEmptyText(d.szStartMenuFolder)) {
-    RemoveStartMenuFolder(env.strCommonPrograms, DeviceTextOf(d.szStartMenuFolder));
+    RemoveStartMenuFolder(env.commonPrograms, DeviceTextOf(d.szStartMenuFolder));
   }
 }
 

@@ -21,9 +21,9 @@ inline constexpr int kMaxRegistryValueUnits = 127;
 // The string values of one uninstall key that the device records take over; a value
 // that is missing or not a string stays nullopt.
 struct UninstallEntry {
-  std::optional<QString> strInstallLocation;
-  std::optional<QString> strUninstallString;
-  std::optional<QString> strDisplayVersion;
+  std::optional<QString> installLocation;
+  std::optional<QString> uninstallString;
+  std::optional<QString> displayVersion;
 };
 
 // Where the uninstall keys are looked up.
@@ -67,11 +67,11 @@ class UninstallSnapshot final : public UninstallEntries {
 
 // What a refresh reads and where it may remove the device software's own shortcuts.
 struct InstallEnvironment {
-  const UninstallEntries* pEntries = nullptr;
-  QString strCommonDesktop;   // ends in "/"
-  QString strCommonPrograms;  // ends in "/"
+  const UninstallEntries* entries = nullptr;
+  QString commonDesktop;   // ends in "/"
+  QString commonPrograms;  // ends in "/"
   // Off for tools that only look: nothing is removed then.
-  bool bRemoveShortcuts = true;
+  bool removeShortcuts = true;
 
   // ENTRIES with the platform's common desktop and common programs folders.
   static InstallEnvironment ForMachine(const UninstallEntries& entries);

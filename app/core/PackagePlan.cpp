@@ -116,7 +116,7 @@ CommandSplit SplitStartCommand(const QString& command, const QString& installLoc
 CommandSplit StartProgram(const DEVICE_INFO& d) {
   const QString location = DeviceTextOf(d.szInstallLocation);
   const CommandSplit split = SplitStartCommand(DeviceTextOf(d.szStartCmd), location);
-  return {platform::NativePath(location + split.strProgram), split.strArguments};
+  return {platform::NativePath(location + split.program), split.arguments};
 }
 
 CommandSplit SplitUninstallCommand(const QString& command, const QString& installLocation) {

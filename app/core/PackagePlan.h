@@ -49,8 +49,8 @@ QString PictureFile(const QString& pictureFolder, const QString& base, const QSt
 QString WithHttpScheme(const QString& url);
 
 struct CommandSplit {
-  QString strProgram;
-  QString strArguments;
+  QString program;
+  QString arguments;
   bool operator==(const CommandSplit&) const = default;
 };
 

@@ -19,7 +19,7 @@ qint64 LeadingInteger(QStringView text) {
 struct VersionPart {
   QStringView head;
   QStringView rest;
-  bool bHadPoint;
+  bool hadPoint;
 };
 
 VersionPart SplitVersion(QStringView text) {
@@ -38,12 +38,12 @@ ButtonStates ComputeButtonStates(const DEVICE_INFO& d, bool debug) {
   const bool known = !IsEmptyText(d.szRegKey);
   const bool installed = d.bInstalled != 0;
   ButtonStates states;
-  states.bInstall = known && !installed;
-  states.bStart = known && installed;
-  states.bUninstall = known && installed;
-  states.bUpdate =
+  states.install = known && !installed;
+  states.start = known && installed;
+  states.uninstall = known && installed;
+  states.update =
       known && installed && IsNewerVersion(DeviceTextOf(d.szDisplayVersion), DeviceTextOf(d.szLatestVersion));
-  states.bFirmwareUpdate = (d.bConnected == 1 && !IsEmptyText(d.szFirmwareUrl)) || debug;
+  states.firmwareUpdate = (d.bConnected == 1 && !IsEmptyText(d.szFirmwareUrl)) || debug;
   return states;
 }
 
@@ -58,7 +58,7 @@ bool IsNewerVersion(const QString& installed, const QString& latest) {
     if (headA != headB) {
       return headA < headB;
     }
-    if (!pa.bHadPoint && !pb.bHadPoint) {
+    if (!pa.hadPoint && !pb.hadPoint) {
       return false;
     }
     a = pa.rest;

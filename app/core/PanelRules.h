@@ -11,11 +11,11 @@ bool IsListed(const DEVICE_INFO& d, bool debug);
 
 // Which of the panel's action buttons are enabled for the selected device.
 struct ButtonStates {
-  bool bInstall = false;
-  bool bStart = false;
-  bool bUpdate = false;
-  bool bUninstall = false;
-  bool bFirmwareUpdate = false;
+  bool install = false;
+  bool start = false;
+  bool update = false;
+  bool uninstall = false;
+  bool firmwareUpdate = false;
   bool operator==(const ButtonStates&) const = default;
 };
 ButtonStates ComputeButtonStates(const DEVICE_INFO& d, bool debug);

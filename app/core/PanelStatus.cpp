@@ -25,14 +25,14 @@ StatusLine RestingStatus(const DEVICE_INFO& d) {
     line.append(installed.isEmpty() ? Part(kInstalledUnknown) : Part(kInstalled, installed));
     // The same comparison that enables UPDATE, so that line and button agree; without
     // a catalog version there is nothing to compare with.
-    if (buttons.bUpdate) {
+    if (buttons.update) {
       line.append(Part(kUpdate, latest));
     } else if (!latest.isEmpty()) {
       line.append(Part(kUpToDate));
     }
   }
   if (const QString firmware = DeviceTextOf(d.szFirmwareInfo);
-      buttons.bFirmwareUpdate && !firmware.isEmpty()) {
+      buttons.firmwareUpdate && !firmware.isEmpty()) {
     line.append(Part(kFirmware, firmware));
   }
   return line;
@@ -71,12 +71,12 @@ StatusLine ActionStatus(PanelAction action, const QString& versionBefore, const 
 QString StatusText(const StatusLine& line, const std::function<QString(QStringView key)>& textOf) {
   QStringList texts;
   for (const StatusPart& part : line) {
-    QString text = textOf(part.strKey);
+    QString text = textOf(part.key);
     if (text.isEmpty()) {
       continue;
     }
-    if (!part.strValue.isEmpty()) {
-      text = text.contains(QLatin1String("%1")) ? text.arg(part.strValue) : text + u' ' + part.strValue;
+    if (!part.value.isEmpty()) {
+      text = text.contains(QLatin1String("%1")) ? text.arg(part.value) : text + u' ' + part.value;
     }
     texts.append(text);
   }

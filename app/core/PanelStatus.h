@@ -32,8 +32,8 @@ inline constexpr QStringView kDoneFirmware = u"DONE_FIRMWARE";
 
 // One text of the line and the value for its %1, if it has one.
 struct StatusPart {
-  QString strKey;
-  QString strValue;
+  QString key;
+  QString value;
   bool operator==(const StatusPart&) const = default;
 };
 using StatusLine = QList<StatusPart>;

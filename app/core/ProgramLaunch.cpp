@@ -36,7 +36,7 @@ void WaitWithEvents(qint64 pid) {
 
 platform::LaunchRequest OpenRequest(const QString& path, const QString& arguments) {
   platform::LaunchRequest request;
-  request.strProgram = path;
+  request.program = path;
   request.arguments = SplitArguments(arguments);
   return request;
 }
@@ -57,10 +57,10 @@ void LaunchProgram(const QString& path, const QString& arguments, const QString&
 
 void RunAndWait(const QString& path, const QString& arguments) {
   platform::LaunchRequest request = OpenRequest(path, arguments);
-  request.bCallerReaps = true;
+  request.callerReaps = true;
   const platform::LaunchResult started = platform::CurrentLauncher().Open(request);
-  if (started.bStarted && started.nPid > 0) {
-    WaitWithEvents(started.nPid);
+  if (started.started && started.pid > 0) {
+    WaitWithEvents(started.pid);
   }
 }
 
@@ -69,7 +69,7 @@ void StartTrayProgram() {
     return;
   }
   platform::LaunchRequest request;
-  request.strProgram = platform::ExeFolder() + kTrayProgramFile.toString();
+  request.program = platform::ExeFolder() + kTrayProgramFile.toString();
   platform::CurrentLauncher().Start(request);
 }
 
@@ -83,6 +83,6 @@ int OpenInBrowser(const QString& url) {
     return -1;
   }
   platform::LaunchRequest request;
-  request.strProgram = url;
-  return platform::CurrentLauncher().Open(request).bStarted ? 0 : -1;
+  request.program = url;
+  return platform::CurrentLauncher().Open(request).started ? 0 : -1;
 }

@@ -21,8 +21,8 @@ inline constexpr int kMenuIdQuit = 0x1005;
 inline constexpr int kMenuChoiceMessage = 0x0501;
 
 struct SettingsMenuItem {
-  int nId;
-  QStringView strCaptionKey;  // key in the strings document's FUNC_LIST section
+  int id;
+  QStringView captionKey;  // key in the strings document's FUNC_LIST section
 };
 
 // The items in the order they are shown; UPDATE is the second one.

@@ -20,12 +20,12 @@ StartupOptions ParseCommandLine(const QStringList& args) {
       continue;
     }
     if (word == QLatin1String("debug")) {
-      options.bDebug = true;
+      options.debug = true;
       continue;
     }
     for (size_t i = 0; i < kLanguageWords.size(); ++i) {
       if (word == QLatin1String(kLanguageWords[i])) {
-        options.nLanguage = quint8(i);
+        options.language = quint8(i);
         break;
       }
     }

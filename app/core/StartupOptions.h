@@ -8,8 +8,8 @@
 inline constexpr quint8 kNoLanguage = 255;
 
 struct StartupOptions {
-  bool bDebug = false;
-  quint8 nLanguage = kNoLanguage;
+  bool debug = false;
+  quint8 language = kNoLanguage;
   bool operator==(const StartupOptions&) const = default;
 };
 

@@ -57,7 +57,7 @@ void DownloadDriver::OnOK() {
   emit controlsToMembers();
   if (m_state == DownloadState::Running) {
     DeleteRequest(m_nTaskId);
-    m_strBody->Discard();
+    m_pBody->Discard();
     m_display.strStatus = QStringLiteral("User Stoped");
     SetIdle();
     emit displayChanged();
@@ -86,7 +86,7 @@ void DownloadDriver::OnOK() {
     return;
   }
   m_display.strStatus = QStringLiteral("Connecting");
-  m_nTaskId = AddRequest(m_request, m_strBody.get());
+  m_nTaskId = AddRequest(m_request, m_pBody.get());
   m_statisticsTimer.stop();
   m_state = DownloadState::Running;
   m_display.strCaption = kStop;
@@ -106,23 +106,23 @@ void DownloadDriver::OnDestroy() {
 // where someone can read it.
 bool DownloadDriver::OpenBodyFile() {
   const bool digest = !m_bAutoRun || m_bMd5Wanted;
-  m_strBody = std::make_unique<DownloadBodyFile>(digest);
-  m_strBody->SetKeepDiskMargin(m_bKeepDiskMargin);
+  m_pBody = std::make_unique<DownloadBodyFile>(digest);
+  m_pBody->SetKeepDiskMargin(m_bKeepDiskMargin);
   // Beside the target, so that the end is one rename; a manual download without a target
   // only needs a place for "Save" to copy from.
   const QString target =
       !m_strSavePath.isEmpty() ? m_strSavePath : QDir::tempPath() + QStringLiteral("/download");
-  if (!m_strBody->Open(target)) {
-    m_strReason = m_strBody->WriteError();
+  if (!m_pBody->Open(target)) {
+    m_strReason = m_pBody->WriteError();
     return false;
   }
   return true;
 }
 
-QByteArray DownloadDriver::Body() const { return m_strBody != nullptr ? m_strBody->ReadAll() : QByteArray(); }
+QByteArray DownloadDriver::Body() const { return m_pBody != nullptr ? m_pBody->ReadAll() : QByteArray(); }
 
 bool DownloadDriver::SaveBody(const QString& strPath) const {
-  return m_strBody != nullptr && m_strBody->SaveCopy(strPath);
+  return m_pBody != nullptr && m_pBody->SaveCopy(strPath);
 }
 
 void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
@@ -139,7 +139,7 @@ void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
     // No answer at all: without a classified cause the connection itself did not stand.
     const DownloadCause cause = request.GetFailureCause();
     SetFailure(cause != DownloadCause::None ? cause : DownloadCause::NotReachable);
-    m_strBody->Discard();
+    m_pBody->Discard();
     SetIdle();
     m_statisticsTimer.stop();
     DeleteRequest(request.GetTaskId());
@@ -195,12 +195,12 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
   m_strReason = request.GetFailureReason();
   const bool autoEnd = m_bAutoRun && !m_strSavePath.isEmpty();
   // A body that cannot be written must not read as a fresh file.
-  if (!m_strBody->WriteError().isEmpty() || (autoEnd && result == kDownloadSuccess && !m_strBody->Commit())) {
+  if (!m_pBody->WriteError().isEmpty() || (autoEnd && result == kDownloadSuccess && !m_pBody->Commit())) {
     result = kWriteError;
-    m_strReason = m_strBody->WriteError();
+    m_strReason = m_pBody->WriteError();
     SetFailure(DownloadCause::CannotWrite);
   } else if (!autoEnd || result != kDownloadSuccess) {
-    m_strBody->Discard();
+    m_pBody->Discard();
   }
   if (result != kDownloadSuccess && !m_failure.Failed()) {
     const DownloadCause cause = request.GetFailureCause();
@@ -213,7 +213,7 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
       SetFailure(cause != DownloadCause::None ? cause : DownloadCause::NoAnswer, status);
     }
   }
-  m_display.strMd5 = m_strBody->Md5Hex();
+  m_display.strMd5 = m_pBody->Md5Hex();
   m_display.strStatus = result;
   SetIdle();
   m_display.bSaveEnabled = true;

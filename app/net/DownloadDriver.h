@@ -130,7 +130,7 @@ class DownloadDriver : public QObject, public FCHttpRequestManager {
   QString m_strSavePath;
   bool m_bAutoRun = false;
   int m_nTaskId = 0;
-  std::unique_ptr<DownloadBodyFile> m_strBody;  // the body of the last download
+  std::unique_ptr<DownloadBodyFile> m_pBody;  // the body of the last download
   QString m_strReason;
   DownloadFailure m_failure;
   DownloadState m_state = DownloadState::Idle;

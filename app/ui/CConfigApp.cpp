@@ -19,14 +19,14 @@ int PrimaryScreenWidth() {
 }  // namespace
 
 CConfigApp::CConfigApp(int& argc, char** argv)
-    : m_argc(argc), m_argv(argv), m_instanceLock(kMainLockName.toString()) {}
+    : m_nArgc(argc), m_pArgv(argv), m_instanceLock(kMainLockName.toString()) {}
 
 CConfigApp::~CConfigApp() { ExitInstance(); }
 
 QStringList CConfigApp::Arguments() const {
   QStringList args;
-  for (int i = 1; i < m_argc; ++i) {
-    args.append(QString::fromLocal8Bit(m_argv[i]));
+  for (int i = 1; i < m_nArgc; ++i) {
+    args.append(QString::fromLocal8Bit(m_pArgv[i]));
   }
   return args;
 }
@@ -42,15 +42,15 @@ bool CConfigApp::InitInstance() {
   // from running: it then runs without the single-instance check.
 
   const StartupOptions options = ParseCommandLine(Arguments());
-  SetDebugMode(options.bDebug);
+  SetDebugMode(options.debug);
 
   if (QCoreApplication::instance() == nullptr) {
-    m_pApplication = std::make_unique<QApplication>(m_argc, m_argv);
+    m_pApplication = std::make_unique<QApplication>(m_nArgc, m_pArgv);
   }
   const QString resolutionFolder = ResolutionFolder(PrimaryScreenWidth());
 
   if (m_factory) {
-    std::unique_ptr<QDialog> mainWindow = m_factory(resolutionFolder, options.nLanguage);
+    std::unique_ptr<QDialog> mainWindow = m_factory(resolutionFolder, options.language);
     if (mainWindow != nullptr) {
       m_pMainWnd = mainWindow.get();
       mainWindow->exec();

@@ -44,8 +44,8 @@ class CConfigApp {
  private:
   QStringList Arguments() const;
 
-  int& m_argc;
-  char** m_argv;
+  int& m_nArgc;
+  char** m_pArgv;
   platform::NamedLock m_instanceLock;
   bool m_bSecondCopy = false;
   // Made only when no application object exists yet (tests bring their own).

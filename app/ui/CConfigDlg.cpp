@@ -268,8 +268,8 @@ void CConfigDlg::ReadCatalog(const QString& dataFolder) {
   const InstallEnvironment install = InstallEnvironment::ForMachine(entries);
   m_catalogReport = ReadDeviceCatalog(dataFolder + QLatin1String(kDeviceCatalogFile), &m_devices, &install);
   const UpdateInfo update = ReadUpdateInfo(dataFolder + QLatin1String(kUpdateInfoFile));
-  m_strLatestVersion = update.strLatestVersion;
-  m_strUpdateUrl = update.strUpdateUrl;
+  m_strLatestVersion = update.latestVersion;
+  m_strUpdateUrl = update.updateUrl;
   EnumerateHidDevices(m_devices);
 }
 
@@ -541,7 +541,7 @@ void CConfigDlg::OpenSettingsMenu() {
   menu->SetCaptionFont(attribute(kAttrFont), number(kAttrSize, -1), number(kAttrFontWidth, -1));
   menu->SetColors(kMenuCaptionNormal, kMenuCaptionOver);
   for (const SettingsMenuItem& item : kSettingsMenuItems) {
-    menu->AddMenuItem(SkinText(strings, kSectionFuncList, item.strCaptionKey), item.nId);
+    menu->AddMenuItem(SkinText(strings, kSectionFuncList, item.captionKey), item.id);
   }
   // The list posts its messages: they arrive after the click has been handled.
   connect(menu, &CBtnMenu::messagePosted, this, [this](quint32 nMessage, quint32 wParam, quint32 lParam) {

@@ -155,9 +155,9 @@ void CDeviceListDlg::LoadSkin() {
   const QRect process = m_buttons[kDownloadProcess].geometry();
   fail.setGeometry(process);
   fail.SetPictures(QImage(), QImage(), QImage(), QImage());
-  fail.m_clrNormal = kFailureCaption;
-  fail.m_clrOver = kFailureCaption;
-  fail.m_clrDown = kFailureCaption;
+  fail.m_crNormal = kFailureCaption;
+  fail.m_crOver = kFailureCaption;
+  fail.m_crDown = kFailureCaption;
   fail.m_nAlign = CBitmapBtn::kAlignCentre;
   m_nFailureFontHeight = fail.m_nFontHeight;
   fail.update();
@@ -444,11 +444,11 @@ void CDeviceListDlg::SelectDevice(int index) {
   }
   SendSync(0, DeviceWord(*d));
   const ButtonStates states = ComputeButtonStates(*d, IsDebugMode());
-  m_buttons[kInstall].setEnabled(states.bInstall);
-  m_buttons[kStart].setEnabled(states.bStart);
-  m_buttons[kUpdate].setEnabled(states.bUpdate);
-  m_buttons[kUninstall].setEnabled(states.bUninstall);
-  m_buttons[kFwUpdate].setEnabled(states.bFirmwareUpdate);
+  m_buttons[kInstall].setEnabled(states.install);
+  m_buttons[kStart].setEnabled(states.start);
+  m_buttons[kUpdate].setEnabled(states.update);
+  m_buttons[kUninstall].setEnabled(states.uninstall);
+  m_buttons[kFwUpdate].setEnabled(states.firmwareUpdate);
   for (int i = kInstall; i <= kFwUpdate; ++i) {
     m_buttons[i].show();
   }
@@ -774,11 +774,11 @@ void CDeviceListDlg::StartProgram() {
     return;
   }
   const CommandSplit start = ::StartProgram(*d);
-  if (FileExists(start.strProgram)) {
+  if (FileExists(start.program)) {
     raise();
     // The program's own window comes forward first, so that the started one may take
     // the foreground from it.
-    LaunchProgram(start.strProgram, start.strArguments, window()->windowTitle());
+    LaunchProgram(start.program, start.arguments, window()->windowTitle());
   } else {
     CWarnDlg popup(this);
     popup.SetSkinKeys(kSectionWarnDlgOk.toString(), kSectionWarnDlgOk.toString());
@@ -800,8 +800,8 @@ void CDeviceListDlg::Uninstall() {
   SetStatus({});
   {
     const BusyScope busy(*this);
-    if (!command.strProgram.isEmpty()) {
-      RunAndWait(command.strProgram, command.strArguments);
+    if (!command.program.isEmpty()) {
+      RunAndWait(command.program, command.arguments);
       NoteActionDone(PanelAction::Uninstall, versionBefore, *d);
     }
     m_bRebuildPending = false;

@@ -118,12 +118,12 @@ struct Timing {
   double msSnapshot = 0;   // the snapshot alone
   double msInstalled = 0;  // snapshot, then the catalog with its installed state
   double msRefresh = 0;    // the installed-state step alone, on a parsed list and a loaded snapshot
-  int nInstalled = 0;
-  qint64 nStoreBytes = 0;
+  int installed = 0;
+  qint64 storeBytes = 0;
   double bytesPerRow = 0;  // heap held by the device list
   double msVerify = 0;     // the catalog's signature checked
   double msSign = 0;       // wall time of `wenlo catalog sign`, a process of its own
-  bool bOk = true;
+  bool ok = true;
 };
 
 // Bytes of heap in use, small blocks and mapped ones alike.
@@ -163,10 +163,10 @@ Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
   if (path.isEmpty() || !written.Ok()) {
     std::fprintf(stderr, "catalog_bench: cannot write the catalog or the store: %s\n",
                  qPrintable(written.message));
-    timing.bOk = false;
+    timing.ok = false;
     return timing;
   }
-  timing.nStoreBytes = QFileInfo(store.StoreFile(platform::RegRoot::LocalMachine)).size();
+  timing.storeBytes = QFileInfo(store.StoreFile(platform::RegRoot::LocalMachine)).size();
 
   timing.msParse = BestOf([&] {
     DeviceList list;
@@ -186,7 +186,7 @@ Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
     const double begin = CpuMs();
     const CatalogCheck check = CheckCatalogSignature(QFileInfo(path).fileName(), path, signature, keys,
                                                      QDateTime::currentSecsSinceEpoch(), std::nullopt);
-    timing.bOk = timing.bOk && check.ok;
+    timing.ok = timing.ok && check.ok;
     return CpuMs() - begin;
   });
   {
@@ -202,7 +202,7 @@ Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
         QStringLiteral(WENLO_PROGRAM),
         {QStringLiteral("catalog"), QStringLiteral("sign"), QStringLiteral("--key"), keyPath, path});
     timing.msSign = double(wall.nsecsElapsed()) / 1e6;
-    timing.bOk = timing.bOk && exitCode == 0;
+    timing.ok = timing.ok && exitCode == 0;
     QFile::remove(path + QLatin1String(kCatalogSignatureSuffix));
   }
   timing.msSnapshot = BestOf([&] {
@@ -231,11 +231,11 @@ Timing TimeSize(const QString& folder, int rows, const CatalogSigningKey& key) {
     const InstallEnvironment env = InstallEnvironment::ForMachine(snapshot);
     ReadDeviceCatalog(path, &list, &env);
     const double ms = CpuMs() - begin;
-    timing.nInstalled = 0;
+    timing.installed = 0;
     for (const auto& d : list) {
-      timing.nInstalled += d->bInstalled;
+      timing.installed += d->bInstalled;
     }
-    timing.bOk = timing.bOk && loaded.Ok();
+    timing.ok = timing.ok && loaded.Ok();
     return ms;
   });
   QFile::remove(path);
@@ -272,20 +272,20 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 3; ++i) {
     const int rows = sizes[i];
     const Timing timing = TimeSize(dir.path(), rows, key);
-    if (!timing.bOk) {
+    if (!timing.ok) {
       return 1;
     }
     perRow[i] = timing.msInstalled * 1000 / rows;
-    allInstalled = allInstalled && timing.nInstalled == rows;
+    allInstalled = allInstalled && timing.installed == rows;
     std::printf(
         "%6d rows: parse %8.1f ms = %6.2f us/row | snapshot from store %8.1f ms = %6.2f us/key | "
         "snapshot + parse + installed state %8.1f ms = %6.2f us/row | %d installed\n",
         rows, timing.msParse, timing.msParse * 1000 / rows, timing.msSnapshot,
-        timing.msSnapshot * 1000 / rows, timing.msInstalled, perRow[i], timing.nInstalled);
+        timing.msSnapshot * 1000 / rows, timing.msInstalled, perRow[i], timing.installed);
     std::printf("%6s       installed-state step alone %.1f ms = %.2f us/row = %.2f times the parse\n", "",
                 timing.msRefresh, timing.msRefresh * 1000 / rows, timing.msRefresh / timing.msParse);
     std::printf("%6s       store of %.1f MB written as one batch in %.1f ms = %.2f us/key\n", "",
-                double(timing.nStoreBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
+                double(timing.storeBytes) / 1e6, timing.msWrite, timing.msWrite * 1000 / rows);
     std::printf("%6s       device list holds %.0f bytes of heap per row\n", "", timing.bytesPerRow);
     std::printf("%6s       signature checked in %.2f ms = %.2f %% of the parse; wenlo catalog sign %.1f ms\n",
                 "", timing.msVerify, timing.msVerify * 100 / timing.msParse, timing.msSign);

@@ -44,7 +44,7 @@ TEST_F(RegCommands, SetQueryAndDeleteValues) {
                               "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tool",
                               "EstimatedSize", &value)
                   .Ok());
-  EXPECT_EQ(value.nData, 33308u);
+  EXPECT_EQ(value.dwordData, 33308u);
 
   EXPECT_EQ(Wenlo({"reg", "delete", kKey, "DisplayName"}).exitCode, 0);
   EXPECT_EQ(Wenlo({"reg", "query", kKey, "DisplayName"}).exitCode, 1);

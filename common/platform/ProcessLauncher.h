@@ -8,20 +8,20 @@
 namespace platform {
 
 struct LaunchRequest {
-  QString strProgram;
+  QString program;
   QStringList arguments;
-  QString strWorkingFolder;  // empty: the current folder
-  bool bWait = false;        // wait for the process to end
+  QString workingFolder;  // empty: the current folder
+  bool wait = false;      // wait for the process to end
   // Without bWait: the caller reaps the child itself (waitpid on nPid), for example
   // to watch it from an event loop; otherwise it is reaped in the background.
-  bool bCallerReaps = false;
+  bool callerReaps = false;
 };
 
 struct LaunchResult {
-  bool bStarted = false;
+  bool started = false;
   // The exit code when waited for; 128 + signal number when a signal ended it.
-  int nExitCode = -1;
-  qint64 nPid = 0;
+  int exitCode = -1;
+  qint64 pid = 0;
   QString message;  // why it did not start
 };
 

@@ -110,13 +110,13 @@ class SpawnSetup {
 };
 
 LaunchResult Spawn(const LaunchRequest& request) {
-  if (request.strProgram.isEmpty()) {
+  if (request.program.isEmpty()) {
     return NotStarted("no program to start");
   }
   // A name without a slash is looked up in PATH; a relative path is taken from this
   // program's current folder, not from the child's working folder.
-  const bool searchPath = !request.strProgram.contains('/');
-  const QString program = searchPath ? request.strProgram : QFileInfo(request.strProgram).absoluteFilePath();
+  const bool searchPath = !request.program.contains('/');
+  const QString program = searchPath ? request.program : QFileInfo(request.program).absoluteFilePath();
   if (!searchPath) {
     const QString problem = CheckProgramFile(program);
     if (!problem.isEmpty()) {
@@ -124,12 +124,12 @@ LaunchResult Spawn(const LaunchRequest& request) {
     }
   }
   SpawnSetup setup;
-  if (!request.strWorkingFolder.isEmpty()) {
-    if (!QFileInfo(request.strWorkingFolder).isDir()) {
+  if (!request.workingFolder.isEmpty()) {
+    if (!QFileInfo(request.workingFolder).isDir()) {
       return NotStarted(QStringLiteral("cannot start %1: the working folder %2 does not exist")
-                            .arg(request.strProgram, request.strWorkingFolder));
+                            .arg(request.program, request.workingFolder));
     }
-    setup.ChangeFolder(QFile::encodeName(request.strWorkingFolder));
+    setup.ChangeFolder(QFile::encodeName(request.workingFolder));
   }
 
   if (request.arguments.join(QString()).contains(QChar(0))) {
@@ -153,11 +153,11 @@ LaunchResult Spawn(const LaunchRequest& request) {
                           : QStringLiteral("cannot start %1: %2").arg(program, ErrnoText(error)));
   }
   LaunchResult result;
-  result.bStarted = true;
-  result.nPid = pid;
-  if (request.bWait) {
-    result.nExitCode = WaitForExit(pid);
-  } else if (!request.bCallerReaps) {
+  result.started = true;
+  result.pid = pid;
+  if (request.wait) {
+    result.exitCode = WaitForExit(pid);
+  } else if (!request.callerReaps) {
     ReapLater(pid);
   }
   return result;
@@ -186,23 +186,23 @@ class LinuxProcessLauncher : public ProcessLauncher {
   LaunchResult Start(const LaunchRequest& request) override { return Spawn(request); }
 
   LaunchResult Open(const LaunchRequest& request) override {
-    const QFileInfo file(request.strProgram);
-    if (!request.strProgram.isEmpty() && file.exists()) {
+    const QFileInfo file(request.program);
+    if (!request.program.isEmpty() && file.exists()) {
       if (IsExecutableFile(file)) {
         return Spawn(request);
       }
       // The absolute path keeps a file named "-x" from reading as an option.
       return Spawn(Opener(request, "xdg-open", file.absoluteFilePath()));
     }
-    if (LooksLikeUrl(request.strProgram)) {
+    if (LooksLikeUrl(request.program)) {
       // Any other scheme would reach whatever handler the desktop has for it.
-      if (!IsWebAddress(request.strProgram)) {
+      if (!IsWebAddress(request.program)) {
         LaunchResult refused;
         refused.message = QStringLiteral("refused to open %1: only http and https addresses are opened")
-                              .arg(request.strProgram);
+                              .arg(request.program);
         return refused;
       }
-      return Spawn(Opener(request, BrowserProgram(), request.strProgram));
+      return Spawn(Opener(request, BrowserProgram(), request.program));
     }
     return Spawn(request);
   }
@@ -211,7 +211,7 @@ class LinuxProcessLauncher : public ProcessLauncher {
   // Hands TARGET to the opener program; arguments of the request do not apply to a document.
   static LaunchRequest Opener(const LaunchRequest& request, const QString& opener, const QString& target) {
     LaunchRequest open = request;
-    open.strProgram = opener;
+    open.program = opener;
     open.arguments = QStringList{target};
     return open;
   }

@@ -98,7 +98,7 @@ class NameIndex {
 };
 
 struct KeyNode {
-  QString strName;
+  QString name;
   QList<RegValue> values;
   std::vector<KeyNode> subKeys;
   NameIndex valueIndex;
@@ -127,7 +127,7 @@ QString DisplayKey(RegRoot root, const QStringList& segments) {
 
 KeyNode* FindChild(KeyNode* node, const QString& name) {
   const qsizetype index = node->keyIndex.Find(
-      node->subKeys, name, [](const KeyNode& child) -> const QString& { return child.strName; });
+      node->subKeys, name, [](const KeyNode& child) -> const QString& { return child.name; });
   return index < 0 ? nullptr : &node->subKeys[size_t(index)];
 }
 
@@ -167,12 +167,12 @@ KeyNode* CreatePath(KeyNode* node, const QStringList& segments, bool* created) {
 
 qsizetype FindValue(KeyNode* node, const QString& name) {
   return node->valueIndex.Find(node->values, name,
-                               [](const RegValue& value) -> const QString& { return value.strName; });
+                               [](const RegValue& value) -> const QString& { return value.name; });
 }
 
 void AddValue(KeyNode* node, const RegValue& value) {
   node->values.append(value);
-  node->valueIndex.Appended(value.strName, node->values.size() - 1);
+  node->valueIndex.Appended(value.name, node->values.size() - 1);
 }
 
 void RemoveValue(KeyNode* node, qsizetype index) {
@@ -183,7 +183,7 @@ void RemoveValue(KeyNode* node, qsizetype index) {
 // The public form of a loaded key, its lists moved over.
 RegKeyTree TakeTree(KeyNode* node) {
   RegKeyTree tree;
-  tree.strName = std::move(node->strName);
+  tree.name = std::move(node->name);
   tree.values = std::move(node->values);
   tree.subKeys.reserve(node->subKeys.size());
   for (KeyNode& child : node->subKeys) {
@@ -202,20 +202,20 @@ bool ReadValue(const QJsonValue& json, RegValue* value, QString* why) {
     *why = "a value without a name";
     return false;
   }
-  value->strName = object.value("name").toString();
+  value->name = object.value("name").toString();
   if (type == QLatin1String(kTypeString) && data.isString()) {
     value->type = RegValue::Type::String;
-    value->strData = data.toString();
+    value->stringData = data.toString();
     return true;
   }
   const double number = data.toDouble(-1);
   if (type == QLatin1String(kTypeDword) && data.isDouble() && number >= 0 && number <= 4294967295.0 &&
       std::floor(number) == number) {
     value->type = RegValue::Type::Dword;
-    value->nData = quint32(number);
+    value->dwordData = quint32(number);
     return true;
   }
-  *why = QStringLiteral("the value \"%1\" has a bad type or data").arg(value->strName);
+  *why = QStringLiteral("the value \"%1\" has a bad type or data").arg(value->name);
   return false;
 }
 
@@ -235,8 +235,8 @@ bool ReadNode(const QJsonObject& object, KeyNode* node, int depth, QString* why)
     if (!ReadValue(json, &value, why)) {
       return false;
     }
-    if (FindValue(node, value.strName) >= 0) {
-      *why = QStringLiteral("the value \"%1\" appears twice").arg(value.strName);
+    if (FindValue(node, value.name) >= 0) {
+      *why = QStringLiteral("the value \"%1\" appears twice").arg(value.name);
       return false;
     }
     AddValue(node, value);
@@ -294,9 +294,9 @@ void WriteNodeMembers(const KeyNode& node, const QByteArray& indent, QByteArray*
     const RegValue& value = node.values[i];
     const bool isString = value.type == RegValue::Type::String;
     out->append(i == 0 ? "\n" : ",\n");
-    out->append(indent + "  {\"name\": " + Quoted(value.strName) + ", \"type\": \"" +
+    out->append(indent + "  {\"name\": " + Quoted(value.name) + ", \"type\": \"" +
                 (isString ? kTypeString : kTypeDword) + "\", \"data\": " +
-                (isString ? Quoted(value.strData) : QByteArray::number(value.nData)) + "}");
+                (isString ? Quoted(value.stringData) : QByteArray::number(value.dwordData)) + "}");
   }
   out->append(node.values.isEmpty() ? "],\n" : "\n" + indent + "],\n");
   out->append(indent + "\"keys\": [");
@@ -304,7 +304,7 @@ void WriteNodeMembers(const KeyNode& node, const QByteArray& indent, QByteArray*
     const KeyNode& child = node.subKeys[i];
     out->append(i == 0 ? "\n" : ",\n");
     const QByteArray inner = indent.size() < kMaxIndent ? indent + "    " : indent;
-    out->append(indent + "  {\n" + inner + "\"name\": " + Quoted(child.strName) + ",\n");
+    out->append(indent + "  {\n" + inner + "\"name\": " + Quoted(child.name) + ",\n");
     WriteNodeMembers(child, inner, out);
     out->append("\n" + indent + "  }");
   }
@@ -440,16 +440,16 @@ RegResult ValueMissing(RegRoot root, const QStringList& segments, const QString&
 
 // One operation of a batch, its key path split and its texts checked.
 struct CheckedOperation {
-  const RegBatch::Operation* pOperation = nullptr;
+  const RegBatch::Operation* operation = nullptr;
   QStringList segments;
 };
 
 RegResult Check(RegRoot root, const RegBatch::Operation& operation, CheckedOperation* checked) {
-  checked->pOperation = &operation;
-  if (!SplitKeyPath(operation.strKeyPath, &checked->segments)) {
+  checked->operation = &operation;
+  if (!SplitKeyPath(operation.keyPath, &checked->segments)) {
     return Failure(RegStatus::InvalidArgument, "the key path is not valid text");
   }
-  if (!operation.value.strName.isValidUtf16() || !operation.value.strData.isValidUtf16()) {
+  if (!operation.value.name.isValidUtf16() || !operation.value.stringData.isValidUtf16()) {
     return Failure(RegStatus::InvalidArgument, "the value's name or data is not valid text");
   }
   if (checked->segments.size() > RegistryStore::kMaxKeyDepth) {
@@ -467,17 +467,18 @@ RegResult Check(RegRoot root, const RegBatch::Operation& operation, CheckedOpera
 
 RegResult SetValue(KeyNode* tree, const QStringList& segments, const RegValue& value, bool* changed) {
   KeyNode* key = CreatePath(tree, segments, changed);
-  const qsizetype index = FindValue(key, value.strName);
+  const qsizetype index = FindValue(key, value.name);
   if (index < 0) {
     AddValue(key, value);
     *changed = true;
     return {};
   }
   RegValue& existing = key->values[index];
-  if (existing.type != value.type || existing.strData != value.strData || existing.nData != value.nData) {
+  if (existing.type != value.type || existing.stringData != value.stringData ||
+      existing.dwordData != value.dwordData) {
     existing.type = value.type;
-    existing.strData = value.strData;
-    existing.nData = value.nData;
+    existing.stringData = value.stringData;
+    existing.dwordData = value.dwordData;
     *changed = true;
   }
   return {};
@@ -510,7 +511,7 @@ RegResult DeleteTree(KeyNode* tree, RegRoot root, const QStringList& segments, b
 }
 
 RegResult Perform(KeyNode* tree, RegRoot root, const CheckedOperation& checked, bool* changed) {
-  const RegBatch::Operation& operation = *checked.pOperation;
+  const RegBatch::Operation& operation = *checked.operation;
   switch (operation.kind) {
     case RegBatch::Operation::Kind::SetValue:
       return SetValue(tree, checked.segments, operation.value, changed);
@@ -518,7 +519,7 @@ RegResult Perform(KeyNode* tree, RegRoot root, const CheckedOperation& checked, 
       CreatePath(tree, checked.segments, changed);
       return {};
     case RegBatch::Operation::Kind::DeleteValue:
-      return DeleteValue(tree, root, checked.segments, operation.value.strName, changed);
+      return DeleteValue(tree, root, checked.segments, operation.value.name, changed);
     case RegBatch::Operation::Kind::DeleteTree:
       return DeleteTree(tree, root, checked.segments, changed);
   }
@@ -571,8 +572,8 @@ RegBatch::Operation MakeOperation(RegBatch::Operation::Kind kind, const QString&
                                   const QString& name) {
   RegBatch::Operation operation;
   operation.kind = kind;
-  operation.strKeyPath = keyPath;
-  operation.value.strName = name;
+  operation.keyPath = keyPath;
+  operation.value.name = name;
   return operation;
 }
 
@@ -581,14 +582,14 @@ RegBatch::Operation MakeOperation(RegBatch::Operation::Kind kind, const QString&
 void RegBatch::SetString(const QString& keyPath, const QString& name, const QString& data) {
   Operation operation = MakeOperation(Operation::Kind::SetValue, keyPath, name);
   operation.value.type = RegValue::Type::String;
-  operation.value.strData = data;
+  operation.value.stringData = data;
   m_operations.append(operation);
 }
 
 void RegBatch::SetDword(const QString& keyPath, const QString& name, quint32 data) {
   Operation operation = MakeOperation(Operation::Kind::SetValue, keyPath, name);
   operation.value.type = RegValue::Type::Dword;
-  operation.value.nData = data;
+  operation.value.dwordData = data;
   m_operations.append(operation);
 }
 
@@ -641,7 +642,7 @@ RegResult RegistryStore::ListSubKeys(RegRoot root, const QString& keyPath, QStri
   if (result.Ok() && names != nullptr) {
     names->clear();
     for (const KeyNode& child : context.key->subKeys) {
-      names->append(child.strName);
+      names->append(child.name);
     }
   }
   return result;

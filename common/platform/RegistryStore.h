@@ -28,10 +28,10 @@ enum class RegStatus { Ok, NotFound, Damaged, IoError, InvalidArgument };
 
 struct RegValue {
   enum class Type { String, Dword };
-  QString strName;
+  QString name;
   Type type = Type::String;
-  QString strData;    // when type is String
-  quint32 nData = 0;  // when type is Dword
+  QString stringData;     // when type is String
+  quint32 dwordData = 0;  // when type is Dword
 };
 
 struct RegResult {
@@ -42,7 +42,7 @@ struct RegResult {
 
 // A key with everything below it, as one read of the store saw it.
 struct RegKeyTree {
-  QString strName;                  // the key's name as created; empty for a root
+  QString name;                     // the key's name as created; empty for a root
   QList<RegValue> values;           // in the order they were first set
   std::vector<RegKeyTree> subKeys;  // in the order they were created
 };
@@ -54,7 +54,7 @@ class RegBatch {
   struct Operation {
     enum class Kind { SetValue, CreateKey, DeleteValue, DeleteTree };
     Kind kind = Kind::SetValue;
-    QString strKeyPath;
+    QString keyPath;
     RegValue value;  // only the name for DeleteValue
   };
 

@@ -27,7 +27,7 @@ class DemoDevice : public QObject {
 
   // Listens and sends the first report; false when the session bus cannot be reached.
   bool Start();
-  bool IsLinkOn() const { return m_conf.bLinkOn; }
+  bool IsLinkOn() const { return m_conf.linkOn; }
 
  signals:
   // Its window was asked to close through the window directory.
@@ -38,7 +38,7 @@ class DemoDevice : public QObject {
   void Report();
 
   DeviceConf m_conf;
-  quint32 m_nMessageId = 0;
-  std::unique_ptr<platform::BroadcastListener> m_pListener;
-  std::unique_ptr<platform::BusWindow> m_pWindow;
+  quint32 m_messageId = 0;
+  std::unique_ptr<platform::BroadcastListener> m_listener;
+  std::unique_ptr<platform::BusWindow> m_window;
 };

@@ -46,15 +46,15 @@ QString Apply(const QString& name, const QString& value, DeviceConf* conf) {
     if (!id) {
       return QStringLiteral("%1 \"%2\" is not a hexadecimal id from 1 to ffff").arg(name, value);
     }
-    (name == QLatin1String("VID") ? conf->nVid : conf->nPid) = *id;
+    (name == QLatin1String("VID") ? conf->vid : conf->pid) = *id;
   } else if (name == QLatin1String("LINK")) {
     const std::optional<bool> on = ParseLink(value);
     if (!on) {
       return QStringLiteral("LINK \"%1\" is neither on nor off").arg(value);
     }
-    conf->bLinkOn = *on;
+    conf->linkOn = *on;
   } else if (name == QLatin1String("TITLE")) {
-    conf->strTitle = value;
+    conf->title = value;
   }
   return QString();
 }
@@ -109,7 +109,7 @@ QString ParseDeviceArguments(const QStringList& args, DeviceConf* conf) {
       return QStringLiteral("unknown option %1").arg(option);
     }
   }
-  if (conf->nVid == 0 || conf->nPid == 0) {
+  if (conf->vid == 0 || conf->pid == 0) {
     return QStringLiteral("no vendor and product id: give VID and PID in --conf FILE or --vid and --pid");
   }
   return QString();

@@ -9,13 +9,13 @@
 // What the demo device program is: its USB ids, its link state at start and the title
 // of its window, from the package's device.conf and the command line (which wins).
 struct DeviceConf {
-  quint32 nVid = 0;
-  quint32 nPid = 0;
-  bool bLinkOn = false;
-  QString strTitle;  // empty: no window, so nobody can close it by title
+  quint32 vid = 0;
+  quint32 pid = 0;
+  bool linkOn = false;
+  QString title;  // empty: no window, so nobody can close it by title
 
   // The ids as the link-state messages carry them: vendor low, product high.
-  quint32 Ids() const { return (nVid & 0xFFFF) | ((nPid & 0xFFFF) << 16); }
+  quint32 Ids() const { return (vid & 0xFFFF) | ((pid & 0xFFFF) << 16); }
 };
 
 // Reads a device.conf: one NAME=value per line, the value optionally in single

@@ -32,8 +32,8 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent) {
   if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0) {
     return;
   }
-  m_pNotifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-  connect(m_pNotifier, &QSocketNotifier::activated, this, &TerminationSignal::OnReadable);
+  m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+  connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignal::OnReadable);
 }
 
 TerminationSignal::~TerminationSignal() {

@@ -17,7 +17,7 @@ class TerminationSignal : public QObject {
   TerminationSignal& operator=(const TerminationSignal&) = delete;
 
   // False when the handlers could not be installed.
-  bool IsInstalled() const { return m_pNotifier != nullptr; }
+  bool IsInstalled() const { return m_notifier != nullptr; }
 
  signals:
   void received(int signalNumber);
@@ -25,5 +25,5 @@ class TerminationSignal : public QObject {
  private:
   void OnReadable();
 
-  QSocketNotifier* m_pNotifier = nullptr;
+  QSocketNotifier* m_notifier = nullptr;
 };

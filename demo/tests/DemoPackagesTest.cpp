@@ -157,7 +157,7 @@ TEST(DemoSite, CatalogRowsAndPackagesMatch) {
 // wrong (though well-formed) software digest.
 TEST(DemoSite, ListedDigestsMatchTheServedPackagesButOne) {
   DeviceList list;
-  ASSERT_EQ(ReadDeviceCatalog(Site() + "DeviceInfoList.csv", &list).nAccepted, 8);
+  ASSERT_EQ(ReadDeviceCatalog(Site() + "DeviceInfoList.csv", &list).accepted, 8);
   const auto servedFile = [](const DeviceText& url) {
     const QString text = DeviceTextOf(url);
     return Site() + "packages/" + text.mid(text.lastIndexOf('/') + 1);

@@ -14,7 +14,7 @@ std::optional<QString> RegisteredUninstaller(const platform::RegistryStore& stor
       value.type != platform::RegValue::Type::String) {
     return std::nullopt;
   }
-  return value.strData;
+  return value.stringData;
 }
 
 ExistingInstallation HandOverToRegisteredUninstaller(const platform::RegistryStore& store, bool debug) {
@@ -28,10 +28,10 @@ ExistingInstallation HandOverToRegisteredUninstaller(const platform::RegistrySto
   // The value names the program file itself (its path may hold blanks), as the
   // installer wrote it.
   platform::LaunchRequest request;
-  request.strProgram = *command;
-  request.bWait = true;
+  request.program = *command;
+  request.wait = true;
   const platform::LaunchResult result = platform::CurrentLauncher().Start(request);
-  if (!result.bStarted) {
+  if (!result.started) {
     if (debug) {
       WriteSetupLog("Uninstall not started:%s", qUtf8Printable(result.message));
     }

@@ -185,7 +185,7 @@ void Installation::RunPhase2() {
   if (registered.Ok()) {
     registered = m_store.QueryValue(RegRoot::LocalMachine, key, QStringLiteral("UninstallString"), &readBack);
   }
-  m_uninstaller = registered.Ok() ? readBack.strData : uninstaller;
+  m_uninstaller = registered.Ok() ? readBack.stringData : uninstaller;
   if (!registered.Ok()) {
     Fail(QStringLiteral("cannot register the uninstaller: %1").arg(registered.message));
   }
@@ -388,9 +388,9 @@ void Installation::Fail(const QString& what) {
 
 platform::LaunchResult StartInstalledProgram(const QString& destination, bool debug) {
   platform::LaunchRequest request;
-  request.strProgram = destination + '/' + kMainProgramFile.toString();
+  request.program = destination + '/' + kMainProgramFile.toString();
   request.arguments = debug ? QStringList{QStringLiteral("true"), QStringLiteral("debug")}
                             : QStringList{QStringLiteral("true")};
-  request.strWorkingFolder = destination;
+  request.workingFolder = destination;
   return platform::CurrentLauncher().Start(request);
 }

@@ -325,7 +325,7 @@ TEST_F(SetupWizardTest, ARegisteredUninstallerThatCannotStartEndsTheWizardWithAM
   QList<platform::RegValue> values;
   ASSERT_TRUE(m_store.ListValues(platform::RegRoot::LocalMachine, kProductUninstallKey, &values).Ok());
   ASSERT_EQ(values.size(), 1);
-  EXPECT_EQ(values[0].strData, uninstaller);
+  EXPECT_EQ(values[0].stringData, uninstaller);
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 // The generator's options with the build's fonts and translation table.
 GeneratorOptions Options(const QString& out) {
   GeneratorOptions options;
-  options.strOutDir = out;
-  options.strTexts = qEnvironmentVariable("TARVIK_SKIN_TEXTS");
-  options.strVersion = "1.0";
+  options.outDir = out;
+  options.texts = qEnvironmentVariable("TARVIK_SKIN_TEXTS");
+  options.version = "1.0";
   for (const QString& pair : qEnvironmentVariable("TARVIK_SKIN_FONTS").split('|')) {
     options.fonts.insert(pair.section('=', 0, 0), pair.section('=', 1));
   }
@@ -55,7 +55,7 @@ TEST_F(SkinGeneratorTest, RefusedTableLeavesTheEarlierSkinAsItWas) {
   table.replace("\t Fehler %d\t", "\t Fehler\t");
   ASSERT_TRUE(WriteTestFile(m_env.Path("broken.tsv"), table));
   GeneratorOptions options = Options(m_env.Path("skin"));
-  options.strTexts = m_env.Path("broken.tsv");
+  options.texts = m_env.Path("broken.tsv");
   SkinGenerator refused;
   EXPECT_FALSE(refused.Run(options, &error));
   EXPECT_TRUE(error.contains("STR_WARN_ID [language 2]")) << error.toStdString();

@@ -146,15 +146,15 @@ CBitmapBtn::State CBitmapBtn::CurrentState() const {
 QColor CBitmapBtn::CaptionColour(Colour colour) const {
   switch (colour) {
     case Colour::Over:
-      return ColorFromSkin(m_clrOver);
+      return ColorFromSkin(m_crOver);
     case Colour::Down:
-      return ColorFromSkin(m_clrDown);
+      return ColorFromSkin(m_crDown);
     case Colour::Disabled:
-      return ColorFromSkin(m_clrDisabled);
+      return ColorFromSkin(m_crDisabled);
     case Colour::Normal:
       break;
   }
-  return ColorFromSkin(m_clrNormal);
+  return ColorFromSkin(m_crNormal);
 }
 
 const QImage& CBitmapBtn::PictureOf(Picture picture) const {

@@ -99,10 +99,10 @@ class CBitmapBtn : public QAbstractButton {
   bool m_bPressedShift = false;
   int m_nAlign = kAlignCentre;
   // Colours in the skin's 0x00BBGGRR layout.
-  quint32 m_clrNormal = 0xFFFFFF;
-  quint32 m_clrOver = 0xFFFFFF;
-  quint32 m_clrDown = 0xFFFFFF;
-  quint32 m_clrDisabled = 0x828282;
+  quint32 m_crNormal = 0xFFFFFF;
+  quint32 m_crOver = 0xFFFFFF;
+  quint32 m_crDown = 0xFFFFFF;
+  quint32 m_crDisabled = 0x828282;
   int m_nFontHeight = 14;
   int m_nFontWeight = 500;
   quint16 m_nId = 0;

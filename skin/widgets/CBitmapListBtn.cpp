@@ -128,9 +128,9 @@ void CBitmapListBtn::DrawTile(QPainter& painter, const QColor& colour) {
   if (!m_strSecondText.isEmpty()) {
     QFont font = CaptionFont(m_nCharWidth);
     font.setPixelSize(std::max(1, m_nSecondFontHeight));
-    const quint32 value = record.bActive && record.bFlagged ? m_clrOver
-                          : !record.bActive                 ? m_clrDisabled
-                                                            : m_clrNormal;
+    const quint32 value = record.bActive && record.bFlagged ? m_crOver
+                          : !record.bActive                 ? m_crDisabled
+                                                            : m_crNormal;
     painter.setFont(font);
     painter.setPen(ColorFromSkin(value));
     const QString shown =

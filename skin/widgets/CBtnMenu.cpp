@@ -191,9 +191,9 @@ void CBtnMenu::CreateArrows() {
     button->m_bAutoRepeat = true;
     button->m_nRepeatInterval = kArrowRepeatMs;
     button->m_nAlign = m_nCaptionAlign;
-    button->m_clrNormal = m_crNormal;
-    button->m_clrOver = m_crOver;
-    button->m_clrDown = m_crOver;
+    button->m_crNormal = m_crNormal;
+    button->m_crOver = m_crOver;
+    button->m_crDown = m_crOver;
     if (!m_strFontFace.isEmpty()) {
       button->SetFontFace(m_strFontFace);
     }
@@ -322,9 +322,9 @@ void CBtnMenu::ShowItemInSlot(int slot) {
   }
   const quint32 normal = item.bEnabled ? m_crNormal : kDisabledColor;
   const quint32 over = item.bEnabled ? m_crOver : kDisabledColor;
-  button->m_clrNormal = normal;
-  button->m_clrOver = over;
-  button->m_clrDown = over;
+  button->m_crNormal = normal;
+  button->m_crOver = over;
+  button->m_crDown = over;
   button->SetToolTipText(item.szToolTip);
   button->SetUserData(item.pUserData);
   button->SetChecked(exists && index == m_nSelected ? 1 : 0);

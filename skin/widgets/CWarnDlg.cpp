@@ -91,8 +91,8 @@ void CWarnDlg::LoadSkin() {
   CreateSkinButton(m_btnClose, m_strButtonSection, skinkey::kButtonClose, m_statePictures, this, true,
                    CBitmapBtn::kAlignCentre, 0);
   for (CBitmapBtn* button : {&m_btnOk, &m_btnCancel}) {
-    button->m_clrNormal = kCaptionRed;
-    button->m_clrOver = 0xFFFFFF;
+    button->m_crNormal = kCaptionRed;
+    button->m_crOver = 0xFFFFFF;
     button->m_bPressedShift = true;
   }
 }

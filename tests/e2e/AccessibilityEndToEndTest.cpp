@@ -95,12 +95,12 @@ class AccessibilityEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(WriteTestFile(data + "DeviceInfoList.csv", m_site.Body("/DeviceInfoList.csv")));
     // Qt speaks AT-SPI without a screen reader having asked for it.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kApplication, {QStringLiteral("debug")});
+    m_main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kApplication, {QStringLiteral("debug")});
     // The start is over when the device rows are on the accessibility bus.
     ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "list item") != nullptr; }, kStartMs))
         << "no device rows on the accessibility bus; it shows:\n"
         << Text(m_tree) << "the program wrote:\n"
-        << m_sandbox.Output(*m_pMain).toStdString();
+        << m_sandbox.Output(*m_main).toStdString();
     // The private X server has no window manager to give the main window the keyboard
     // back when the busy popup of the start closes; this does what one would.
     FocusMainWindow();
@@ -184,7 +184,7 @@ class AccessibilityEndToEndTest : public ::testing::Test {
 
   E2eSandbox m_sandbox;
   DemoSite m_site;
-  QProcess* m_pMain = nullptr;
+  QProcess* m_main = nullptr;
   Tree m_tree;
 };
 
@@ -286,7 +286,7 @@ TEST_F(AccessibilityEndToEndTest, TheFirmwareQuestionSpeaksAndTabThenSpaceOnCanc
   Key(QStringLiteral("space"));
   EXPECT_TRUE(WaitFor(
       [](const Tree& tree) { return Find(tree, "dialog", QStringLiteral("Firmware update")) == nullptr; }));
-  EXPECT_EQ(m_pMain->state(), QProcess::Running);
+  EXPECT_EQ(m_main->state(), QProcess::Running);
 }
 
 }  // namespace

@@ -44,11 +44,11 @@ class MainProgramEndToEndTest : public ::testing::Test {
   static QString MainTitle() { return kMainWindowTitle.toString(); }
   static QString DataFile(const QString& name) { return DataFolderPath() + name; }
 
-  void StartMain() { m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + MainTitle()); }
+  void StartMain() { m_main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + MainTitle()); }
   // Waits until the main window has painted and the start that follows the paint has
   // ended. A failure popup holds the start: answer it before waiting here.
   ::testing::AssertionResult WaitPainted() {
-    if (!m_sandbox.WaitForFirstPaint(*m_pMain, kWaitMs)) {
+    if (!m_sandbox.WaitForFirstPaint(*m_main, kWaitMs)) {
       return ::testing::AssertionFailure() << "the main window did not paint";
     }
     if (!WaitForWindow(kStartingTitle, false, kStartMs)) {
@@ -56,7 +56,7 @@ class MainProgramEndToEndTest : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
-  bool Running() const { return m_pMain != nullptr && m_pMain->state() != QProcess::NotRunning; }
+  bool Running() const { return m_main != nullptr && m_main->state() != QProcess::NotRunning; }
   // Waits until a window titled TITLE is listed in the window directory (or, when not
   // THERE, until none is).
   static bool WaitForWindow(const QString& title, bool there = true, int timeoutMs = kWaitMs) {
@@ -65,7 +65,7 @@ class MainProgramEndToEndTest : public ::testing::Test {
   // Asks the window TITLE to close over the bus.
   static bool Close(const QString& title) { return platform::PostWindowClose(title); }
   // Closes the main window and waits until the program has ended.
-  bool CloseMain() { return Close(MainTitle()) && m_pMain->waitForFinished(kWaitMs); }
+  bool CloseMain() { return Close(MainTitle()) && m_main->waitForFinished(kWaitMs); }
   // Whether the X server has a window titled TITLE, shown or not.
   bool XWindowExists(const QString& title) const {
     return !m_sandbox.RunOnDisplay(QStringLiteral("xdotool"), {"search", "--name", '^' + title + '$'})
@@ -84,7 +84,7 @@ class MainProgramEndToEndTest : public ::testing::Test {
 
   E2eSandbox m_sandbox;
   DemoSite m_site;
-  QProcess* m_pMain = nullptr;
+  QProcess* m_main = nullptr;
 };
 
 // The processes whose command line starts with PROGRAM.
@@ -141,8 +141,8 @@ TEST_F(MainProgramEndToEndTest, DownloadsTheSignedCatalogKeepsOneCopyAndEndsOnCl
 
   // A Close over the bus ends it.
   ASSERT_TRUE(CloseMain()) << "the program did not end after Close";
-  EXPECT_EQ(m_pMain->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(m_pMain->exitCode(), 0);
+  EXPECT_EQ(m_main->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_main->exitCode(), 0);
   EXPECT_TRUE(WaitForWindow(MainTitle(), false)) << "its title is still listed";
 }
 
@@ -182,7 +182,7 @@ TEST_F(MainProgramEndToEndTest, RefusesACatalogChangedAfterSigningOrOlderThanThe
     ASSERT_TRUE(WaitForWindow(kPopupTitle)) << "no failure popup";
     ASSERT_TRUE(Close(kPopupTitle));
     ASSERT_TRUE(WaitPainted());
-    EXPECT_TRUE(m_sandbox.Output(*m_pMain).contains("DeviceInfoList.csv refused: " + QByteArray(c.reason)))
+    EXPECT_TRUE(m_sandbox.Output(*m_main).contains("DeviceInfoList.csv refused: " + QByteArray(c.reason)))
         << "the program does not say why";
     EXPECT_EQ(ReadTestFile(DataFile("DeviceInfoList.csv")), catalogBefore)
         << "the earlier catalog is not kept";
@@ -217,7 +217,7 @@ TEST_F(MainProgramEndToEndTest, WithoutTheSiteKeepsTheEarlierCatalogAndEndsUnder
   StartMain();
   ASSERT_TRUE(WaitForWindow(kPopupTitle)) << "no failure popup";
   ASSERT_TRUE(Close(MainTitle()));
-  EXPECT_TRUE(m_pMain->waitForFinished(kWaitMs)) << "the program did not end under its popup";
+  EXPECT_TRUE(m_main->waitForFinished(kWaitMs)) << "the program did not end under its popup";
   EXPECT_TRUE(WaitForWindow(kPopupTitle, false)) << "a popup is left";
 }
 

@@ -74,8 +74,8 @@ class MainWindowFirstTest : public ::testing::Test {
   // Starts the main program; true once its window has painted.
   bool StartMain() {
     m_clock.start();
-    m_pMain = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
-    return m_sandbox.WaitForFirstPaint(*m_pMain, kWaitMs);
+    m_main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainTitle);
+    return m_sandbox.WaitForFirstPaint(*m_main, kWaitMs);
   }
   int CatalogRequests() const {
     int n = 0;
@@ -107,9 +107,9 @@ class MainWindowFirstTest : public ::testing::Test {
     QElapsedTimer closing;
     closing.start();
     EXPECT_TRUE(platform::PostWindowClose(kMainTitle));
-    EXPECT_TRUE(m_pMain->waitForFinished(kWaitMs)) << "the program did not end";
-    EXPECT_EQ(m_pMain->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_pMain->exitCode(), 0);
+    EXPECT_TRUE(m_main->waitForFinished(kWaitMs)) << "the program did not end";
+    EXPECT_EQ(m_main->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_main->exitCode(), 0);
     return closing.elapsed();
   }
 
@@ -117,7 +117,7 @@ class MainWindowFirstTest : public ::testing::Test {
   LoopbackHttpServer m_server;
   QImage m_background;
   QElapsedTimer m_clock;
-  QProcess* m_pMain = nullptr;
+  QProcess* m_main = nullptr;
 };
 
 // A catalog server that takes the connection and never answers: the window is on screen

@@ -42,8 +42,8 @@ constexpr quint32 kVelaIds = 0x2516u | (0x0027u << 16);
 // The fake /sys of this process and of every program it starts.
 class FakeSys {
  public:
-  FakeSys() : m_pTestbed(umockdev_testbed_new()) {}
-  ~FakeSys() { g_object_unref(m_pTestbed); }
+  FakeSys() : m_testbed(umockdev_testbed_new()) {}
+  ~FakeSys() { g_object_unref(m_testbed); }
   FakeSys(const FakeSys&) = delete;
   FakeSys& operator=(const FakeSys&) = delete;
 
@@ -55,18 +55,18 @@ class FakeSys {
                                  .arg(product, 8, 16, QLatin1Char('0'))
                                  .toUpper()
                                  .toLatin1();
-    gchar* syspath = umockdev_testbed_add_device(m_pTestbed, "hid", name, nullptr, nullptr, "HID_ID",
+    gchar* syspath = umockdev_testbed_add_device(m_testbed, "hid", name, nullptr, nullptr, "HID_ID",
                                                  hidId.constData(), "HID_NAME", "Fake Tarvik mouse", nullptr);
     const QString path = QString::fromLocal8Bit(syspath);
     g_free(syspath);
     return path;
   }
   void Uevent(const QString& syspath, const char* action) {
-    umockdev_testbed_uevent(m_pTestbed, syspath.toLocal8Bit().constData(), action);
+    umockdev_testbed_uevent(m_testbed, syspath.toLocal8Bit().constData(), action);
   }
 
  private:
-  UMockdevTestbed* m_pTestbed;
+  UMockdevTestbed* m_testbed;
 };
 
 // Mean difference per colour channel between SHOT inside RECT and REFERENCE from
@@ -317,8 +317,9 @@ class PanelEndToEndTest : public ::testing::Test {
   QString Registered(const QString& name) const {
     platform::RegistryStore store;
     platform::RegValue value;
-    return store.QueryValue(platform::RegRoot::LocalMachine, kUninstallKey, name, &value).Ok() ? value.strData
-                                                                                               : QString();
+    return store.QueryValue(platform::RegRoot::LocalMachine, kUninstallKey, name, &value).Ok()
+               ? value.stringData
+               : QString();
   }
   bool Installed() const {
     platform::RegistryStore store;

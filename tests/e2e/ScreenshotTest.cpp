@@ -145,7 +145,7 @@ class MainProgramStage : public Stage {
 
   // Starts the main program; true once its window is on screen.
   bool StartMain(const QStringList& args) {
-    m_pMain = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainProgramFile.toString(), args);
+    m_main = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainProgramFile.toString(), args);
     return Screen().WaitForWindow(kMainTitle);
   }
   // True once the start (downloads, catalog, panel and its pictures) has ended. The window
@@ -156,20 +156,20 @@ class MainProgramStage : public Stage {
   // Asks the main window to close and waits until the program has ended; a program that
   // does not end in time is ended by its process group.
   void CloseMain() {
-    if (m_pMain == nullptr) {
+    if (m_main == nullptr) {
       return;
     }
     platform::PostWindowClose(kMainTitle);
-    if (!m_pMain->waitForFinished(kWaitMs)) {
+    if (!m_main->waitForFinished(kWaitMs)) {
       ADD_FAILURE() << "the main program did not end on Close";
     }
-    E2eSandbox::End(*m_pMain);
-    m_pMain = nullptr;
+    E2eSandbox::End(*m_main);
+    m_main = nullptr;
   }
   void EndMain() {
-    if (m_pMain != nullptr) {
-      E2eSandbox::End(*m_pMain);
-      m_pMain = nullptr;
+    if (m_main != nullptr) {
+      E2eSandbox::End(*m_main);
+      m_main = nullptr;
     }
   }
   void ClickControl(QStringView section, QStringView key) {
@@ -178,7 +178,7 @@ class MainProgramStage : public Stage {
 
  private:
   DemoSite m_site;
-  QProcess* m_pMain = nullptr;
+  QProcess* m_main = nullptr;
 };
 
 // Registers the software of catalog device NAME as installed in VERSION, so that the

@@ -273,7 +273,7 @@ TEST_F(SetupEndToEndTest, ARegisteredUninstallerThatCannotStartEndsTheInstallerW
   QList<platform::RegValue> values;
   ASSERT_TRUE(store.ListValues(platform::RegRoot::LocalMachine, kProductUninstallKey, &values).Ok());
   ASSERT_EQ(values.size(), 1);
-  EXPECT_EQ(values[0].strData, uninstaller);
+  EXPECT_EQ(values[0].stringData, uninstaller);
 }
 
 TEST_F(SetupEndToEndTest, EscapeAndEnterLeaveTheWizardOnItsStep) {

@@ -35,7 +35,7 @@ class TrayEndToEndTest : public ::testing::Test {
   // returns the icon's bus name (empty on failure).
   QString StartTray() {
     QSignalSpy registered(&m_watcher, &StandInTrayWatcher::StatusNotifierItemRegistered);
-    m_pTray = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + "glimmet");
+    m_tray = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + "glimmet");
     if (!WaitForBusWindow(kTrayWindowTitle.toString())) {
       ADD_FAILURE() << "the tray program published no window";
       return {};
@@ -53,7 +53,7 @@ class TrayEndToEndTest : public ::testing::Test {
 
   E2eSandbox m_sandbox;
   StandInTrayWatcher m_watcher;
-  QProcess* m_pTray = nullptr;
+  QProcess* m_tray = nullptr;
 };
 
 }  // namespace
@@ -69,12 +69,12 @@ TEST_F(TrayEndToEndTest, ShowsItsIconOnceAndEndsWhenClosedOverTheBus) {
   EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(m_watcher.RegisteredStatusNotifierItems(), QStringList{item}) << "exactly one icon";
-  EXPECT_EQ(m_pTray->state(), QProcess::Running) << "the first copy stays";
+  EXPECT_EQ(m_tray->state(), QProcess::Running) << "the first copy stays";
 
   ASSERT_TRUE(platform::PostWindowClose(kTrayWindowTitle.toString()));
-  ASSERT_TRUE(m_pTray->waitForFinished(kWaitMs));
-  EXPECT_EQ(m_pTray->exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(m_pTray->exitCode(), 0);
+  ASSERT_TRUE(m_tray->waitForFinished(kWaitMs));
+  EXPECT_EQ(m_tray->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_tray->exitCode(), 0);
   EXPECT_TRUE(WaitForBusWindowGone(kTrayWindowTitle.toString()));
 }
 
@@ -94,8 +94,8 @@ TEST_F(TrayEndToEndTest, OpensTheMainProgramAndItsExitEntryClosesBoth) {
   EXPECT_EQ(StandInLog().count("started"), 1) << "no second copy of the main program";
 
   ASSERT_TRUE(m_watcher.ClickMenuEntry(item, kExit));
-  ASSERT_TRUE(m_pTray->waitForFinished(kWaitMs)) << "the exit entry did not end the tray program";
-  EXPECT_EQ(m_pTray->exitCode(), 0);
+  ASSERT_TRUE(m_tray->waitForFinished(kWaitMs)) << "the exit entry did not end the tray program";
+  EXPECT_EQ(m_tray->exitCode(), 0);
   EXPECT_TRUE(WaitForBusWindowGone(kMainWindowTitle.toString()));
   EXPECT_TRUE(StandInLog().endsWith("closed\n")) << StandInLog().toStdString();
   EXPECT_TRUE(WaitForBusWindowGone(kTrayWindowTitle.toString()));

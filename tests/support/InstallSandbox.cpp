@@ -40,7 +40,7 @@ InstallSandbox::InstallSandbox() {
   store.CreateKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
   store.CreateKey(platform::RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run");
 
-  m_strInstaller = m_env.Path("package/");
+  m_installer = m_env.Path("package/");
   AddPackageFile("Tarvik Wenlo", "#main program", 0755);
   AddPackageFile("glimmet", "#tray program", 0755);
   AddPackageFile("Skins.xml",
@@ -58,15 +58,15 @@ InstallSandbox::InstallSandbox() {
   AddPackageFile("Lang/French/readme.txt", "Lisez-moi");
   m_languageFiles = {"Strings.xml", "readme.txt"};
 
-  WriteTestFile(m_strInstaller + "Setup/unist/uninsTarvik Wenlo", "#uninstaller");
-  QFile::setPermissions(m_strInstaller + "Setup/unist/uninsTarvik Wenlo",
+  WriteTestFile(m_installer + "Setup/unist/uninsTarvik Wenlo", "#uninstaller");
+  QFile::setPermissions(m_installer + "Setup/unist/uninsTarvik Wenlo",
                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                             QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-  WriteTestFile(m_strInstaller + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat", PackageUninstallList());
+  WriteTestFile(m_installer + "Setup/unist/Lang/EN/uninsTarvik Wenlo.dat", PackageUninstallList());
 }
 
 void InstallSandbox::AddPackageFile(const QString& relative, const QByteArray& bytes, int mode) {
-  const QString path = m_strInstaller + "Setup/File/" + relative;
+  const QString path = m_installer + "Setup/File/" + relative;
   WriteTestFile(path, bytes);
   const int owner = (mode >> 6) & 7;
   const int group = (mode >> 3) & 7;

@@ -16,7 +16,7 @@ class InstallSandbox {
 
   TestEnvironment& Environment() { return m_env; }
   // The installer's folder, ending in "/": Setup/File/ and Setup/unist/ below it.
-  QString InstallerFolder() const { return m_strInstaller; }
+  QString InstallerFolder() const { return m_installer; }
   // The package's files below Setup/File/ (relative paths) and the language folder's.
   const QStringList& PackageFiles() const { return m_packageFiles; }
   const QStringList& LanguageFiles() const { return m_languageFiles; }
@@ -32,7 +32,7 @@ class InstallSandbox {
   void AddPackageFile(const QString& relative, const QByteArray& bytes, int mode = 0644);
 
   TestEnvironment m_env;
-  QString m_strInstaller;
+  QString m_installer;
   QStringList m_packageFiles;
   QStringList m_languageFiles;
 };

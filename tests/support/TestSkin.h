@@ -22,12 +22,12 @@ class TestSkin {
   bool WritePicture(const QString& skinFolder, const QString& name, const QImage& image);
 
   SkinSet& Set() { return m_set; }
-  const QString& Folder() const { return m_strFolder; }
+  const QString& Folder() const { return m_folder; }
 
  private:
-  QString m_strFolder;
+  QString m_folder;
   SkinSet m_set;
-  SkinSet* m_pPrevious = nullptr;
+  SkinSet* m_previous = nullptr;
 };
 
 // A picture of SIZE filled with COLOR.

@@ -52,10 +52,10 @@ void GalleryWindow::LoadSkin() {
     m_buttons.emplace_back(key.toString(), std::move(button));
   }
   if (!SkinText(m_statePictures.ButtonsDocument(), m_strSkinKey, skinkey::kSliderProgress).isEmpty()) {
-    m_pSlider = std::make_unique<CPngHSliderBar>();
-    CreateSkinSlider(*m_pSlider, this, m_statePictures, m_strSkinKey, skinkey::kSliderProgress);
-    m_pSlider->SetValue(60);
-    m_pSlider->setEnabled(m_state != ButtonState::Disabled);
+    m_slider = std::make_unique<CPngHSliderBar>();
+    CreateSkinSlider(*m_slider, this, m_statePictures, m_strSkinKey, skinkey::kSliderProgress);
+    m_slider->SetValue(60);
+    m_slider->setEnabled(m_state != ButtonState::Disabled);
   }
 }
 

@@ -23,7 +23,7 @@ class GalleryWindow : public CBaseDlg {
   ~GalleryWindow() override;
 
   GalleryButton* Button(const QString& key) const;
-  CPngHSliderBar* Slider() const { return m_pSlider.get(); }
+  CPngHSliderBar* Slider() const { return m_slider.get(); }
 
  protected:
   void LoadSkin() override;
@@ -33,5 +33,5 @@ class GalleryWindow : public CBaseDlg {
 
   ButtonState m_state;
   std::vector<std::pair<QString, std::unique_ptr<GalleryButton>>> m_buttons;
-  std::unique_ptr<CPngHSliderBar> m_pSlider;
+  std::unique_ptr<CPngHSliderBar> m_slider;
 };

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const StartupOptions options = ParseCommandLine(args.mid(1));
-  const int language = options.nLanguage == kNoLanguage ? 0 : options.nLanguage;
+  const int language = options.language == kNoLanguage ? 0 : options.language;
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QString resolution = ResolutionFolder(screen != nullptr ? screen->geometry().width() : 0);
 

@@ -31,11 +31,11 @@ class RecordingLauncher : public platform::ProcessLauncher {
   RecordingLauncher& operator=(const RecordingLauncher&) = delete;
 
   platform::LaunchResult Start(const platform::LaunchRequest& request) override {
-    m_started.append(request.strProgram + " | " + request.arguments.join(' '));
+    m_started.append(request.program + " | " + request.arguments.join(' '));
     return {};
   }
   platform::LaunchResult Open(const platform::LaunchRequest& request) override {
-    m_started.append("open " + request.strProgram);
+    m_started.append("open " + request.program);
     return {};
   }
 
@@ -45,16 +45,16 @@ class RecordingLauncher : public platform::ProcessLauncher {
 class GlimmetWndTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_previousSet = InstallSkinSetForTesting(&m_set);
+    m_pPreviousSet = InstallSkinSetForTesting(&m_set);
     m_strFolder = m_env.Path("program/");
     ASSERT_TRUE(WriteTestFile(m_strFolder + "Strings.xml",
                               "<ROOT><GLIMMET><NAME>Tarvik Wenlo</NAME><EXIT>Exit</EXIT></GLIMMET></ROOT>"));
   }
 
-  void TearDown() override { InstallSkinSetForTesting(m_previousSet); }
+  void TearDown() override { InstallSkinSetForTesting(m_pPreviousSet); }
 
   SkinSet m_set;
-  SkinSet* m_previousSet = nullptr;
+  SkinSet* m_pPreviousSet = nullptr;
   QString m_strFolder;
 };
 

@@ -175,7 +175,7 @@ std::optional<QString> StringValue(const platform::RegistryStore& store, const Q
       value.type != platform::RegValue::Type::String) {
     return std::nullopt;
   }
-  return value.strData;
+  return value.stringData;
 }
 
 bool SameFolder(const QString& a, const QString& b) {

@@ -188,7 +188,7 @@ TEST_F(CatalogSignatureCheckTest, KeyFileSkipsBrokenLinesAndUsesTheRest) {
                           "rsa " + s_new.rawPublic.toBase64() + "\n" + "ed25519 " +
                           s_new.rawPublic.toBase64() + "\r\n";
   const CatalogKeyFile file = ParseCatalogKeys(text);
-  EXPECT_TRUE(file.bRequiresSignatures);
+  EXPECT_TRUE(file.requiresSignatures);
   ASSERT_EQ(file.keys.size(), 2);
   EXPECT_EQ(file.keys[0].raw, s_old.rawPublic);
   EXPECT_EQ(file.keys[1].id, CatalogKeyId(s_new.rawPublic));
@@ -197,11 +197,11 @@ TEST_F(CatalogSignatureCheckTest, KeyFileSkipsBrokenLinesAndUsesTheRest) {
 
   // Only broken lines: signatures stay required, and no catalog passes.
   const CatalogKeyFile broken = ParseCatalogKeys("ed25519 nonsense\n");
-  EXPECT_TRUE(broken.bRequiresSignatures);
+  EXPECT_TRUE(broken.requiresSignatures);
   EXPECT_TRUE(broken.keys.isEmpty());
   // No file, or only comments: nothing is required.
-  EXPECT_FALSE(ReadCatalogKeys(m_env.Path("Keys/catalog-keys.txt")).bRequiresSignatures);
-  EXPECT_FALSE(ParseCatalogKeys("# none yet\n\n").bRequiresSignatures);
+  EXPECT_FALSE(ReadCatalogKeys(m_env.Path("Keys/catalog-keys.txt")).requiresSignatures);
+  EXPECT_FALSE(ParseCatalogKeys("# none yet\n\n").requiresSignatures);
 }
 
 TEST_F(CatalogSignatureCheckTest, StateFileMissingOrDamagedKnowsNothingEarlier) {

@@ -133,15 +133,15 @@ TEST_F(CatalogFileTest, AppendsAcceptedRowsInOrderAndReportsTheOthers) {
   DeviceList list;
   list.push_back(std::make_unique<DEVICE_INFO>());
   const CatalogReport report = ReadDeviceCatalog(path, &list);
-  EXPECT_TRUE(report.bOpened);
-  EXPECT_EQ(report.nAccepted, 3);
+  EXPECT_TRUE(report.opened);
+  EXPECT_EQ(report.accepted, 3);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(DeviceTextOf(list[1]->szName), "Keyboard, Pro");
   EXPECT_EQ(DeviceTextOf(list[2]->szName), "Mouse A");
   EXPECT_EQ(DeviceTextOf(list[3]->szName), "Mouse A");
   ASSERT_EQ(report.problems.size(), 2);
-  EXPECT_EQ(report.problems[0].nRecord, 1);
-  EXPECT_EQ(report.problems[1].nRecord, 3);
+  EXPECT_EQ(report.problems[0].record, 1);
+  EXPECT_EQ(report.problems[1].record, 3);
 }
 
 TEST_F(CatalogFileTest, Utf16AndAnsiFilesGiveTheSameRecords) {
@@ -164,7 +164,7 @@ TEST_F(CatalogFileTest, Utf16AndAnsiFilesGiveTheSameRecords) {
 TEST_F(CatalogFileTest, MissingFileAddsNothing) {
   DeviceList list;
   const CatalogReport report = ReadDeviceCatalog(m_env.Path("none.csv"), &list);
-  EXPECT_FALSE(report.bOpened);
+  EXPECT_FALSE(report.opened);
   EXPECT_TRUE(list.empty());
 }
 
@@ -180,12 +180,12 @@ TEST_F(CatalogFileTest, UpdateInfoTakesTheLastRowWithTwoFields) {
   const QString path = m_env.Path("DownloadInfo.csv");
   ASSERT_TRUE(WriteTestFile(path, "1.0,http://a/1\r\n2.0,http://a/2\r\nlonely\r\n"));
   const UpdateInfo info = ReadUpdateInfo(path);
-  EXPECT_EQ(info.strLatestVersion, "2.0");
-  EXPECT_EQ(info.strUpdateUrl, "http://a/2");
+  EXPECT_EQ(info.latestVersion, "2.0");
+  EXPECT_EQ(info.updateUrl, "http://a/2");
 
   const UpdateInfo missing = ReadUpdateInfo(m_env.Path("none.csv"));
-  EXPECT_TRUE(missing.strLatestVersion.isEmpty());
-  EXPECT_TRUE(missing.strUpdateUrl.isEmpty());
+  EXPECT_TRUE(missing.latestVersion.isEmpty());
+  EXPECT_TRUE(missing.updateUrl.isEmpty());
 }
 
 }  // namespace

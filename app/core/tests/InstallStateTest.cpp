@@ -62,7 +62,7 @@ TEST_F(InstallStateTest, LeavesFieldsAsTheyWereForMissingKeysLongValuesAndEmptyN
   m_entries.Add("", Entry("/empty", "", ""));
   m_entries.Add("Long", Entry(QString(127, 'a'), QString(128, 'b'), "9"));
   UninstallEntry partial;
-  partial.strDisplayVersion = "3.0";
+  partial.displayVersion = "3.0";
   m_entries.Add("Partial", partial);
 
   DEVICE_INFO d{};
@@ -179,7 +179,7 @@ TEST_F(InstallStateTest, LeavesShortcutsAloneWhenNotInstalledOrOnlyLooking) {
 
   d = Installed("Wenlo.desktop");
   InstallEnvironment looking = m_env2;
-  looking.bRemoveShortcuts = false;
+  looking.removeShortcuts = false;
   RefreshInstallState(d, looking);
   EXPECT_EQ(d.bInstalled, 1);
   EXPECT_TRUE(QFileInfo::exists(link));
@@ -302,15 +302,15 @@ TEST_F(InstallStateTest, SnapshotAnswersAsTheLiveStoreDoes) {
     UninstallEntry fromSnapshot;
     UninstallEntry fromStore;
     ASSERT_EQ(snapshot.Find(name, &fromSnapshot), live.Find(name, &fromStore));
-    EXPECT_EQ(fromSnapshot.strInstallLocation, fromStore.strInstallLocation);
-    EXPECT_EQ(fromSnapshot.strUninstallString, fromStore.strUninstallString);
-    EXPECT_EQ(fromSnapshot.strDisplayVersion, fromStore.strDisplayVersion);
+    EXPECT_EQ(fromSnapshot.installLocation, fromStore.installLocation);
+    EXPECT_EQ(fromSnapshot.uninstallString, fromStore.uninstallString);
+    EXPECT_EQ(fromSnapshot.displayVersion, fromStore.displayVersion);
   }
   UninstallEntry entry;
   ASSERT_TRUE(snapshot.Find("product29", &entry));
-  EXPECT_EQ(entry.strDisplayVersion, "1.29");
+  EXPECT_EQ(entry.displayVersion, "1.29");
   ASSERT_TRUE(snapshot.Find("Product7", &entry));
-  EXPECT_FALSE(entry.strDisplayVersion.has_value());
+  EXPECT_FALSE(entry.displayVersion.has_value());
 
   // A damaged store gives no entries and says so; it is not touched.
   const QString file = store.StoreFile(platform::RegRoot::LocalMachine);

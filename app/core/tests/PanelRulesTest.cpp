@@ -104,11 +104,11 @@ TEST(PanelRules, ListsAndEnablesButtonsFromTheRecordsState) {
     SetDeviceText(d.szFirmwareUrl, QString::fromLatin1(c.firmwareUrl));
     EXPECT_EQ(IsListed(d, c.debug), c.listed);
     const ButtonStates got = ComputeButtonStates(d, c.debug);
-    EXPECT_EQ(got.bInstall, c.buttons.bInstall);
-    EXPECT_EQ(got.bStart, c.buttons.bStart);
-    EXPECT_EQ(got.bUpdate, c.buttons.bUpdate);
-    EXPECT_EQ(got.bUninstall, c.buttons.bUninstall);
-    EXPECT_EQ(got.bFirmwareUpdate, c.buttons.bFirmwareUpdate);
+    EXPECT_EQ(got.install, c.buttons.install);
+    EXPECT_EQ(got.start, c.buttons.start);
+    EXPECT_EQ(got.update, c.buttons.update);
+    EXPECT_EQ(got.uninstall, c.buttons.uninstall);
+    EXPECT_EQ(got.firmwareUpdate, c.buttons.firmwareUpdate);
   }
 }
 

@@ -53,7 +53,7 @@ class RecordingLauncher : public platform::ProcessLauncher {
   LaunchResult Record(const QString& kind, const LaunchRequest& request) {
     m_calls.append({kind, request});
     LaunchResult result;
-    result.bStarted = m_starts;
+    result.started = m_starts;
     return result;
   }
 };
@@ -122,10 +122,10 @@ TEST(LaunchProgram, BringsTheWindowForwardAndOpensTheProgramWithoutWaiting) {
   ASSERT_EQ(launcher.m_calls.size(), 1);
   const RecordingLauncher::Call& call = launcher.m_calls.first();
   EXPECT_EQ(call.kind, "open");
-  EXPECT_EQ(call.request.strProgram, "/opt/Maker Tool/Setup");
+  EXPECT_EQ(call.request.program, "/opt/Maker Tool/Setup");
   EXPECT_EQ(call.request.arguments, QStringList({"/S", "/D=/opt/Maker Tool"}));
-  EXPECT_FALSE(call.request.bWait);
-  EXPECT_FALSE(call.request.bCallerReaps);
+  EXPECT_FALSE(call.request.wait);
+  EXPECT_FALSE(call.request.callerReaps);
   EXPECT_TRUE(activated.count() == 1 || activated.wait(kWaitMs));
 }
 
@@ -134,7 +134,7 @@ TEST(RunAndWait, OpensTheProgramWithItsArguments) {
   RunAndWait("/tmp/pkg/Setup", "/S /v\"/qn\"");
   ASSERT_EQ(launcher.m_calls.size(), 1);
   EXPECT_EQ(launcher.m_calls.first().kind, "open");
-  EXPECT_EQ(launcher.m_calls.first().request.strProgram, "/tmp/pkg/Setup");
+  EXPECT_EQ(launcher.m_calls.first().request.program, "/tmp/pkg/Setup");
   EXPECT_EQ(launcher.m_calls.first().request.arguments, QStringList({"/S", "/v/qn"}));
 }
 
@@ -166,7 +166,7 @@ TEST(StartTrayProgram, StartsGlimmetBesideTheProgramWhenItIsNotRunning) {
   RecordingLauncher launcher;
   StartTrayProgram();
   ASSERT_EQ(launcher.m_calls.size(), 1);
-  EXPECT_EQ(launcher.m_calls.first().request.strProgram, platform::ExeFolder() + "glimmet");
+  EXPECT_EQ(launcher.m_calls.first().request.program, platform::ExeFolder() + "glimmet");
   EXPECT_TRUE(launcher.m_calls.first().request.arguments.isEmpty());
 }
 
@@ -220,7 +220,7 @@ TEST(OpenInBrowser, OpensOnlyWebAddressesThroughTheLauncher) {
     EXPECT_EQ(result, 0) << c.name;
     ASSERT_EQ(launcher.m_calls.size(), 1) << c.name;
     EXPECT_EQ(launcher.m_calls.first().kind, "open") << c.name;
-    EXPECT_EQ(launcher.m_calls.first().request.strProgram, c.url) << c.name;
+    EXPECT_EQ(launcher.m_calls.first().request.program, c.url) << c.name;
     EXPECT_TRUE(launcher.m_calls.first().request.arguments.isEmpty()) << c.name;
   }
 }

@@ -62,11 +62,11 @@ TEST(SettingsMenu, TheChoiceMessageCarriesTheItemInItsHighWord) {
 
 TEST(SettingsMenu, ItemsAreShownInTheirFixedOrderWithoutLanguage) {
   ASSERT_EQ(kSettingsMenuItems.size(), 5u);
-  EXPECT_EQ(kSettingsMenuItems[0].nId, 4096);
-  EXPECT_EQ(kSettingsMenuItems[kUpdateItemSlot].strCaptionKey, u"UPDATE");
-  EXPECT_EQ(kSettingsMenuItems[4].nId, 4101);
+  EXPECT_EQ(kSettingsMenuItems[0].id, 4096);
+  EXPECT_EQ(kSettingsMenuItems[kUpdateItemSlot].captionKey, u"UPDATE");
+  EXPECT_EQ(kSettingsMenuItems[4].id, 4101);
   for (const SettingsMenuItem& item : kSettingsMenuItems) {
-    EXPECT_NE(item.nId, kMenuIdLanguage);
+    EXPECT_NE(item.id, kMenuIdLanguage);
   }
 }
 

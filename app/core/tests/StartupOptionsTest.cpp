@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/QtPrinters.h"
 #include "app/core/StartupOptions.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST(ParseCommandLine, ReadsWholeWordsWithoutRegardToCase) {
   };
   for (const auto& c : cases) {
     const StartupOptions options = ParseCommandLine(c.args);
-    EXPECT_EQ(options.bDebug, c.debug) << c.args.join(' ').toStdString();
-    EXPECT_EQ(options.nLanguage, c.language) << c.args.join(' ').toStdString();
+    EXPECT_EQ(options.debug, c.debug) << c.args.join(' ').toStdString();
+    EXPECT_EQ(options.language, c.language) << c.args.join(' ').toStdString();
   }
 }
 

@@ -182,7 +182,7 @@ class RecordingLauncher final : public platform::ProcessLauncher {
  public:
   platform::LaunchResult Start(const platform::LaunchRequest& request) override { return Open(request); }
   platform::LaunchResult Open(const platform::LaunchRequest& request) override {
-    opened.append((QStringList{request.strProgram} + request.arguments).join('|'));
+    opened.append((QStringList{request.program} + request.arguments).join('|'));
     return {true, 0, 0, {}};
   }
   QStringList opened;
@@ -309,7 +309,7 @@ TEST_F(DeviceListDlg, InstallDownloadsUnpacksRunsTheInstallerAndSwitchesTheButto
   EXPECT_EQ(ButtonWord(*panel), "IF");
   // The selected row's name is drawn in the accent red.
   ASSERT_NE(panel->RowList()->SlotButton(0), nullptr);
-  EXPECT_EQ(panel->RowList()->SlotButton(0)->m_clrOver, CWarnDlg::kCaptionRed);
+  EXPECT_EQ(panel->RowList()->SlotButton(0)->m_crOver, CWarnDlg::kCaptionRed);
   QSignalSpy slider(panel.get(), &CDeviceListDlg::sliderSet);
 
   panel->ButtonAt(Btn::kInstall).click();

@@ -7,12 +7,12 @@
 #include "skin/widgets/PopupAnswer.h"
 
 platform::LaunchResult RecordingLauncher::Start(const platform::LaunchRequest& request) {
-  started.append((QStringList{request.strProgram} + request.arguments).join(' '));
+  started.append((QStringList{request.program} + request.arguments).join(' '));
   return {true, 0, 1, {}};
 }
 
 platform::LaunchResult RecordingLauncher::Open(const platform::LaunchRequest& request) {
-  opened.append(request.strProgram + ' ' + request.arguments.join(' '));
+  opened.append(request.program + ' ' + request.arguments.join(' '));
   return {true, 0, 1, {}};
 }
 

@@ -42,11 +42,11 @@ void OnNextModal(std::function<void(QWidget*)> action) {
 
 class FakeSlider : public DownloadProgressBar {
  public:
-  int GetPos() const override { return m_pos; }
-  void SetPos(int nPos) override { m_pos = nPos; }
-  void Repaint() override { ++repaints; }
-  int m_pos = 0;
-  int repaints = 0;
+  int GetPos() const override { return m_nPos; }
+  void SetPos(int nPos) override { m_nPos = nPos; }
+  void Repaint() override { ++m_nRepaints; }
+  int m_nPos = 0;
+  int m_nRepaints = 0;
 };
 
 class FakePopup : public DownloadLoadingPopup {
@@ -206,8 +206,8 @@ TEST_F(DlgDownloadTest, TheSliderAndBusyPopupFollowThePercentage) {
     QTimer::singleShot(20000, &dlg, &QDialog::reject);
     dlg.DoModal();
     EXPECT_EQ(dlg.Result(), QString("Success"));
-    EXPECT_EQ(slider.m_pos, 100) << known;
-    EXPECT_GE(slider.repaints, 1) << known;
+    EXPECT_EQ(slider.m_nPos, 100) << known;
+    EXPECT_GE(slider.m_nRepaints, 1) << known;
     if (known) {
       ASSERT_FALSE(popup.values.empty());
       EXPECT_EQ(popup.values.back(), 100);

@@ -80,9 +80,9 @@ class ProcessLauncherTest : public IsolatedTest {
 
 LaunchRequest Waited(const QString& program, const QStringList& arguments = {}) {
   LaunchRequest request;
-  request.strProgram = program;
+  request.program = program;
   request.arguments = arguments;
-  request.bWait = true;
+  request.wait = true;
   return request;
 }
 
@@ -100,9 +100,9 @@ TEST_F(ProcessLauncherTest, WaitedChildGivesItsExitCode) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.script);
     const LaunchResult result = m_launcher.Start(Waited("/bin/sh", {"-c", row.script}));
-    ASSERT_TRUE(result.bStarted) << result.message.toStdString();
-    EXPECT_GT(result.nPid, 0);
-    EXPECT_EQ(result.nExitCode, row.exitCode);
+    ASSERT_TRUE(result.started) << result.message.toStdString();
+    EXPECT_GT(result.pid, 0);
+    EXPECT_EQ(result.exitCode, row.exitCode);
   }
 }
 
@@ -113,10 +113,10 @@ TEST_F(ProcessLauncherTest, ArgumentsArriveVerbatimAndTheWorkingFolderApplies) {
   QDir().mkpath(m_env.Path("work folder"));
   LaunchRequest request = Waited(QCoreApplication::applicationFilePath(),
                                  QStringList{"--tarvik-child", "RecordArguments", Record()} + arguments);
-  request.strWorkingFolder = m_env.Path("work folder");
+  request.workingFolder = m_env.Path("work folder");
   const LaunchResult result = m_launcher.Start(request);
-  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
-  ASSERT_EQ(result.nExitCode, 0);
+  ASSERT_TRUE(result.started) << result.message.toStdString();
+  ASSERT_EQ(result.exitCode, 0);
   EXPECT_EQ(Recorded(), arguments + QStringList{"cwd=" + m_env.Path("work folder")});
 }
 
@@ -124,7 +124,7 @@ TEST_F(ProcessLauncherTest, ProgramWithoutSlashIsSearchedInPath) {
   ASSERT_TRUE(WriteScript(m_env.Path("bin/tarvik-recorder"), RecorderScript(Record())));
   qputenv("PATH", QFile::encodeName(m_env.Path("bin")) + ":/usr/bin:/bin");
   const LaunchResult result = m_launcher.Start(Waited("tarvik-recorder", {"one", ""}));
-  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
+  ASSERT_TRUE(result.started) << result.message.toStdString();
   EXPECT_EQ(ReadTestFile(Record()), "one\n\n");
 }
 
@@ -149,10 +149,10 @@ TEST_F(ProcessLauncherTest, ProgramsThatCannotStartFailAtOnce) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     LaunchRequest request = Waited(row.program);
-    request.strWorkingFolder = row.workingFolder;
+    request.workingFolder = row.workingFolder;
     const LaunchResult result = m_launcher.Start(request);
-    EXPECT_FALSE(result.bStarted);
-    EXPECT_EQ(result.nPid, 0);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.pid, 0);
     EXPECT_FALSE(result.message.isEmpty());
     EXPECT_TRUE(result.message.contains(row.errorNames)) << result.message.toStdString();
   }
@@ -167,10 +167,10 @@ char ProcessState(qint64 pid) {
 
 TEST_F(ProcessLauncherTest, ACallerReapedChildIsWatchedUntilItEndsThenReapedWithItsExitCode) {
   LaunchRequest request;
-  request.strProgram = "/bin/sh";
+  request.program = "/bin/sh";
   // The child waits until its standard input closes, so the watch is seen quiet first.
   request.arguments = {"-c", "read line; exit 5"};
-  request.bCallerReaps = true;
+  request.callerReaps = true;
   int feed[2];
   ASSERT_EQ(::pipe(feed), 0);
   const int savedInput = ::dup(0);
@@ -179,30 +179,30 @@ TEST_F(ProcessLauncherTest, ACallerReapedChildIsWatchedUntilItEndsThenReapedWith
   ::dup2(savedInput, 0);
   ::close(savedInput);
   ::close(feed[0]);
-  ASSERT_TRUE(result.bStarted) << result.message.toStdString();
+  ASSERT_TRUE(result.started) << result.message.toStdString();
 
-  const ChildEndWatch watch(result.nPid);
+  const ChildEndWatch watch(result.pid);
   ASSERT_TRUE(watch.IsValid());
   pollfd ended{watch.Descriptor(), POLLIN, 0};
   EXPECT_EQ(::poll(&ended, 1, 0), 0) << "readable while the child still runs";
   ::close(feed[1]);
   EXPECT_EQ(::poll(&ended, 1, 20000), 1) << "not readable once the child has ended";
-  EXPECT_EQ(WaitForChild(result.nPid), 5);
-  EXPECT_EQ(ProcessState(result.nPid), 0) << "left as a zombie";
-  EXPECT_EQ(WaitForChild(result.nPid), -1) << "reaped twice";
+  EXPECT_EQ(WaitForChild(result.pid), 5);
+  EXPECT_EQ(ProcessState(result.pid), 0) << "left as a zombie";
+  EXPECT_EQ(WaitForChild(result.pid), -1) << "reaped twice";
 }
 
 TEST_F(ProcessLauncherTest, ChildThatIsNotWaitedForIsReaped) {
   LaunchRequest request;
-  request.strProgram = "/bin/true";
+  request.program = "/bin/true";
   const LaunchResult result = m_launcher.Start(request);
-  ASSERT_TRUE(result.bStarted);
-  EXPECT_EQ(result.nExitCode, -1);
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.exitCode, -1);
   // Reaped, the child leaves the process table; a zombie would stay there as "Z".
-  for (int i = 0; i < 3000 && ProcessState(result.nPid) != 0; ++i) {
+  for (int i = 0; i < 3000 && ProcessState(result.pid) != 0; ++i) {
     QThread::msleep(10);
   }
-  EXPECT_EQ(ProcessState(result.nPid), 0) << "state " << ProcessState(result.nPid);
+  EXPECT_EQ(ProcessState(result.pid), 0) << "state " << ProcessState(result.pid);
 }
 
 TEST_F(ProcessLauncherTest, OpenHandsDocumentsAndLinksToXdgOpen) {
@@ -210,11 +210,11 @@ TEST_F(ProcessLauncherTest, OpenHandsDocumentsAndLinksToXdgOpen) {
   ASSERT_TRUE(WriteTestFile(m_env.Path("docs/-read me.html"), "<html/>"));
   QDir::setCurrent(m_env.Path("docs"));
   const LaunchResult document = m_launcher.Open(Waited("-read me.html", {"ignored argument"}));
-  ASSERT_TRUE(document.bStarted) << document.message.toStdString();
+  ASSERT_TRUE(document.started) << document.message.toStdString();
   EXPECT_EQ(Recorded(), QStringList{m_env.Path("docs/-read me.html")});
 
   const LaunchResult link = m_launcher.Open(Waited("https://example.invalid/a?b=1&c=2;x"));
-  ASSERT_TRUE(link.bStarted) << link.message.toStdString();
+  ASSERT_TRUE(link.started) << link.message.toStdString();
   EXPECT_EQ(Recorded(), QStringList{"https://example.invalid/a?b=1&c=2;x"});
 }
 
@@ -242,7 +242,7 @@ TEST_F(ProcessLauncherTest, OpenGivesWebAddressesToTheBrowserVariableOrTheDeskto
       qputenv("BROWSER", c.browserVariable);
     }
     const LaunchResult opened = m_launcher.Open(Waited(c.url, {"ignored argument"}));
-    ASSERT_TRUE(opened.bStarted) << c.name << ": " << opened.message.toStdString();
+    ASSERT_TRUE(opened.started) << c.name << ": " << opened.message.toStdString();
     EXPECT_EQ(ReadTestFile(c.toBrowser ? browserRecord : Record()), QByteArray(c.url) + "\n") << c.name;
     EXPECT_FALSE(QFileInfo::exists(c.toBrowser ? Record() : browserRecord)) << c.name;
   }
@@ -255,7 +255,7 @@ TEST_F(ProcessLauncherTest, OpenRefusesAddressesThatAreNoWebPages) {
   for (const char* address : {"mailto:someone@example.invalid", "file:///etc/passwd",
                               "smb://server/share/setup", "javascript:alert(1)", "http:///etc/passwd"}) {
     const LaunchResult refused = m_launcher.Open(Waited(address));
-    EXPECT_FALSE(refused.bStarted) << address;
+    EXPECT_FALSE(refused.started) << address;
     EXPECT_TRUE(refused.message.contains(address)) << refused.message.toStdString();
     EXPECT_TRUE(refused.message.contains("only http and https")) << refused.message.toStdString();
   }
@@ -267,12 +267,12 @@ TEST_F(ProcessLauncherTest, OpenRunsExecutableFilesAndReportsMissingOnes) {
   FakeXdgOpen();
   ASSERT_TRUE(WriteScript(m_env.Path("tool"), RecorderScript(m_env.Path("tool.txt"))));
   const LaunchResult run = m_launcher.Open(Waited(m_env.Path("tool"), {"a b"}));
-  ASSERT_TRUE(run.bStarted) << run.message.toStdString();
+  ASSERT_TRUE(run.started) << run.message.toStdString();
   EXPECT_EQ(ReadTestFile(m_env.Path("tool.txt")), "a b\n");
   EXPECT_FALSE(QFileInfo::exists(Record())) << "xdg-open was not involved";
 
   const LaunchResult missing = m_launcher.Open(Waited(m_env.Path("missing.html")));
-  EXPECT_FALSE(missing.bStarted);
+  EXPECT_FALSE(missing.started);
   EXPECT_TRUE(missing.message.contains(m_env.Path("missing.html")));
   EXPECT_FALSE(QFileInfo::exists(Record()));
 }
@@ -280,7 +280,7 @@ TEST_F(ProcessLauncherTest, OpenRunsExecutableFilesAndReportsMissingOnes) {
 class RecordingLauncher : public ProcessLauncher {
  public:
   LaunchResult Start(const LaunchRequest& request) override {
-    m_started << request.strProgram;
+    m_started << request.program;
     return {};
   }
   LaunchResult Open(const LaunchRequest& request) override { return Start(request); }

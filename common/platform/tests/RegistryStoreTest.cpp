@@ -83,7 +83,7 @@ class RegistryStoreTest : public IsolatedTest {
     EXPECT_TRUE(m_store.ListValues(kLM, keyPath, &values).Ok());
     QStringList names;
     for (const RegValue& value : values) {
-      names << value.strName;
+      names << value.name;
     }
     return names;
   }
@@ -100,12 +100,12 @@ TEST_F(RegistryStoreTest, WritesReadsAndDeletesKeysAndValues) {
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, kProductKey, "DisplayName", &value).Ok());
   EXPECT_EQ(value.type, RegValue::Type::String);
-  EXPECT_EQ(value.strData, "Tarvik Wenlo Settings software");
+  EXPECT_EQ(value.stringData, "Tarvik Wenlo Settings software");
   ASSERT_TRUE(m_store.QueryValue(kLM, kProductKey, "EstimatedSize", &value).Ok());
   EXPECT_EQ(value.type, RegValue::Type::Dword);
-  EXPECT_EQ(value.nData, 33308u);
+  EXPECT_EQ(value.dwordData, 33308u);
   ASSERT_TRUE(m_store.QueryValue(kLM, kProductKey, "NoModify", &value).Ok());
-  EXPECT_EQ(value.nData, 0xFFFFFFFFu);
+  EXPECT_EQ(value.dwordData, 0xFFFFFFFFu);
   EXPECT_EQ(ValueNames(kProductKey),
             (QStringList{"DisplayName", "EstimatedSize", "InstallLocation", "NoModify"}));
 
@@ -144,8 +144,8 @@ TEST_F(RegistryStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
     SCOPED_TRACE(row.what);
     RegValue value;
     ASSERT_TRUE(m_store.QueryValue(kLM, row.key, row.name, &value).Ok());
-    EXPECT_EQ(value.strName, "DisplayName");
-    EXPECT_EQ(value.strData, "one");
+    EXPECT_EQ(value.name, "DisplayName");
+    EXPECT_EQ(value.stringData, "one");
     EXPECT_TRUE(m_store.KeyExists(kLM, row.key).Ok());
   }
   // A rewrite under another spelling keeps the name's spelling and its place.
@@ -159,7 +159,7 @@ TEST_F(RegistryStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
   EXPECT_EQ(subKeys, QStringList{"Tarvik"});
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, "SOFTWARE\\Tarvik", "DisplayName", &value).Ok());
-  EXPECT_EQ(value.strData, "two");
+  EXPECT_EQ(value.stringData, "two");
   ASSERT_TRUE(m_store.DeleteTree(kLM, "SOFTWARE\\TARVIK").Ok());
   EXPECT_EQ(m_store.KeyExists(kLM, "SOFTWARE\\Tarvik").status, RegStatus::NotFound);
 }
@@ -170,11 +170,11 @@ TEST_F(RegistryStoreTest, ValueTypeFollowsTheLastWrite) {
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, "K", "v", &value).Ok());
   EXPECT_EQ(value.type, RegValue::Type::Dword);
-  EXPECT_EQ(value.nData, 12u);
+  EXPECT_EQ(value.dwordData, 12u);
   ASSERT_TRUE(m_store.SetString(kLM, "K", "v", "").Ok());
   ASSERT_TRUE(m_store.QueryValue(kLM, "K", "v", &value).Ok());
   EXPECT_EQ(value.type, RegValue::Type::String);
-  EXPECT_EQ(value.strData, "");
+  EXPECT_EQ(value.stringData, "");
 }
 
 TEST_F(RegistryStoreTest, KeyPathsAreNormalised) {
@@ -194,7 +194,7 @@ TEST_F(RegistryStoreTest, EmptyValueNameIsTheDefaultValue) {
   ASSERT_TRUE(m_store.SetString(kLM, ".htm", "Content Type", "text/html").Ok());
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, ".htm", "", &value).Ok());
-  EXPECT_EQ(value.strData, "htmlfile");
+  EXPECT_EQ(value.stringData, "htmlfile");
   EXPECT_EQ(ValueNames(".htm"), (QStringList{"", "Content Type"}));
 }
 
@@ -257,8 +257,8 @@ TEST_F(RegistryStoreTest, AnyTextSurvivesTheFile) {
     QList<RegValue> values;
     ASSERT_TRUE(m_store.ListValues(kLM, key, &values).Ok());
     ASSERT_EQ(values.size(), 1);
-    EXPECT_EQ(values[0].strName, text);
-    EXPECT_EQ(values[0].strData, text);
+    EXPECT_EQ(values[0].name, text);
+    EXPECT_EQ(values[0].stringData, text);
   }
 }
 
@@ -271,9 +271,9 @@ TEST_F(RegistryStoreTest, ReadsAStoreWrittenByHand) {
 })"));
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(RegRoot::CurrentUser, "SOFTWARE\\RUN", "tarvik wenlo", &value).Ok());
-  EXPECT_EQ(value.strData, "/opt/x");
+  EXPECT_EQ(value.stringData, "/opt/x");
   ASSERT_TRUE(m_store.QueryValue(RegRoot::CurrentUser, "Software\\Run", "Count", &value).Ok());
-  EXPECT_EQ(value.nData, 4294967295u);
+  EXPECT_EQ(value.dwordData, 4294967295u);
 }
 
 TEST_F(RegistryStoreTest, DamagedStoreIsReportedAndNeverOverwritten) {
@@ -343,9 +343,9 @@ TEST_F(RegistryStoreTest, DeepestAllowedKeyRoundTripsAndDeeperKeysAreRefused) {
   ASSERT_TRUE(m_store.SetDword(kLM, deepest, "Count", 4294967295u).Ok());
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, deepest, "name", &value).Ok());
-  EXPECT_EQ(value.strData, text);
+  EXPECT_EQ(value.stringData, text);
   ASSERT_TRUE(m_store.QueryValue(kLM, deepest, "COUNT", &value).Ok());
-  EXPECT_EQ(value.nData, 4294967295u);
+  EXPECT_EQ(value.dwordData, 4294967295u);
   RegKeyTree tree;
   ASSERT_TRUE(m_store.ReadTree(kLM, "", &tree).Ok());
   int depth = 0;
@@ -381,16 +381,16 @@ void ExpectTreeMatchesSingleCalls(const RegistryStore& store, const QString& key
   ASSERT_TRUE(store.ListValues(kLM, keyPath, &values).Ok());
   ASSERT_EQ(tree.values.size(), values.size());
   for (qsizetype i = 0; i < values.size(); ++i) {
-    EXPECT_EQ(tree.values[i].strName, values[i].strName);
+    EXPECT_EQ(tree.values[i].name, values[i].name);
     EXPECT_EQ(tree.values[i].type, values[i].type);
-    EXPECT_EQ(tree.values[i].strData, values[i].strData);
-    EXPECT_EQ(tree.values[i].nData, values[i].nData);
+    EXPECT_EQ(tree.values[i].stringData, values[i].stringData);
+    EXPECT_EQ(tree.values[i].dwordData, values[i].dwordData);
   }
   QStringList names;
   ASSERT_TRUE(store.ListSubKeys(kLM, keyPath, &names).Ok());
   ASSERT_EQ(qsizetype(tree.subKeys.size()), names.size());
   for (size_t i = 0; i < tree.subKeys.size(); ++i) {
-    EXPECT_EQ(tree.subKeys[i].strName, names[qsizetype(i)]);
+    EXPECT_EQ(tree.subKeys[i].name, names[qsizetype(i)]);
     ExpectTreeMatchesSingleCalls(store, keyPath + '\\' + names[qsizetype(i)], tree.subKeys[i]);
   }
 }
@@ -407,10 +407,10 @@ TEST_F(RegistryStoreTest, ReadTreeHoldsWhatTheSingleCallsReturn) {
 
   RegKeyTree tree;
   ASSERT_TRUE(m_store.ReadTree(kLM, "software\\MICROSOFT", &tree).Ok());
-  EXPECT_EQ(tree.strName, "Microsoft");
+  EXPECT_EQ(tree.name, "Microsoft");
   ExpectTreeMatchesSingleCalls(m_store, "SOFTWARE\\Microsoft", tree);
   ASSERT_TRUE(m_store.ReadTree(kLM, "", &tree).Ok());
-  EXPECT_EQ(tree.strName, "");
+  EXPECT_EQ(tree.name, "");
   ExpectTreeMatchesSingleCalls(m_store, "", tree);
 
   EXPECT_EQ(m_store.ReadTree(kLM, kUninstall + "\\Missing", &tree).status, RegStatus::NotFound);
@@ -544,7 +544,7 @@ TEST_F(RegistryStoreTest, LongListsFindNamesWithoutRegardToCase) {
   EXPECT_EQ(names.last(), "Key5");
   RegValue value;
   ASSERT_TRUE(m_store.QueryValue(kLM, "many\\key39", "N", &value).Ok());
-  EXPECT_EQ(value.nData, 390u);
+  EXPECT_EQ(value.dwordData, 390u);
 }
 
 TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
@@ -561,7 +561,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInTwoProcessesLoseNothing) {
       RegValue value;
       ASSERT_TRUE(m_store.QueryValue(kLM, "SOFTWARE\\Shared", prefix + QString::number(i), &value).Ok())
           << prefix.toStdString() << i;
-      EXPECT_EQ(value.nData, quint32(i));
+      EXPECT_EQ(value.dwordData, quint32(i));
     }
   }
 }
@@ -585,14 +585,15 @@ TEST_F(RegistryStoreTest, AWriterGivesUpOnAHeldLockAndReadersGoOn) {
   const ShortLockWait shortWait;
   {
     const LockHolder holder({Folder() + "/HKEY_LOCAL_MACHINE.lock"});
-    ASSERT_TRUE(holder.Ready() && holder.Holds(Folder() + "/HKEY_LOCAL_MACHINE.lock")) << holder.Report().toStdString();
+    ASSERT_TRUE(holder.Ready() && holder.Holds(Folder() + "/HKEY_LOCAL_MACHINE.lock"))
+        << holder.Report().toStdString();
     const RegResult result = m_store.SetString(kLM, kProductKey, "DisplayName", "changed");
     EXPECT_EQ(result.status, RegStatus::IoError);
     EXPECT_TRUE(result.message.contains("is locked by another process")) << result.message.toStdString();
     EXPECT_EQ(ReadTestFile(m_store.StoreFile(kLM)), before);
     RegValue value;
     ASSERT_TRUE(m_store.QueryValue(kLM, kProductKey, "DisplayName", &value).Ok());
-    EXPECT_EQ(value.strData, "Tarvik Wenlo");
+    EXPECT_EQ(value.stringData, "Tarvik Wenlo");
     // The other root has a lock of its own.
     EXPECT_TRUE(m_store.SetDword(RegRoot::CurrentUser, "Software", "N", 1).Ok());
   }

@@ -191,15 +191,15 @@ TEST(DeviceConf, ReadsTheConfAndLetsArgumentsOverrideIt) {
                             "PROGRAM='orra-k9'\nLINK='1'\nTITLE='Tarvik Orra K9, Signature'\n"));
   DeviceConf fromFile;
   ASSERT_EQ(ParseDeviceArguments({"--conf", conf}, &fromFile), "");
-  EXPECT_EQ(fromFile.nVid, 0x2516u);
-  EXPECT_EQ(fromFile.nPid, 0x47u);
-  EXPECT_TRUE(fromFile.bLinkOn);
-  EXPECT_EQ(fromFile.strTitle, "Tarvik Orra K9, Signature");
+  EXPECT_EQ(fromFile.vid, 0x2516u);
+  EXPECT_EQ(fromFile.pid, 0x47u);
+  EXPECT_TRUE(fromFile.linkOn);
+  EXPECT_EQ(fromFile.title, "Tarvik Orra K9, Signature");
 
   DeviceConf overridden;
   ASSERT_EQ(ParseDeviceArguments({"--pid", "48", "--conf", conf, "--link", "off"}, &overridden), "");
   EXPECT_EQ(overridden.Ids(), 0x2516u | (0x48u << 16)) << "an option wins wherever --conf stands";
-  EXPECT_FALSE(overridden.bLinkOn);
+  EXPECT_FALSE(overridden.linkOn);
 
   const struct {
     const char* name;

@@ -18,8 +18,8 @@ class RecordingLauncher : public platform::ProcessLauncher {
   platform::LaunchResult Start(const platform::LaunchRequest& request) override {
     requests.append(request);
     platform::LaunchResult result;
-    result.bStarted = true;
-    result.nExitCode = 0;
+    result.started = true;
+    result.exitCode = 0;
     return result;
   }
   platform::LaunchResult Open(const platform::LaunchRequest& request) override { return Start(request); }
@@ -53,18 +53,18 @@ TEST_F(ExistingInstallationTest, ASecondRunStartsTheRegisteredUninstallerAndWait
   platform::SetLauncherForTesting(&launcher);
   EXPECT_EQ(HandOverToRegisteredUninstaller(m_store, false), ExistingInstallation::UninstallerRan);
   ASSERT_EQ(launcher.requests.size(), 1);
-  EXPECT_EQ(launcher.requests[0].strProgram, platform::SystemFolder() + "uninsTarvik Wenlo");
+  EXPECT_EQ(launcher.requests[0].program, platform::SystemFolder() + "uninsTarvik Wenlo");
   EXPECT_TRUE(launcher.requests[0].arguments.isEmpty());
-  EXPECT_TRUE(launcher.requests[0].bWait);
+  EXPECT_TRUE(launcher.requests[0].wait);
 
   // The Done button starts the installed program from its folder.
   const platform::LaunchResult started = StartInstalledProgram(DefaultDestination(), true);
-  EXPECT_TRUE(started.bStarted);
+  EXPECT_TRUE(started.started);
   ASSERT_EQ(launcher.requests.size(), 2);
-  EXPECT_EQ(launcher.requests[1].strProgram, DefaultDestination() + "/Tarvik Wenlo");
+  EXPECT_EQ(launcher.requests[1].program, DefaultDestination() + "/Tarvik Wenlo");
   EXPECT_EQ(launcher.requests[1].arguments, QStringList({"true", "debug"}));
-  EXPECT_EQ(launcher.requests[1].strWorkingFolder, DefaultDestination());
-  EXPECT_FALSE(launcher.requests[1].bWait);
+  EXPECT_EQ(launcher.requests[1].workingFolder, DefaultDestination());
+  EXPECT_FALSE(launcher.requests[1].wait);
   StartInstalledProgram(DefaultDestination(), false);
   EXPECT_EQ(launcher.requests[2].arguments, QStringList({"true"}));
 }

@@ -217,12 +217,12 @@ TEST_F(InstallationTest, RegistersTheProductWithItsValuesInOrder) {
   ASSERT_EQ(values.size(), qsizetype(std::size(expected)));
   for (qsizetype i = 0; i < values.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
-    EXPECT_EQ(values[i].strName, expected[i].name);
+    EXPECT_EQ(values[i].name, expected[i].name);
     EXPECT_EQ(values[i].type, expected[i].type);
     if (expected[i].type == RegValue::Type::String) {
-      EXPECT_EQ(values[i].strData, expected[i].text);
+      EXPECT_EQ(values[i].stringData, expected[i].text);
     } else {
-      EXPECT_EQ(values[i].nData, expected[i].number);
+      EXPECT_EQ(values[i].dwordData, expected[i].number);
     }
   }
   EXPECT_EQ(installation.UninstallerPath(), uninstaller);
@@ -489,7 +489,7 @@ TEST_F(InstallationTest, TheDestinationIsRecordedPlainAndARelativeOneIsRefused) 
   platform::RegValue location;
   ASSERT_TRUE(
       m_store.QueryValue(RegRoot::LocalMachine, kProductUninstallKey, "InstallLocation", &location).Ok());
-  EXPECT_EQ(location.strData, DefaultDestination() + "/");
+  EXPECT_EQ(location.stringData, DefaultDestination() + "/");
   for (const QString& path : UninstallList::Read(installation.UninstallListPath()).files) {
     EXPECT_FALSE(path.contains("/../")) << path.toStdString();
   }

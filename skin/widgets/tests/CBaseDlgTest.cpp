@@ -27,25 +27,25 @@ class OverlayDlg : public CBaseDlg {
 class CBaseDlgTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments(
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments(
         "<S><MAIN><NORMAL>N.png</NORMAL><OVER>O.png</OVER><DOWN>D.png</DOWN><DISABLE>X.png</DISABLE>"
         "<MASK>M.bmp</MASK></MAIN>"
         "<PANEL><NORMAL>P.png</NORMAL></PANEL>"
         "<BADMASK><NORMAL>N.png</NORMAL><MASK>White.bmp</MASK></BADMASK></S>",
         "<S/>", "<B/>");
-    ASSERT_TRUE(m_skin->WritePicture("", "N.png", SolidPicture({120, 80}, Qt::darkBlue)));
-    ASSERT_TRUE(m_skin->WritePicture("", "O.png", SolidPicture({120, 80}, Qt::red)));
-    ASSERT_TRUE(m_skin->WritePicture("", "D.png", SolidPicture({120, 80}, Qt::green)));
-    ASSERT_TRUE(m_skin->WritePicture("", "X.png", SolidPicture({120, 80}, Qt::gray)));
-    ASSERT_TRUE(m_skin->WritePicture("", "P.png", SolidPicture({60, 30}, Qt::yellow)));
-    ASSERT_TRUE(m_skin->WritePicture("", "White.bmp", SolidPicture({120, 80}, Qt::white)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "N.png", SolidPicture({120, 80}, Qt::darkBlue)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "O.png", SolidPicture({120, 80}, Qt::red)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "D.png", SolidPicture({120, 80}, Qt::green)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "X.png", SolidPicture({120, 80}, Qt::gray)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "P.png", SolidPicture({60, 30}, Qt::yellow)));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "White.bmp", SolidPicture({120, 80}, Qt::white)));
     QImage mask = SolidPicture({120, 80}, Qt::white);
     QPainter(&mask).fillRect(QRect(0, 0, 100, 80), Qt::black);
-    ASSERT_TRUE(m_skin->WritePicture("", "M.bmp", mask));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "M.bmp", mask));
     ClearPopupAnswers();
   }
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
 };
 
 TEST_F(CBaseDlgTest, TakesSizeShapeAndBackgroundFromTheSkin) {

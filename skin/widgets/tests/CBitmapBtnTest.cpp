@@ -23,10 +23,10 @@ const QColor kMarker(255, 255, 0);
 class CBitmapBtnTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments("<S/>", "<S><GLOBAL><FONT>Noto Sans</FONT><FONT_SIZE>18</FONT_SIZE></GLOBAL></S>",
-                         "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B>"
-                         "<BUTTON_F FONT='Noto Serif' SIZE='11'>f,0,0,10,10</BUTTON_F></W></B>");
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments("<S/>", "<S><GLOBAL><FONT>Noto Sans</FONT><FONT_SIZE>18</FONT_SIZE></GLOBAL></S>",
+                          "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B>"
+                          "<BUTTON_F FONT='Noto Serif' SIZE='11'>f,0,0,10,10</BUTTON_F></W></B>");
     m_normal = SolidPicture({200, 100}, kNormal);
     m_normal.setPixelColor(30, 20, kMarker);
     m_normal.setPixelColor(91, 21, kMarker);
@@ -40,7 +40,7 @@ class CBitmapBtnTest : public IsolatedTest {
     m_window.resize(200, 100);
   }
 
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
   QImage m_normal, m_over, m_down, m_disable;
   StatePictures m_pictures;
   QWidget m_window;
@@ -125,7 +125,7 @@ TEST_F(CBitmapBtnTest, CaptionFontComesFromGlobalUnlessTheEntrySaysOtherwise) {
   CreateSkinButton(given, u"W", u"BUTTON_F", m_pictures, &m_window, true, 1, 0, 25);
   EXPECT_EQ(given.m_nFontHeight, 25);
 
-  m_skin->SetDocuments("<S/>", "<S/>", "<B/>");
+  m_pSkin->SetDocuments("<S/>", "<S/>", "<B/>");
   CBitmapBtn bare;
   EXPECT_EQ(bare.FontFace(), QString());
   EXPECT_EQ(bare.m_nFontHeight, 14);
@@ -194,8 +194,8 @@ TEST_F(CBitmapBtnTest, CaptionColourFollowsTheState) {
   CreateSkinButton(button, u"W", u"BUTTON_A", m_pictures, &m_window, false, 1, 0);
   button.SetCaption("HIH");
   button.m_nFontWeight = 900;
-  button.m_clrNormal = 0x0000FF;  // red in the skin's 0x00BBGGRR layout
-  button.m_clrOver = 0xFF0000;    // blue
+  button.m_crNormal = 0x0000FF;  // red in the skin's 0x00BBGGRR layout
+  button.m_crOver = 0xFF0000;    // blue
   EXPECT_TRUE(HasColour(RenderWidget(button), Qt::red));
   EXPECT_FALSE(HasColour(RenderWidget(button), Qt::blue));
   Hover(button);
@@ -305,7 +305,7 @@ TEST_F(CBitmapBtnTest, AButtonDisabledUnderThePointerLooksDisabled) {
 }
 
 TEST_F(CBitmapBtnTest, AccessibleNameIsTheCaptionOrTheSkinsNameForItButNeverTheKey) {
-  m_skin->SetDocuments(
+  m_pSkin->SetDocuments(
       "<S/>", "<S><W><BUTTON_A>Install</BUTTON_A></W><ACCESSIBLE><BUTTON_B>Close</BUTTON_B></ACCESSIBLE></S>",
       "<B><W><BUTTON_A>a,30,20,60,24</BUTTON_A><BUTTON_B>b,90,20,60,24</BUTTON_B>"
       "<BUTTON_C>c,150,20,20,24</BUTTON_C></W></B>");

@@ -36,7 +36,7 @@ TEST(CBitmapListBtn, IconAtTheLeftShiftsTheCaptionByItsWidth) {
   CBitmapListBtn row;
   Picture(row, QSize(200, 30));
   row.m_nAlign = CBitmapBtn::kAlignLeft;
-  row.m_clrNormal = 0x0000FF;  // red, in the skin's 0x00BBGGRR layout
+  row.m_crNormal = 0x0000FF;  // red, in the skin's 0x00BBGGRR layout
   row.SetCaption(QStringLiteral("Caption"), 0, -1);
   const int plain = LeftmostColumnOf(RenderWidget(row), Qt::red);
   ASSERT_GE(plain, 0);

@@ -38,20 +38,20 @@ class HighDensityTest : public IsolatedTest {
  protected:
   void SetUp() override {
     ASSERT_GE(qApp->devicePixelRatio(), 2.0) << "run with QT_SCALE_FACTOR=2";
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments("<S><MAIN><NORMAL>N.png</NORMAL><OVER>N.png</OVER><MASK>M.bmp</MASK></MAIN></S>",
-                         "<S/>", "<B/>");
-    ASSERT_TRUE(m_skin->WritePicture("", "N.png", SolidPicture({100, 60}, Qt::blue)));
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments("<S><MAIN><NORMAL>N.png</NORMAL><OVER>N.png</OVER><MASK>M.bmp</MASK></MAIN></S>",
+                          "<S/>", "<B/>");
+    ASSERT_TRUE(m_pSkin->WritePicture("", "N.png", SolidPicture({100, 60}, Qt::blue)));
     QImage dense = SolidPicture({200, 120}, Qt::blue);
     QPainter(&dense).fillRect(QRect(101, 0, 1, 120), Qt::red);
-    ASSERT_TRUE(m_skin->WritePicture("", "N@2x.png", dense));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "N@2x.png", dense));
     m_mask = SolidPicture({100, 60}, Qt::black);
     QPainter(&m_mask).fillRect(QRect(0, 0, 10, 10), Qt::white);
-    ASSERT_TRUE(m_skin->WritePicture("", "M.bmp", m_mask));
+    ASSERT_TRUE(m_pSkin->WritePicture("", "M.bmp", m_mask));
   }
   QString Path(const QString& name) const { return m_env.Path("program/Skins/" + name); }
 
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
   QImage m_mask;
 };
 
@@ -81,9 +81,9 @@ TEST_F(HighDensityTest, ControlsCutTheirPicturesFromTheDensePicture) {
 }
 
 TEST_F(HighDensityTest, PlainPictureWhereNoFittingDenseOneExists) {
-  ASSERT_TRUE(m_skin->WritePicture("", "Odd.png", SolidPicture({10, 10}, Qt::green)));
-  ASSERT_TRUE(m_skin->WritePicture("", "Odd@2x.png", SolidPicture({21, 20}, Qt::red)));
-  ASSERT_TRUE(m_skin->WritePicture("", "Alone.png", SolidPicture({10, 10}, Qt::green)));
+  ASSERT_TRUE(m_pSkin->WritePicture("", "Odd.png", SolidPicture({10, 10}, Qt::green)));
+  ASSERT_TRUE(m_pSkin->WritePicture("", "Odd@2x.png", SolidPicture({21, 20}, Qt::red)));
+  ASSERT_TRUE(m_pSkin->WritePicture("", "Alone.png", SolidPicture({10, 10}, Qt::green)));
   const struct {
     const char* name;
     QString file;

@@ -61,8 +61,8 @@ QStringList Actions(QObject* object) {
 class KeyboardAccessTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments(
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments(
         "<S/>",
         "<S><W><BUTTON_CAPTION>Install</BUTTON_CAPTION></W>"
         "<ACCESSIBLE><BUTTON_MIN>Minimise</BUTTON_MIN><LIST_LED_MODE>Devices</LIST_LED_MODE>"
@@ -84,7 +84,7 @@ class KeyboardAccessTest : public IsolatedTest {
     return pictures;
   }
 
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
   QImage m_light;
   QImage m_dark;
   QWidget m_window;
@@ -248,30 +248,30 @@ class AccessibleListTest : public KeyboardAccessTest {
  protected:
   // A list of eight rows, three in sight, laid into the window (the device rows).
   void MakeList() {
-    m_list = new CBtnMenu(&m_window);
-    m_list->setParent(&m_window, Qt::Widget);
-    m_list->setObjectName(QStringLiteral("LIST_LED_MODE"));
+    m_pList = new CBtnMenu(&m_window);
+    m_pList->setParent(&m_window, Qt::Widget);
+    m_pList->setObjectName(QStringLiteral("LIST_LED_MODE"));
     const QSize size(200, 90);
-    m_list->SetListPictures({SolidPicture(size, Qt::white), SolidPicture(size, Qt::white),
-                             SolidPicture(size, Qt::white), SolidPicture(size, Qt::white), QImage()});
-    m_list->SetItemHeight(30);
-    m_list->SetVisibleCount(3);
+    m_pList->SetListPictures({SolidPicture(size, Qt::white), SolidPicture(size, Qt::white),
+                              SolidPicture(size, Qt::white), SolidPicture(size, Qt::white), QImage()});
+    m_pList->SetItemHeight(30);
+    m_pList->SetVisibleCount(3);
     for (int i = 0; i < 8; ++i) {
-      m_list->AddMenuItem(QStringLiteral("Device %1").arg(i), 8192 + i);
+      m_pList->AddMenuItem(QStringLiteral("Device %1").arg(i), 8192 + i);
     }
-    m_list->Create();
+    m_pList->Create();
     m_window.show();
   }
-  CBtnMenu* m_list = nullptr;
+  CBtnMenu* m_pList = nullptr;
 };
 
 TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
   MakeList();
-  QAccessibleInterface* list = Accessible(m_list);
+  QAccessibleInterface* list = Accessible(m_pList);
   EXPECT_EQ(list->role(), QAccessible::List);
   EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Devices"));
   ASSERT_EQ(list->childCount(), 9) << "eight rows and the scroll bar";
-  m_list->SelectItem(6, true);
+  m_pList->SelectItem(6, true);
   for (int row = 0; row < 8; ++row) {
     QAccessibleInterface* item = list->child(row);
     EXPECT_EQ(item->role(), QAccessible::ListItem);
@@ -287,30 +287,30 @@ TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
 
 TEST_F(AccessibleListTest, PressingARowOutOfSightScrollsToItAndChoosesIt) {
   MakeList();
-  QSignalSpy posted(m_list, &CBtnMenu::messagePosted);
-  Accessible(m_list)->child(7)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QSignalSpy posted(m_pList, &CBtnMenu::messagePosted);
+  Accessible(m_pList)->child(7)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QCoreApplication::processEvents();
   ASSERT_EQ(posted.count(), 1);
   EXPECT_EQ(posted.at(0).at(0).toUInt(), kMenuItemChosen);
   EXPECT_EQ(posted.at(0).at(2).toUInt() >> 16, 8192u + 7);
-  EXPECT_EQ(m_list->TopIndex(), 5);
+  EXPECT_EQ(m_pList->TopIndex(), 5);
 }
 
 TEST_F(AccessibleListTest, AScrollBarValueSetFromOutsideScrollsTheList) {
   MakeList();
   // A screen reader sets the bar's value through its value interface.
-  Accessible(m_list->ScrollBar())->valueInterface()->setCurrentValue(4);
-  EXPECT_EQ(m_list->TopIndex(), 4);
-  EXPECT_EQ(m_list->SlotButton(0)->Caption(), QStringLiteral("Device 4"));
+  Accessible(m_pList->ScrollBar())->valueInterface()->setCurrentValue(4);
+  EXPECT_EQ(m_pList->TopIndex(), 4);
+  EXPECT_EQ(m_pList->SlotButton(0)->Caption(), QStringLiteral("Device 4"));
 }
 
 TEST_F(AccessibleListTest, TheRowSwitchIsACheckBoxWithTheRowsState) {
   MakeList();
   std::vector<bool> links(8, false);
   links[2] = true;
-  SetListRowSwitch(m_list, {QStringLiteral("Link"), [&](int row) { return std::optional<bool>(links[row]); },
-                            [&](int row) { links[row] = !links[row]; }});
-  QAccessibleInterface* row2 = Accessible(m_list)->child(2);
+  SetListRowSwitch(m_pList, {QStringLiteral("Link"), [&](int row) { return std::optional<bool>(links[row]); },
+                             [&](int row) { links[row] = !links[row]; }});
+  QAccessibleInterface* row2 = Accessible(m_pList)->child(2);
   ASSERT_EQ(row2->childCount(), 1);
   QAccessibleInterface* link = row2->child(0);
   EXPECT_EQ(link->role(), QAccessible::CheckBox);
@@ -325,20 +325,20 @@ TEST_F(AccessibleListTest, ArrowsMoveTheCurrentRowAndSpaceActsOnIt) {
   MakeList();
   std::vector<int> activated;
   auto* keys = new ListKeyboard(
-      m_list, [&](int row) { m_list->SelectItem(row, true); }, [&](int row) { activated.push_back(row); });
-  m_list->SelectItem(0, true);
+      m_pList, [&](int row) { m_pList->SelectItem(row, true); }, [&](int row) { activated.push_back(row); });
+  m_pList->SelectItem(0, true);
   keys->CurrentRowChanged();
-  PressKey(*m_list, Qt::Key_Down);
-  PressKey(*m_list, Qt::Key_Down);
-  PressKey(*m_list, Qt::Key_Down);
-  EXPECT_EQ(m_list->SelectedIndex(), 3);
-  EXPECT_EQ(m_list->TopIndex(), 1) << "the current row scrolls into sight";
-  PressKey(*m_list, Qt::Key_End);
-  EXPECT_EQ(m_list->SelectedIndex(), 7);
-  PressKey(*m_list, Qt::Key_Space);
+  PressKey(*m_pList, Qt::Key_Down);
+  PressKey(*m_pList, Qt::Key_Down);
+  PressKey(*m_pList, Qt::Key_Down);
+  EXPECT_EQ(m_pList->SelectedIndex(), 3);
+  EXPECT_EQ(m_pList->TopIndex(), 1) << "the current row scrolls into sight";
+  PressKey(*m_pList, Qt::Key_End);
+  EXPECT_EQ(m_pList->SelectedIndex(), 7);
+  PressKey(*m_pList, Qt::Key_Space);
   EXPECT_EQ(activated, std::vector<int>{7});
-  EXPECT_EQ(m_list->focusPolicy(), Qt::TabFocus);
-  EXPECT_EQ(m_list->SlotButton(0)->focusPolicy(), Qt::NoFocus) << "the rows are no stops of their own";
+  EXPECT_EQ(m_pList->focusPolicy(), Qt::TabFocus);
+  EXPECT_EQ(m_pList->SlotButton(0)->focusPolicy(), Qt::NoFocus) << "the rows are no stops of their own";
 }
 
 TEST_F(KeyboardAccessTest, AnOpenMenuIsAChildOfTheButtonThatOpenedItAndItsRowsAreMenuItems) {

@@ -30,8 +30,8 @@ const QString kTitle = QStringLiteral("Tarvik WARN_DLG");
 class PopupTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments(
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments(
         "<S><WarnDlg><NORMAL>W.png</NORMAL><OVER>WO.png</OVER><DOWN>WO.png</DOWN></WarnDlg>"
         "<LOAD_KEYBOARD><NORMAL>L.png</NORMAL><OVER>LB.png</OVER></LOAD_KEYBOARD></S>",
         "<S><Info><STR_TITLE>About</STR_TITLE></Info><Err><STR_WARN>Download failed</STR_WARN></Err></S>",
@@ -39,13 +39,13 @@ class PopupTest : public IsolatedTest {
         "<BUTTON_CLOSE>x,170,0,30,30</BUTTON_CLOSE></WarnDlg>"
         "<Info><STR_TITLE>t,0,0,160,40</STR_TITLE><STR_WARN>w,0,60,200,40</STR_WARN></Info>"
         "<Err><STR_TITLE>t,0,0,160,40</STR_TITLE><STR_WARN>w,0,60,200,40</STR_WARN></Err></B>");
-    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "W.png", SolidPicture({200, 160}, kBack)));
-    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "WO.png", SolidPicture({200, 160}, Qt::darkGreen)));
-    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "L.png", SolidPicture({300, 600}, kBack)));
-    ASSERT_TRUE(m_skin->WritePicture("PopDlg", "LB.png", SolidPicture({300, 600}, kBar)));
+    ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "W.png", SolidPicture({200, 160}, kBack)));
+    ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "WO.png", SolidPicture({200, 160}, Qt::darkGreen)));
+    ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "L.png", SolidPicture({300, 600}, kBack)));
+    ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "LB.png", SolidPicture({300, 600}, kBar)));
     ClearPopupAnswers();
   }
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
 };
 
 int RunAndClick(CWarnDlg& dialog, std::function<void()> action) {
@@ -129,7 +129,7 @@ TEST_F(PopupTest, TextsAreDrawnIntoTheBackgroundAndTheButtonsCutFromIt) {
   EXPECT_EQ(dialog.m_btnOk.accessibleName(), QString()) << "no caption in this skin, and never the key";
   EXPECT_EQ(dialog.accessibleName(), QStringLiteral("About"));
   EXPECT_TRUE(dialog.m_btnOk.m_bPressedShift);
-  EXPECT_EQ(ColorFromSkin(dialog.m_btnCancel.m_clrNormal), QColor(0xc8, 0x14, 0x1e))
+  EXPECT_EQ(ColorFromSkin(dialog.m_btnCancel.m_crNormal), QColor(0xc8, 0x14, 0x1e))
       << "the accent, not pure red";
   EXPECT_FALSE(dialog.m_btnClose.m_bPressedShift);
 }
@@ -221,9 +221,9 @@ TEST_F(PopupTest, BusyPopupEndsWithTwoWithoutAJobOrWhenTheJobFails) {
 }
 
 TEST_F(PopupTest, PopupsTakeThePicturesOfTheResolutionFolderAndFallBackToPopDlg) {
-  QFile buttons(m_skin->Folder() + "Skins/Buttons.xml");
+  QFile buttons(m_pSkin->Folder() + "Skins/Buttons.xml");
   ASSERT_TRUE(buttons.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(WriteTestFile(m_skin->Folder() + "Skins/1920x1080/Buttons.xml", buttons.readAll()));
+  ASSERT_TRUE(WriteTestFile(m_pSkin->Folder() + "Skins/1920x1080/Buttons.xml", buttons.readAll()));
   const struct {
     const char* name;
     bool bScaledPictures;
@@ -237,11 +237,11 @@ TEST_F(PopupTest, PopupsTakeThePicturesOfTheResolutionFolderAndFallBackToPopDlg)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.bScaledPictures) {
-      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "W.png", SolidPicture({400, 320}, kBack)));
-      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "L.png", SolidPicture({300, 1160}, kBack)));
-      ASSERT_TRUE(m_skin->WritePicture("PopDlg/1920x1080", "LB.png", SolidPicture({300, 1160}, kBar)));
+      ASSERT_TRUE(m_pSkin->WritePicture("PopDlg/1920x1080", "W.png", SolidPicture({400, 320}, kBack)));
+      ASSERT_TRUE(m_pSkin->WritePicture("PopDlg/1920x1080", "L.png", SolidPicture({300, 1160}, kBack)));
+      ASSERT_TRUE(m_pSkin->WritePicture("PopDlg/1920x1080", "LB.png", SolidPicture({300, 1160}, kBar)));
     }
-    m_skin->Set().Load(m_skin->Folder(), QString(), QStringLiteral("1920x1080/"));
+    m_pSkin->Set().Load(m_pSkin->Folder(), QString(), QStringLiteral("1920x1080/"));
 
     CWarnDlg warn;
     warn.InitDialog();

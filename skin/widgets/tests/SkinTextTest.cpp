@@ -45,8 +45,8 @@ bool Has(const QImage& image, QRgb colour) {
 class SkinTextTest : public IsolatedTest {
  protected:
   void SetUp() override {
-    m_skin = std::make_unique<TestSkin>(m_env.Path("program/"));
-    m_skin->SetDocuments(
+    m_pSkin = std::make_unique<TestSkin>(m_env.Path("program/"));
+    m_pSkin->SetDocuments(
         "<S/>",
         "<S><T><TWO>First\\r\\nSecond</TWO></T>"
         "<FUNC_LIST><SW_VERSION>Version</SW_VERSION><QUIT>Quit</QUIT></FUNC_LIST></S>",
@@ -69,7 +69,7 @@ class SkinTextTest : public IsolatedTest {
     EXPECT_EQ(painter.font().pixelSize(), painterPixelSize) << "the font is restored";
     return image;
   }
-  std::unique_ptr<TestSkin> m_skin;
+  std::unique_ptr<TestSkin> m_pSkin;
 };
 
 TEST_F(SkinTextTest, ColourIsReadInTheSkinsByteOrder) {
