@@ -4,7 +4,8 @@
 // (Name@2x pictures beside the plain ones) and once with a copy of it without them.
 // Run it with QT_SCALE_FACTOR=2 (a desktop at 200 %), where the first takes the @2x
 // pictures; at 1 both read the same files. Prints the median and best of each and their
-// ratio.
+// ratio, in wall time and in the process's CPU time (all its threads): on a machine that
+// others share, the CPU time moves less with their load.
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "bench/skin/SkinnedMain.h"
@@ -34,24 +36,37 @@ const QString kResolution = QStringLiteral("1920x1080/");
 struct Figures {
   double median = 0;
   double best = 0;
+  double cpuMedian = 0;
+  double cpuBest = 0;
 };
+
+// The CPU time of every thread of this process so far, in milliseconds.
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Initialisation (pictures read, buttons cut) and the first paint of the main window
 // of the skin in PROGRAM.
 Figures FirstPaint(const QString& program) {
   CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   for (int i = 0; i < kRounds; ++i) {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = ProcessCpuMs();
     SkinnedMain window(kResolution);
     window.show();
     QApplication::processEvents();
     window.repaint();
     times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    cpuTimes.push_back(ProcessCpuMs() - cpuStart);
   }
   std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front()};
+  std::sort(cpuTimes.begin(), cpuTimes.end());
+  return {times[times.size() / 2], times.front(), cpuTimes[cpuTimes.size() / 2], cpuTimes.front()};
 }
 
 // Copies the skin in SOURCE to TARGET without its high-density pictures.
@@ -70,7 +85,8 @@ bool CopyWithoutHighDensity(const QString& source, const QString& target) {
 }
 
 void Print(const char* what, Figures figures) {
-  std::printf("%-52s median %8.2f ms   best %8.2f ms\n", what, figures.median, figures.best);
+  std::printf("%-52s median %8.2f ms   best %8.2f ms   CPU median %8.2f ms   best %8.2f ms\n", what,
+              figures.median, figures.best, figures.cpuMedian, figures.cpuBest);
 }
 
 }  // namespace
@@ -102,6 +118,8 @@ int main(int argc, char** argv) {
   Print("main window, plain pictures: initialise + first paint", withPlain);
   Print("main window, @2x pictures: initialise + first paint", withDense);
   std::printf("first paint ratio @2x / plain (median): %.2f\n", withDense.median / withPlain.median);
+  std::printf("first paint CPU time ratio @2x / plain (median): %.2f\n",
+              withDense.cpuMedian / withPlain.cpuMedian);
   PrintMachineLoad("after");
   return 0;
 }
