@@ -24,11 +24,11 @@ int Fetch(const QStringList& args) {
   driver.OnOK();
   loop.exec();
   // A failed connection leaves the result empty; its status says what happened.
-  PrintLine(driver.Result().isEmpty() ? driver.Display().strStatus : driver.Result());
+  PrintLine(driver.Result().isEmpty() ? driver.Display().status : driver.Result());
   if (driver.Result() != kDownloadSuccess && !driver.FailureReason().isEmpty()) {
     PrintError(driver.FailureReason());
   }
-  PrintLine(driver.Display().strMd5);
+  PrintLine(driver.Display().md5);
   return driver.Result() == kDownloadSuccess ? 0 : kExitFailed;
 }
 

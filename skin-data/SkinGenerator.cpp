@@ -231,8 +231,10 @@ bool SkinGenerator::WriteProgramPictures(const PicturePainter& painter, const Pi
     const double busy = popups.endsWith("PopDlg/") ? 1.0 : scale * kLoadingPopupScale;
     ok = ok && WritePicture(popups + "WarnMask.bmp", painter.PopupMask(WarnPopupLayout(true).size, scale)) &&
          WritePicture(popups + "LoadMask.bmp", painter.PopupMask(LoadingPopupLayout().size, busy)) &&
-         WritePicture(popups + "LoadNormal.jpg", painter.LoadingPopup(false, busy)) &&
-         WritePicture(popups + "LoadBar.jpg", painter.LoadingPopup(true, busy));
+         WriteBothDensities(popups + "LoadNormal.jpg", painter, dense,
+                            [&](const PicturePainter& p) { return p.LoadingPopup(false, busy); }) &&
+         WriteBothDensities(popups + "LoadBar.jpg", painter, dense,
+                            [&](const PicturePainter& p) { return p.LoadingPopup(true, busy); });
     for (int n = 0; ok && n < 4; ++n) {
       ok = WriteBothDensities(popups + "Warn" + stateNames[n] + ".jpg", painter, dense,
                               [&](const PicturePainter& p) { return p.WarnPopup(states[n], true, scale); }) &&
@@ -254,7 +256,8 @@ bool SkinGenerator::WriteBothDensities(const QString& path, const PicturePainter
   return WritePicture(path, draw(painter)) && WritePicture(HighDensityPicturePath(path), draw(dense));
 }
 
-bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter) {
+bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePainter& painter,
+                               const PicturePainter& dense) {
   if (!WriteXml("setup/Skins.xml", "Skins", documents.SetupSkins())) {
     return false;
   }
@@ -284,14 +287,19 @@ bool SkinGenerator::WriteSetup(const SkinDocuments& documents, const PicturePain
     const QString folder = "setup/" + ResolutionFolder(resolution);
     for (int n = 0; n < steps.size(); ++n) {
       for (const auto& [key, file] : sets[n].files) {
-        if (!WritePicture(folder + file,
-                          painter.SetupStep(steps[n], stateOfKey.value(key), resolution.scale))) {
+        const State state = stateOfKey.value(key);
+        if (!WriteBothDensities(folder + file, painter, dense, [&](const PicturePainter& p) {
+              return p.SetupStep(steps[n], state, resolution.scale);
+            })) {
           return false;
         }
       }
     }
-    if (!WritePicture(folder + "SubMenu.jpg", painter.LanguageList(resolution.scale)) ||
-        !WritePicture(folder + "SubMenuCurrent.jpg", painter.LanguageList(resolution.scale, true))) {
+    if (!WriteBothDensities(folder + "SubMenu.jpg", painter, dense,
+                            [&](const PicturePainter& p) { return p.LanguageList(resolution.scale); }) ||
+        !WriteBothDensities(folder + "SubMenuCurrent.jpg", painter, dense, [&](const PicturePainter& p) {
+          return p.LanguageList(resolution.scale, true);
+        })) {
       return false;
     }
   }
@@ -358,7 +366,7 @@ bool SkinGenerator::Run(const GeneratorOptions& options, QString* error) {
   const PicturePainter dense(faces, 2);
   const bool ok = WriteProgramDocuments(documents) && WriteProgramPictures(painter, dense) &&
                   WriteFonts("program/", {kFontCondensed, kFontCondensedBold, kFontBody}) &&
-                  WriteSetup(documents, painter) &&
+                  WriteSetup(documents, painter, dense) &&
                   WriteFonts("setup/", {kFontCondensed, kFontCondensedBold, kFontBody, kFontSlab}) &&
                   WriteResources(painter) && WriteThemeIcons(painter);
   if (!ok) {

@@ -50,7 +50,9 @@ class SkinGenerator {
   // PATH drawn by DRAW with PAINTER, and its high-density version with DENSE beside it.
   bool WriteBothDensities(const QString& path, const PicturePainter& painter, const PicturePainter& dense,
                           const std::function<QImage(const PicturePainter&)>& draw);
-  bool WriteSetup(const SkinDocuments& documents, const PicturePainter& painter);
+  // The installer's documents and pictures; DENSE draws the high-density versions of its
+  // step pictures and language list.
+  bool WriteSetup(const SkinDocuments& documents, const PicturePainter& painter, const PicturePainter& dense);
   bool WriteResources(const PicturePainter& painter);
   bool WriteThemeIcons(const PicturePainter& painter);
   bool WriteFonts(const QString& folder, const QStringList& names);

@@ -15,7 +15,7 @@ int LeadingInt(QStringView text) {
 
 ButtonPos ButtonPos::Parse(const QString& value) {
   ButtonPos pos;
-  pos.nFontHeight = LeadingInt(value);
+  pos.fontHeight = LeadingInt(value);
   const qsizetype firstComma = value.indexOf(u',');
   if (firstComma < 0) {
     return pos;
@@ -38,9 +38,9 @@ ButtonPos ButtonPos::Parse(const QString& value) {
   const qsizetype lastComma = value.lastIndexOf(u',');
   const qsizetype secondLast = lastComma > 0 ? value.lastIndexOf(u',', lastComma - 1) : -1;
   if (secondLast >= 0) {
-    pos.strFace = value.mid(secondLast + 1, lastComma - secondLast - 1);
+    pos.face = value.mid(secondLast + 1, lastComma - secondLast - 1);
   }
-  pos.bFlag = rest.contains(QStringLiteral("TRUE"));
+  pos.flag = rest.contains(QStringLiteral("TRUE"));
   return pos;
 }
 

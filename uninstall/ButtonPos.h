@@ -6,10 +6,10 @@
 // One place of the uninstaller's window, read from a "BUTTONPOS" value of its list
 // file: "font height,left,top,width,height,font face,flag".
 struct ButtonPos {
-  int nFontHeight = 0;
+  int fontHeight = 0;
   QRect rect;  // left, top, width, height in window coordinates
-  QString strFace;
-  bool bFlag = false;  // read and kept; it changes nothing
+  QString face;
+  bool flag = false;  // read and kept; it changes nothing
 
   // Reads VALUE field by field as the list files have always been read: the font
   // height up to the first comma, then four integers, the face between the last two

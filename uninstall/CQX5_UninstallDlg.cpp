@@ -112,9 +112,9 @@ void CQX5_UninstallDlg::SetUpButton(CBitmapBtn& button, const ButtonPos& place, 
   button.m_crOver = kWhite;
   button.m_crDown = kWhite;
   if (!caption.isEmpty()) {
-    button.SetFontFace(place.strFace);
-    if (place.nFontHeight > 0) {
-      button.m_nFontHeight = place.nFontHeight;
+    button.SetFontFace(place.face);
+    if (place.fontHeight > 0) {
+      button.m_nFontHeight = place.fontHeight;
     }
     button.SetCaption(caption);
   }
@@ -128,9 +128,9 @@ void CQX5_UninstallDlg::DrawPlaceText(QImage& image, const ButtonPos& place, con
   }
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  if (place.nFontHeight > 0 && !place.strFace.isEmpty()) {
-    QFont font(place.strFace);
-    font.setPixelSize(place.nFontHeight);
+  if (place.fontHeight > 0 && !place.face.isEmpty()) {
+    QFont font(place.face);
+    font.setPixelSize(place.fontHeight);
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
     painter.setFont(font);

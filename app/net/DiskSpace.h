@@ -6,8 +6,8 @@
 
 // How much room the file system of a path has, for downloads that must not fill it.
 struct DiskSpace {
-  qint64 nAvailable = 0;  // bytes an unprivileged writer may still use
-  qint64 nTotal = 0;      // size of the file system
+  qint64 available = 0;  // bytes an unprivileged writer may still use
+  qint64 total = 0;      // size of the file system
 };
 
 // The file system holding PATH (a folder); nothing when it cannot be asked. Goes

@@ -59,13 +59,13 @@ bool DownloadBodyFile::KeepsDiskMargin(qint64 nSize) {
     m_nWritten += nSize;
     return true;
   }
-  const qint64 margin = DiskMargin(space->nTotal);
+  const qint64 margin = DiskMargin(space->total);
   // Never more than the room there was at the start, whatever the file system says
   // later (space freed by others is not counted on).
   if (m_nStartRoom < 0) {
-    m_nStartRoom = space->nAvailable - margin;
+    m_nStartRoom = space->available - margin;
   }
-  const qint64 room = std::min(space->nAvailable - margin, m_nStartRoom - m_nWritten);
+  const qint64 room = std::min(space->available - margin, m_nStartRoom - m_nWritten);
   if (room < nSize) {
     m_strWriteError = WriteErrorText(
         m_strTargetPath, QStringLiteral("the disk would have less than %1 MiB left").arg(margin >> 20));

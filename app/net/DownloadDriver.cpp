@@ -37,9 +37,9 @@ bool DownloadDriver::IsTimerRunning(int nTimerId) const {
 }
 
 void DownloadDriver::ResetDisplay() {
-  const QString caption = m_display.strCaption;
+  const QString caption = m_display.caption;
   m_display = DownloadDisplay();
-  m_display.strCaption = caption;
+  m_display.caption = caption;
 }
 
 void DownloadDriver::OnInitDialog() {
@@ -58,7 +58,7 @@ void DownloadDriver::OnOK() {
   if (m_state == DownloadState::Running) {
     DeleteRequest(m_nTaskId);
     m_pBody->Discard();
-    m_display.strStatus = QStringLiteral("User Stoped");
+    m_display.status = QStringLiteral("User Stoped");
     SetIdle();
     emit displayChanged();
     return;
@@ -80,16 +80,16 @@ void DownloadDriver::OnOK() {
   m_strReason.clear();
   if (!OpenBodyFile()) {
     SetFailure(DownloadCause::CannotWrite);
-    m_display.strStatus = kWriteError;
+    m_display.status = kWriteError;
     emit displayChanged();
     EndAutoRun(kWriteError);
     return;
   }
-  m_display.strStatus = QStringLiteral("Connecting");
+  m_display.status = QStringLiteral("Connecting");
   m_nTaskId = AddRequest(m_request, m_pBody.get());
   m_statisticsTimer.stop();
   m_state = DownloadState::Running;
-  m_display.strCaption = kStop;
+  m_display.caption = kStop;
   emit displayChanged();
 }
 
@@ -134,7 +134,7 @@ void DownloadDriver::SetProxy(const HttpRequestInfo& info) {
 
 void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
   if (request.GetStatusCode() == 0) {
-    m_display.strStatus = QStringLiteral("Can't Connect to server");
+    m_display.status = QStringLiteral("Can't Connect to server");
     m_strReason = request.GetFailureReason();
     // No answer at all: without a classified cause the connection itself did not stand.
     const DownloadCause cause = request.GetFailureCause();
@@ -149,11 +149,11 @@ void DownloadDriver::OnAfterRequestSend(FCHttpRequest& request) {
     emit displayChanged();
     return;
   }
-  m_display.strRequestHeaders = request.GetRequestHeaders();
-  m_display.strResponseHeaders = request.GetResponseHeaders();
-  m_display.strStatus = QStringLiteral("Reading");
+  m_display.requestHeaders = request.GetRequestHeaders();
+  m_display.responseHeaders = request.GetResponseHeaders();
+  m_display.status = QStringLiteral("Reading");
   const qint64 length = request.GetContentLength();
-  m_display.strTotal = length != 0 ? FormatKBSize(length) : QStringLiteral("Unknow");
+  m_display.total = length != 0 ? FormatKBSize(length) : QStringLiteral("Unknow");
   m_statisticsTimer.start();
   emit displayChanged();
 }
@@ -167,19 +167,19 @@ void DownloadDriver::UpdateStatistics() {
   const qint64 elapsed = FCHttpRequest::NowTick() - request->GetStartTick();
   const DownloadStatistics stats =
       ComputeDownloadStatistics(request->GetTotalReceiveByte(), request->GetContentLength(), elapsed);
-  m_display.strElapsed = stats.strElapsed;
-  m_display.strDownloaded = stats.strDownloaded;
-  m_display.strSpeed = stats.strSpeed;
-  if (stats.nPercent >= 0) {
-    m_display.nProgress = stats.nPercent;
-    emit progressChanged(stats.nPercent);
+  m_display.elapsed = stats.elapsed;
+  m_display.downloaded = stats.downloaded;
+  m_display.speed = stats.speed;
+  if (stats.percent >= 0) {
+    m_display.progress = stats.percent;
+    emit progressChanged(stats.percent);
   }
   emit displayChanged();
 }
 
 void DownloadDriver::SetIdle() {
   m_state = DownloadState::Idle;
-  m_display.strCaption = kDownload;
+  m_display.caption = kDownload;
 }
 
 void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
@@ -187,7 +187,7 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
     return;
   }
   UpdateStatistics();
-  m_display.nProgress = 100;
+  m_display.progress = 100;
   emit progressEnded();
   QString result =
       DownloadResultText(request.GetStatusCode(), request.GetContentLength(), request.GetTotalReceiveByte(),
@@ -213,10 +213,10 @@ void DownloadDriver::OnAfterRequestFinish(FCHttpRequest& request) {
       SetFailure(cause != DownloadCause::None ? cause : DownloadCause::NoAnswer, status);
     }
   }
-  m_display.strMd5 = m_pBody->Md5Hex();
-  m_display.strStatus = result;
+  m_display.md5 = m_pBody->Md5Hex();
+  m_display.status = result;
   SetIdle();
-  m_display.bSaveEnabled = true;
+  m_display.saveEnabled = true;
   if (autoEnd) {
     m_strResult = result;
     PostClose();

@@ -14,17 +14,17 @@
 
 // What the download window shows; the window copies it into its controls.
 struct DownloadDisplay {
-  QString strStatus;                                // 1300
-  QString strTotal;                                 // 1301
-  QString strDownloaded;                            // 1302
-  QString strSpeed;                                 // 1304
-  QString strElapsed;                               // 1305
-  QString strMd5;                                   // 1306; see SetMd5Wanted
-  QString strRequestHeaders;                        // 1800
-  QString strResponseHeaders;                       // 1801
-  int nProgress = 0;                                // 1600
-  QString strCaption = QStringLiteral("Download");  // button 1: "Download" idle, "Stop" running
-  bool bSaveEnabled = false;                        // 1500
+  QString status;                                // 1300
+  QString total;                                 // 1301
+  QString downloaded;                            // 1302
+  QString speed;                                 // 1304
+  QString elapsed;                               // 1305
+  QString md5;                                   // 1306; see SetMd5Wanted
+  QString requestHeaders;                        // 1800
+  QString responseHeaders;                       // 1801
+  int progress = 0;                              // 1600
+  QString caption = QStringLiteral("Download");  // button 1: "Download" idle, "Stop" running
+  bool saveEnabled = false;                      // 1500
 };
 
 // Whether a download is under way: running from an accepted start until its end, a failed

@@ -45,13 +45,13 @@ DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLe
     nElapsedMs = 100;
   }
   DownloadStatistics stats;
-  stats.strElapsed = QStringLiteral("%1 Second").arg(nElapsedMs / 1000);
-  stats.strDownloaded = FormatKBSize(nReceived);
+  stats.elapsed = QStringLiteral("%1 Second").arg(nElapsedMs / 1000);
+  stats.downloaded = FormatKBSize(nReceived);
   if (nContentLength != 0) {
-    stats.nPercent = int(double(nReceived) * 100.0 / double(nContentLength));
-    stats.strDownloaded += QStringLiteral(" (%1%)").arg(stats.nPercent);
+    stats.percent = int(double(nReceived) * 100.0 / double(nContentLength));
+    stats.downloaded += QStringLiteral(" (%1%)").arg(stats.percent);
   }
-  stats.strSpeed =
+  stats.speed =
       FormatKBSize(qint64(double(nReceived) * 1000.0 / double(nElapsedMs))) + QStringLiteral(" / S");
   return stats;
 }

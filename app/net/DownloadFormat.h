@@ -16,10 +16,10 @@ QString DownloadResultText(int nStatusCode, qint64 nContentLength, qint64 nRecei
 
 // The statistics shown while a body is read.
 struct DownloadStatistics {
-  QString strElapsed;     // "%d Second"
-  QString strDownloaded;  // size, and " (%d%%)" when the length is known
-  QString strSpeed;       // size per second, followed by " / S"
-  int nPercent = -1;      // -1 when the length is unknown
+  QString elapsed;     // "%d Second"
+  QString downloaded;  // size, and " (%d%%)" when the length is known
+  QString speed;       // size per second, followed by " / S"
+  int percent = -1;    // -1 when the length is unknown
 };
 DownloadStatistics ComputeDownloadStatistics(qint64 nReceived, qint64 nContentLength, qint64 nElapsedMs);
 

@@ -246,8 +246,8 @@ void CDeviceListDlg::CreateRowList() {
       if (const QImage* small = SmallPicture(d); small != nullptr) {
         record.picture = *small;
       }
-      record.bActive = d->bLinkKnown != 0;
-      record.bFlagged = d->bLinkOn != 0;
+      record.active = d->bLinkKnown != 0;
+      record.flagged = d->bLinkOn != 0;
       return record;
     });
   }

@@ -138,18 +138,18 @@ void DlgDownload::ControlsToMembers() {
 
 void DlgDownload::ShowDisplay() {
   const DownloadDisplay& shown = m_driver.Display();
-  m_pStatus->setText(shown.strStatus);
-  m_pTotal->setText(shown.strTotal);
-  m_pDownloaded->setText(shown.strDownloaded);
-  m_pSpeed->setText(shown.strSpeed);
-  m_pElapsed->setText(shown.strElapsed);
-  m_pMd5->setText(shown.strMd5);
-  m_pRequestHeaders->setPlainText(shown.strRequestHeaders);
-  m_pResponseHeaders->setPlainText(shown.strResponseHeaders);
+  m_pStatus->setText(shown.status);
+  m_pTotal->setText(shown.total);
+  m_pDownloaded->setText(shown.downloaded);
+  m_pSpeed->setText(shown.speed);
+  m_pElapsed->setText(shown.elapsed);
+  m_pMd5->setText(shown.md5);
+  m_pRequestHeaders->setPlainText(shown.requestHeaders);
+  m_pResponseHeaders->setPlainText(shown.responseHeaders);
   m_pProgress->setRange(0, 100);
-  m_pProgress->setValue(std::clamp(shown.nProgress, 0, 100));
-  m_pDownloadButton->setText(shown.strCaption);
-  m_pSaveButton->setEnabled(shown.bSaveEnabled);
+  m_pProgress->setValue(std::clamp(shown.progress, 0, 100));
+  m_pDownloadButton->setText(shown.caption);
+  m_pSaveButton->setEnabled(shown.saveEnabled);
 }
 
 void DlgDownload::OnSave() {

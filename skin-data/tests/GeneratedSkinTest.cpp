@@ -453,6 +453,23 @@ TEST(GeneratedSkin, SkinsDocumentNamesExistingPicturesOfOneSizePerWindow) {
   EXPECT_GT(loading.height(), 558);
 }
 
+TEST(GeneratedSkin, EveryWindowPictureHasAHighDensityTwinOfTwiceItsSize) {
+  // The JPEG pictures are what windows paint; masks (BMP) stay single, since a window's
+  // shape comes from the plain mask.
+  int pictures = 0;
+  for (const QString& skin : {ProgramSkin() + "Skins/", SetupSkin() + "Skins/"}) {
+    for (QDirIterator it(skin, {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+      const QString plain = it.next();
+      if (plain.endsWith("@2x.jpg")) {
+        continue;
+      }
+      ++pictures;
+      EXPECT_EQ(PictureSize(HighDensityPicturePath(plain)), PictureSize(plain) * 2) << plain.toStdString();
+    }
+  }
+  EXPECT_GT(pictures, 100) << "the installer's and the programs' pictures at every resolution";
+}
+
 TEST(GeneratedSkin, PopupsGrowWithTheMainWindowAndKeepOneSetForEveryResolution) {
   // Each resolution's popups are in proportion to its main window, the way the panel's
   // texts are, and the busy popup stays inside the window it dims; PopDlg itself keeps

@@ -170,7 +170,7 @@ class AccessibleRowSwitch : public QAccessibleInterface, public QAccessibleActio
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override {
     const ListRowSwitch* rowSwitch = Switch();
-    return t == QAccessible::Name && rowSwitch != nullptr ? rowSwitch->strName : QString();
+    return t == QAccessible::Name && rowSwitch != nullptr ? rowSwitch->name : QString();
   }
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;

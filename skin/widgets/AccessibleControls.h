@@ -24,7 +24,7 @@ void InstallSkinAccessibility();
 // A two-state switch inside each row of LIST (the device rows' link switch): NAME is its
 // name, STATE the state of a row's switch (nothing: the row has none), TOGGLE flips it.
 struct ListRowSwitch {
-  QString strName;
+  QString name;
   std::function<std::optional<bool>(int row)> state;
   std::function<void(int row)> toggle;
 };

@@ -131,10 +131,10 @@ void CBaseDlg::LoadSkin() {
   for (auto& decoding : stateDecodes) {
     decoding.wait();
   }
-  m_statePictures.pNormal = &m_normal;
-  m_statePictures.pOver = &m_over;
-  m_statePictures.pDown = &m_down;
-  m_statePictures.pDisable = &m_disable;
+  m_statePictures.normal = &m_normal;
+  m_statePictures.over = &m_over;
+  m_statePictures.down = &m_down;
+  m_statePictures.disable = &m_disable;
 }
 
 void CBaseDlg::ReleaseStatePictures() {

@@ -14,16 +14,16 @@
 #include "skin/widgets/SkinPictures.h"
 
 CBitmapBtn::Look CBitmapBtn::ChooseLook(const State& s) {
-  if (s.bToggleMode) {
-    if (s.bDisabled) return {Picture::Disable, Colour::Disabled};
-    if (s.bChecked) return {Picture::Down, Colour::Over};
-    if (s.bHover) return {Picture::Over, Colour::Over};
-    if (s.bPressed) return {Picture::Down, Colour::Down};
+  if (s.toggleMode) {
+    if (s.disabled) return {Picture::Disable, Colour::Disabled};
+    if (s.checked) return {Picture::Down, Colour::Over};
+    if (s.hover) return {Picture::Over, Colour::Over};
+    if (s.pressed) return {Picture::Down, Colour::Down};
     return {Picture::Normal, Colour::Normal};
   }
-  if (s.bChecked || s.bPressed) return {Picture::Down, Colour::Over};
-  if (s.bHover) return {Picture::Over, Colour::Over};
-  if (s.bDisabled) return {Picture::Disable, Colour::Disabled};
+  if (s.checked || s.pressed) return {Picture::Down, Colour::Over};
+  if (s.hover) return {Picture::Over, Colour::Over};
+  if (s.disabled) return {Picture::Disable, Colour::Disabled};
   return {Picture::Normal, Colour::Normal};
 }
 
@@ -204,11 +204,11 @@ void CBitmapBtn::DrawCaption(QPainter& painter, const QRect& rect, const QFont& 
 void CBitmapBtn::paintEvent(QPaintEvent* /*event*/) {
   State state = CurrentState();
   Look look = ChooseLook(state);
-  if (!m_bCheckedOverColour && state.bChecked && look.colour == Colour::Over) {
+  if (!m_bCheckedOverColour && state.checked && look.colour == Colour::Over) {
     look.colour = Colour::Normal;
   }
   QPainter painter(this);
-  if (m_bPressedShift && state.bPressed) {
+  if (m_bPressedShift && state.pressed) {
     painter.translate(0, 1);
   }
   painter.drawImage(0, 0, PictureOf(look.picture));
@@ -372,12 +372,12 @@ SkinRect CreateSkinButton(CBitmapBtn& button, QStringView section, QStringView k
   button.setGeometry(place);
   button.SetSkinKey(key.toString());
 
-  const QRect pictureRect = pictures.bPerControl ? QRect(QPoint(0, 0), size) : place;
+  const QRect pictureRect = pictures.perControl ? QRect(QPoint(0, 0), size) : place;
   const auto cut = [&](const QImage* source) { return source ? CutPicture(*source, pictureRect) : QImage(); };
-  button.SetPictures(cut(pictures.pNormal), cut(pictures.pOver), cut(pictures.pDown), cut(pictures.pDisable));
+  button.SetPictures(cut(pictures.normal), cut(pictures.over), cut(pictures.down), cut(pictures.disable));
 
-  if (pictures.pMask != nullptr) {
-    const QRegion region = RegionFromMask(*pictures.pMask);
+  if (pictures.mask != nullptr) {
+    const QRegion region = RegionFromMask(*pictures.mask);
     if (region.isEmpty()) {
       ShowSkinMessage(parent, QStringLiteral("error"));
     } else {

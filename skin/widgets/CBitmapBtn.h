@@ -50,11 +50,11 @@ class CBitmapBtn : public QAbstractButton {
     friend bool operator==(const Look&, const Look&) = default;
   };
   struct State {
-    bool bToggleMode = false;
-    bool bDisabled = false;
-    bool bChecked = false;
-    bool bHover = false;
-    bool bPressed = false;
+    bool toggleMode = false;
+    bool disabled = false;
+    bool checked = false;
+    bool hover = false;
+    bool pressed = false;
   };
   // The drawing tables of toggle and normal mode.
   static Look ChooseLook(const State& state);

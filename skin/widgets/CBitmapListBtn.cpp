@@ -21,17 +21,17 @@ constexpr int kTileCaptionBand = 30;
 }  // namespace
 
 CBitmapListBtn::Look CBitmapListBtn::ChooseListLook(const State& s) {
-  if (s.bToggleMode) {
-    if (s.bDisabled) return {Picture::Disable, Colour::Disabled};
-    if (s.bChecked) return {Picture::Down, Colour::Down};
-    if (s.bHover) return {Picture::Over, Colour::Over};
-    if (s.bPressed) return {Picture::Down, Colour::Down};
+  if (s.toggleMode) {
+    if (s.disabled) return {Picture::Disable, Colour::Disabled};
+    if (s.checked) return {Picture::Down, Colour::Down};
+    if (s.hover) return {Picture::Over, Colour::Over};
+    if (s.pressed) return {Picture::Down, Colour::Down};
     return {Picture::Normal, Colour::Normal};
   }
-  if (s.bChecked) return {Picture::Down, Colour::Over};
-  if (s.bPressed) return {Picture::Down, Colour::Down};
-  if (s.bHover) return {Picture::Over, Colour::Over};
-  if (s.bDisabled) return {Picture::Disable, Colour::Disabled};
+  if (s.checked) return {Picture::Down, Colour::Over};
+  if (s.pressed) return {Picture::Down, Colour::Down};
+  if (s.hover) return {Picture::Over, Colour::Over};
+  if (s.disabled) return {Picture::Disable, Colour::Disabled};
   return {Picture::Normal, Colour::Normal};
 }
 
@@ -128,16 +128,16 @@ void CBitmapListBtn::DrawTile(QPainter& painter, const QColor& colour) {
   if (!m_strSecondText.isEmpty()) {
     QFont font = CaptionFont(m_nCharWidth);
     font.setPixelSize(std::max(1, m_nSecondFontHeight));
-    const quint32 value = record.bActive && record.bFlagged ? m_crOver
-                          : !record.bActive                 ? m_crDisabled
-                                                            : m_crNormal;
+    const quint32 value = record.active && record.flagged ? m_crOver
+                          : !record.active                ? m_crDisabled
+                                                          : m_crNormal;
     painter.setFont(font);
     painter.setPen(ColorFromSkin(value));
     const QString shown =
         QFontMetrics(font).elidedText(m_strSecondText, Qt::ElideRight, m_rcSecondText.width());
     painter.drawText(m_rcSecondText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }
-  const QImage& marker = m_markers[record.bActive && record.bFlagged ? 0 : record.bActive ? 1 : 2];
+  const QImage& marker = m_markers[record.active && record.flagged ? 0 : record.active ? 1 : 2];
   if (!marker.isNull()) {
     painter.drawImage(m_ptMarker.x(), m_rcSecondText.top() + (m_rcSecondText.height() - marker.height()) / 2,
                       marker);

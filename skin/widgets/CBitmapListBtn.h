@@ -23,8 +23,8 @@ class CBitmapListBtn : public CBitmapBtn {
   // What a tile shows of its owner record.
   struct TileRecord {
     QImage picture;
-    bool bActive = false;
-    bool bFlagged = false;
+    bool active = false;
+    bool flagged = false;
   };
   // Reads the owner record behind the user data (the device panel's records).
   using TileReader = std::function<TileRecord(void* userData)>;

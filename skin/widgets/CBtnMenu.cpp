@@ -21,7 +21,7 @@ constexpr int kListIconY = 2;
 constexpr int kSubItemArrowInset = 19;
 
 bool ArrowDefined(const CBtnMenu::Arrow& arrow, int menuId) {
-  return !arrow.strNormal.isEmpty() && arrow.nListId == menuId;
+  return !arrow.normal.isEmpty() && arrow.listId == menuId;
 }
 
 QImage LoadPicture(const QString& path) {
@@ -183,10 +183,9 @@ void CBtnMenu::CreateArrows() {
     if (!ArrowDefined(arrow, m_nMenuId)) {
       return nullptr;
     }
-    const QImage normal = LoadPicture(arrow.strNormal);
+    const QImage normal = LoadPicture(arrow.normal);
     auto* button = new CBitmapBtn(this);
-    button->SetPictures(normal, LoadPicture(arrow.strOver), LoadPicture(arrow.strDown),
-                        LoadPicture(arrow.strDisable));
+    button->SetPictures(normal, LoadPicture(arrow.over), LoadPicture(arrow.down), LoadPicture(arrow.disable));
     button->setGeometry(m_nOffsetX, m_nOffsetY, normal.width(), normal.height());
     button->m_bAutoRepeat = true;
     button->m_nRepeatInterval = kArrowRepeatMs;
@@ -200,7 +199,7 @@ void CBtnMenu::CreateArrows() {
     if (m_nFontHeight != -1) {
       button->m_nFontHeight = m_nFontHeight;
     }
-    button->SetCaption(arrow.strCaption, m_nCaptionIndent, true);
+    button->SetCaption(arrow.caption, m_nCaptionIndent, true);
     button->SetSkinKey(down ? QStringLiteral("ARROW_DOWN") : QStringLiteral("ARROW_UP"));
     // Clicks and the repeat ticks while held both move the list one line; right and
     // middle presses do nothing.
@@ -386,7 +385,7 @@ void CBtnMenu::OnItemMessage(QObject* button, quint32 message) {
 }
 
 void CBtnMenu::OnArrow(bool down) {
-  Post(PackArrowMessage(down, m_nMenuId, down ? m_arrowDown.nValue : m_arrowUp.nValue));
+  Post(PackArrowMessage(down, m_nMenuId, down ? m_arrowDown.value : m_arrowUp.value));
   RefreshItems(std::max(0, m_nTop + (down ? 1 : -1)));
 }
 

@@ -49,14 +49,14 @@ class CBtnMenu : public QDialog {
 
   // The up and the down arrow of a list: what its clicks report and its pictures.
   struct Arrow {
-    QString strCaption;
-    int nValue = 0;
+    QString caption;
+    int value = 0;
     // The arrow is shown only by the list whose own id this is (-1: the main list).
-    int nListId = -1;
-    QString strNormal;
-    QString strOver;
-    QString strDown;
-    QString strDisable;
+    int listId = -1;
+    QString normal;
+    QString over;
+    QString down;
+    QString disable;
   };
 
   // The list pictures (normal, over, down, disable) and the optional mask.

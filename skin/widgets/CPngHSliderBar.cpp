@@ -140,8 +140,8 @@ SkinRect CreateSkinSlider(CPngHSliderBar& slider, QWidget* owner, const StatePic
   slider.setObjectName(key.toString());
   slider.SetPlace(place);
   const QRect cut = ToQRect(place);
-  slider.SetPictures(pictures.pNormal != nullptr ? CutPicture(*pictures.pNormal, cut) : QImage(),
-                     pictures.pDown != nullptr ? CutPicture(*pictures.pDown, cut) : QImage());
+  slider.SetPictures(pictures.normal != nullptr ? CutPicture(*pictures.normal, cut) : QImage(),
+                     pictures.down != nullptr ? CutPicture(*pictures.down, cut) : QImage());
   slider.SetRange(0, 100);
   slider.show();
   return entry;

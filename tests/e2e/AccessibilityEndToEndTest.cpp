@@ -4,6 +4,7 @@
 // mode, so that every catalog device is a row. What a screen reader hears is read with
 // accessible_tree.py (python3-pyatspi); keys reach the window through xdotool.
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 
 #include "common/ProgramNames.h"
 #include "common/platform/KnownFolders.h"
+#include "common/platform/RegistryStore.h"
 #include "tests/e2e/DemoSite.h"
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/support/QtPrinters.h"
@@ -26,6 +28,11 @@ namespace {
 constexpr int kStartMs = 60000;
 constexpr int kWaitMs = 15000;
 const QString kApplication = QStringLiteral("Tarvik Wenlo");
+// The first row of the demo catalog; its installer puts a release before the catalog's,
+// so that Update has work.
+const QString kDevice = QStringLiteral("Tarvik Vela M3");
+const QString kDeviceKey =
+    QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TarvikVelaM3");
 
 // One object of the accessible tree as accessible_tree.py prints it.
 struct Node {
@@ -88,6 +95,8 @@ class AccessibilityEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(m_site.Start()) << "cannot serve the demo site (build demo-site)";
     ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
     ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
+    // The demo packages' scripts reach the registry store through the wenlo tool.
+    qputenv("WENLO", qgetenv("TARVIK_WENLO"));
     // Debug mode reads the catalog already in the data folder: the demo site's, with its
     // pictures on this test's server.
     const QString data = platform::AppDataFolder() + kDataFolderName.toString() + '/';
@@ -137,6 +146,11 @@ class AccessibilityEndToEndTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // The panel's status line as a screen reader finds it.
+  static QString Status(const Tree& tree) {
+    const Node* line = Find(tree, "status bar");
+    return line != nullptr ? line->name : QString();
+  }
   static QList<Node> All(const Tree& tree, const char* role) {
     QList<Node> nodes;
     for (const Node& node : tree) {
@@ -180,6 +194,13 @@ class AccessibilityEndToEndTest : public ::testing::Test {
       Key(QStringLiteral("Tab"));
     }
     return false;
+  }
+
+  static QString Registered(const QString& name) {
+    platform::RegistryStore store;
+    platform::RegValue value;
+    return store.QueryValue(platform::RegRoot::LocalMachine, kDeviceKey, name, &value).Ok() ? value.stringData
+                                                                                          : QString();
   }
 
   E2eSandbox m_sandbox;
@@ -286,6 +307,55 @@ TEST_F(AccessibilityEndToEndTest, TheFirmwareQuestionSpeaksAndTabThenSpaceOnCanc
   Key(QStringLiteral("space"));
   EXPECT_TRUE(WaitFor(
       [](const Tree& tree) { return Find(tree, "dialog", QStringLiteral("Firmware update")) == nullptr; }));
+  EXPECT_EQ(m_main->state(), QProcess::Running);
+}
+
+// The software's whole life with the keyboard alone, checked at each step as a screen
+// reader hears it: the focused control, the panel's status line, and what describes the
+// focused action button.
+TEST_F(AccessibilityEndToEndTest, TheKeyboardAloneInstallsStartsUpdatesAndUninstallsTheSoftware) {
+  ASSERT_TRUE(TabTo(kDevice));
+  EXPECT_TRUE(Focused(m_tree).Has("selected"));
+  EXPECT_TRUE(Status(m_tree).startsWith(QStringLiteral("Software not installed · Version 1.2.0 available")))
+      << Status(m_tree).toStdString();
+  ASSERT_TRUE(TabTo(QStringLiteral("Install")));
+  EXPECT_EQ(Focused(m_tree).role, QStringLiteral("push button"));
+  EXPECT_EQ(Focused(m_tree).description, Status(m_tree)) << "the action buttons are described by the status";
+
+  // The panel hands the focus to the next step when the installer has ended.
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) {
+    return Focused(tree).name == QLatin1String("Start") && Status(tree) == QLatin1String("Installed 1.1.0");
+  })) << "focused "
+      << Focused(m_tree) << ", status \"" << Status(m_tree).toStdString() << '"';
+  EXPECT_EQ(Focused(m_tree).description, QStringLiteral("Installed 1.1.0"));
+  EXPECT_FALSE(Find(m_tree, "push button", QStringLiteral("Install"))->Has("sensitive"));
+  EXPECT_EQ(Registered(QStringLiteral("DisplayVersion")), QStringLiteral("1.1.0"));
+
+  const QString location = Registered(QStringLiteral("InstallLocation"));
+  Key(QStringLiteral("space"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(location + "started.log"); }, kWaitMs))
+      << "the device program did not start";
+  ASSERT_TRUE(WaitFor([](const Tree& tree) {
+    return Status(tree) == QLatin1String("Version 1.1.0 installed · Update to 1.2.0 available");
+  })) << Status(m_tree).toStdString();
+  EXPECT_EQ(Focused(m_tree).name, QStringLiteral("Start"));
+
+  ASSERT_TRUE(TabTo(QStringLiteral("Update")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) {
+    return Focused(tree).name == QLatin1String("Start") && Status(tree) == QLatin1String("Updated to 1.2.0");
+  })) << "focused "
+      << Focused(m_tree) << ", status \"" << Status(m_tree).toStdString() << '"';
+  EXPECT_EQ(Registered(QStringLiteral("DisplayVersion")), QStringLiteral("1.2.0"));
+
+  ASSERT_TRUE(TabTo(QStringLiteral("Uninstall")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) {
+    return Focused(tree).name == QLatin1String("Install") && Status(tree) == QLatin1String("Removed");
+  })) << "focused "
+      << Focused(m_tree) << ", status \"" << Status(m_tree).toStdString() << '"';
+  EXPECT_TRUE(Registered(QStringLiteral("DisplayVersion")).isEmpty());
   EXPECT_EQ(m_main->state(), QProcess::Running);
 }
 

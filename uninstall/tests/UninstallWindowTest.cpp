@@ -42,10 +42,10 @@ TEST(ButtonPosTest, ReadsTheSevenFieldsAsTheListFilesAlwaysHaveBeenRead) {
   };
   for (const Case& c : cases) {
     const ButtonPos pos = ButtonPos::Parse(QString::fromUtf8(c.value));
-    EXPECT_EQ(pos.nFontHeight, c.height) << c.value;
+    EXPECT_EQ(pos.fontHeight, c.height) << c.value;
     EXPECT_EQ(pos.rect, c.rect) << c.value;
-    EXPECT_EQ(pos.strFace, QString::fromUtf8(c.face)) << c.value;
-    EXPECT_EQ(pos.bFlag, c.flag) << c.value;
+    EXPECT_EQ(pos.face, QString::fromUtf8(c.face)) << c.value;
+    EXPECT_EQ(pos.flag, c.flag) << c.value;
   }
 }
 

@@ -138,10 +138,10 @@ TEST_F(DownloadDriverTest, AutoModeEndsWithTheResultTextAndWritesOnlyOnSuccess) 
     ASSERT_TRUE(RunUntilClosed(driver)) << c.name;
 
     EXPECT_EQ(driver.Result(), QString(c.result)) << c.name;
-    EXPECT_EQ(driver.Display().strStatus, QString(c.result)) << c.name;
-    EXPECT_EQ(driver.Display().strCaption, QString("Download")) << c.name;
-    EXPECT_TRUE(driver.Display().bSaveEnabled) << c.name;
-    EXPECT_TRUE(driver.Display().strMd5.isEmpty()) << c.name;
+    EXPECT_EQ(driver.Display().status, QString(c.result)) << c.name;
+    EXPECT_EQ(driver.Display().caption, QString("Download")) << c.name;
+    EXPECT_TRUE(driver.Display().saveEnabled) << c.name;
+    EXPECT_TRUE(driver.Display().md5.isEmpty()) << c.name;
     const QByteArray expected = c.written ? kBody.mid(c.startOffset) : QByteArray("earlier file");
     EXPECT_EQ(ReadTestFile(path), expected) << c.name;
     if (c.written || c.reply.announcedLength >= 0) {
@@ -160,14 +160,14 @@ TEST_F(DownloadDriverTest, ShowsHeadersTotalsAndDrivesTheProgressTargets) {
   ASSERT_TRUE(RunUntilClosed(driver));
 
   const DownloadDisplay& shown = driver.Display();
-  EXPECT_EQ(shown.strTotal, QString("69 KB"));
-  EXPECT_EQ(shown.strDownloaded, QString("69 KB (100%)"));
-  EXPECT_TRUE(shown.strSpeed.endsWith(" / S"));
-  EXPECT_TRUE(shown.strElapsed.endsWith(" Second"));
-  EXPECT_EQ(shown.nProgress, 100);
-  EXPECT_TRUE(shown.strRequestHeaders.contains("Referer: http://localhost/\r\n"));
-  EXPECT_TRUE(shown.strRequestHeaders.contains("Accept: */*\r\n"));
-  EXPECT_TRUE(shown.strResponseHeaders.startsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(shown.total, QString("69 KB"));
+  EXPECT_EQ(shown.downloaded, QString("69 KB (100%)"));
+  EXPECT_TRUE(shown.speed.endsWith(" / S"));
+  EXPECT_TRUE(shown.elapsed.endsWith(" Second"));
+  EXPECT_EQ(shown.progress, 100);
+  EXPECT_TRUE(shown.requestHeaders.contains("Referer: http://localhost/\r\n"));
+  EXPECT_TRUE(shown.requestHeaders.contains("Accept: */*\r\n"));
+  EXPECT_TRUE(shown.responseHeaders.startsWith("HTTP/1.1 200 OK\r\n"));
   EXPECT_EQ(progress.ends, 1);
   ASSERT_FALSE(progress.values.empty());
   EXPECT_EQ(progress.values.back(), 100);
@@ -181,8 +181,8 @@ TEST_F(DownloadDriverTest, WithoutALengthShowsUnknowAndNoPercent) {
   driver.SetSavePath(m_env.Path("file.bin"));
   driver.SetAutoRun(true);
   ASSERT_TRUE(RunUntilClosed(driver));
-  EXPECT_EQ(driver.Display().strTotal, QString("Unknow"));
-  EXPECT_EQ(driver.Display().strDownloaded, QString("69 KB"));
+  EXPECT_EQ(driver.Display().total, QString("Unknow"));
+  EXPECT_EQ(driver.Display().downloaded, QString("69 KB"));
   EXPECT_TRUE(progress.values.empty());
   EXPECT_EQ(progress.ends, 1);  // the slider goes to the end only then
 }
@@ -207,8 +207,8 @@ TEST_F(DownloadDriverTest, ConnectionFailuresCloseWithAnEmptyResult) {
     driver.RequestInfo().m_nStallTimeout = 500;
     driver.SetAutoRun(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << url.toStdString();
-    EXPECT_EQ(driver.Display().strStatus, QString("Can't Connect to server"));
-    EXPECT_EQ(driver.Display().strCaption, QString("Download"));
+    EXPECT_EQ(driver.Display().status, QString("Can't Connect to server"));
+    EXPECT_EQ(driver.Display().caption, QString("Download"));
     EXPECT_TRUE(driver.Result().isEmpty());
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(driver.LastFailure().cause, cause) << url.toStdString();
@@ -271,14 +271,14 @@ TEST_F(DownloadDriverTest, StoppingOrClosingWhileRunningCancelsTheRequest) {
     driver.SetSavePath(path);
     driver.OnInitDialog();
     driver.OnOK();
-    EXPECT_EQ(driver.Display().strCaption, QString("Stop"));
-    EXPECT_EQ(driver.Display().strStatus, QString("Connecting"));
+    EXPECT_EQ(driver.Display().caption, QString("Stop"));
+    EXPECT_EQ(driver.Display().status, QString("Connecting"));
     const int id = driver.TaskId();
     EXPECT_NE(driver.FindRequest(id), nullptr);
     QElapsedTimer clock;  // the answer's head arrives and the statistics start
     clock.start();
-    while (driver.Display().strStatus != "Reading" && clock.elapsed() < 10000) Pump(20);
-    EXPECT_EQ(driver.Display().strStatus, QString("Reading"));
+    while (driver.Display().status != "Reading" && clock.elapsed() < 10000) Pump(20);
+    EXPECT_EQ(driver.Display().status, QString("Reading"));
     EXPECT_TRUE(driver.IsTimerRunning(DownloadDriver::kStatisticsTimerId));
 
     if (closeWindow) {
@@ -287,12 +287,12 @@ TEST_F(DownloadDriverTest, StoppingOrClosingWhileRunningCancelsTheRequest) {
     } else {
       driver.OnOK();
     }
-    EXPECT_EQ(driver.Display().strStatus, QString("User Stoped"));
-    EXPECT_EQ(driver.Display().strCaption, QString("Download"));
+    EXPECT_EQ(driver.Display().status, QString("User Stoped"));
+    EXPECT_EQ(driver.Display().caption, QString("Download"));
     EXPECT_EQ(driver.FindRequest(id), nullptr);
     Pump(700);
-    EXPECT_EQ(driver.Display().strStatus, QString("User Stoped"));
-    EXPECT_FALSE(driver.Display().bSaveEnabled);
+    EXPECT_EQ(driver.Display().status, QString("User Stoped"));
+    EXPECT_FALSE(driver.Display().saveEnabled);
     EXPECT_FALSE(QFile::exists(path));
   }
 }
@@ -323,13 +323,13 @@ TEST_F(DownloadDriverTest, ManualModeNeverWritesOrClosesByItself) {
   driver.OnOK();
   QElapsedTimer clock;
   clock.start();
-  while (driver.Display().strCaption == "Stop" && clock.elapsed() < 20000) Pump(20);
+  while (driver.Display().caption == "Stop" && clock.elapsed() < 20000) Pump(20);
   Pump(100);
-  EXPECT_EQ(driver.Display().strStatus, QString("Success"));
+  EXPECT_EQ(driver.Display().status, QString("Success"));
   EXPECT_TRUE(driver.Result().isEmpty());
   EXPECT_FALSE(closed);
   EXPECT_FALSE(QFile::exists(m_env.Path("file.bin")));
-  EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
+  EXPECT_EQ(driver.Display().md5, ComputeMd5Hex(kBody.constData(), kBody.size()));
   EXPECT_TRUE(driver.SaveBody(m_env.Path("saved.bin")));
   EXPECT_EQ(ReadTestFile(m_env.Path("saved.bin")), kBody);
 }
@@ -356,7 +356,7 @@ TEST_F(DownloadDriverTest, AutoModeShowsTheMd5WhenAskedFor) {
     driver.SetMd5Wanted(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
     EXPECT_EQ(driver.Result(), QString(c.result));
-    EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(c.body.constData(), c.body.size())) << c.target;
+    EXPECT_EQ(driver.Display().md5, ComputeMd5Hex(c.body.constData(), c.body.size())) << c.target;
     EXPECT_EQ(QFile::exists(path), c.written) << c.target;
     if (c.written) {
       EXPECT_EQ(ReadTestFile(path), c.body);
@@ -451,7 +451,7 @@ TEST_F(DownloadDriverTest, HostileServersFailWithAReasonAndLeaveTheEarlierFile) 
     driver.SetAutoRun(true);
     ASSERT_TRUE(RunUntilClosed(driver)) << c.target;
 
-    EXPECT_EQ(driver.Display().strStatus, QString(c.status)) << c.target;
+    EXPECT_EQ(driver.Display().status, QString(c.status)) << c.target;
     EXPECT_EQ(driver.LastFailure().cause, c.cause) << c.target;
     if (c.cause != C::None) {
       EXPECT_EQ(driver.LastFailure().httpStatus, c.httpStatus) << c.target;
@@ -487,9 +487,9 @@ TEST_F(DownloadDriverTest, StatisticsReadTheProgramClockAndCountNoTimeAsAHundred
   platform::SetClockForTesting(nullptr);
   ASSERT_TRUE(closed);
   EXPECT_EQ(driver.Result(), QString("Success"));
-  EXPECT_EQ(driver.Display().strElapsed, QString("0 Second"));
+  EXPECT_EQ(driver.Display().elapsed, QString("0 Second"));
   // 70,013 bytes in 100 ms: 700,130 bytes a second, 684 KB rounded up.
-  EXPECT_EQ(driver.Display().strSpeed, QString("684 KB / S"));
+  EXPECT_EQ(driver.Display().speed, QString("684 KB / S"));
 }
 
 // Downloads ARGS[0] to ARGS[1] with a file size limit below the body's size; exits 0 when the
@@ -528,7 +528,7 @@ TEST_F(DownloadDriverTest, TheBodyIsReadBackFromItsFileAndSavedAsACopy) {
   ASSERT_TRUE(RunUntilClosed(driver));
   ASSERT_EQ(driver.Result(), QString("Success"));
   EXPECT_EQ(driver.Body(), kBody);
-  EXPECT_EQ(driver.Display().strMd5, ComputeMd5Hex(kBody.constData(), kBody.size()));
+  EXPECT_EQ(driver.Display().md5, ComputeMd5Hex(kBody.constData(), kBody.size()));
   EXPECT_TRUE(driver.FailureReason().isEmpty());
   ASSERT_TRUE(WriteTestFile(m_env.Path("out/copy.bin"), "older"));
   ASSERT_TRUE(QFile::setPermissions(m_env.Path("out/copy.bin"), QFile::ReadOwner));

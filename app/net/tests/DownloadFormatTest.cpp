@@ -78,10 +78,10 @@ const StatsCase kStatsCases[] = {
 TEST(DownloadStatistics, ShowsElapsedSizePercentAndSpeed) {
   for (const StatsCase& c : kStatsCases) {
     const DownloadStatistics stats = ComputeDownloadStatistics(c.received, c.length, c.elapsedMs);
-    EXPECT_EQ(stats.strElapsed, QString(c.elapsed)) << c.name;
-    EXPECT_EQ(stats.strDownloaded, QString(c.downloaded)) << c.name;
-    EXPECT_EQ(stats.strSpeed, QString(c.speed)) << c.name;
-    EXPECT_EQ(stats.nPercent, c.percent) << c.name;
+    EXPECT_EQ(stats.elapsed, QString(c.elapsed)) << c.name;
+    EXPECT_EQ(stats.downloaded, QString(c.downloaded)) << c.name;
+    EXPECT_EQ(stats.speed, QString(c.speed)) << c.name;
+    EXPECT_EQ(stats.percent, c.percent) << c.name;
   }
 }
 

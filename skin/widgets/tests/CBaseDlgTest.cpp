@@ -59,8 +59,8 @@ TEST_F(CBaseDlgTest, TakesSizeShapeAndBackgroundFromTheSkin) {
   EXPECT_TRUE(dialog.testAttribute(Qt::WA_TranslucentBackground));
   // The controls cut their pictures during initialisation; afterwards only the
   // background is kept.
-  EXPECT_TRUE(dialog.Pictures().pOver->isNull());
-  EXPECT_FALSE(dialog.Pictures().pNormal->isNull());
+  EXPECT_TRUE(dialog.Pictures().over->isNull());
+  EXPECT_FALSE(dialog.Pictures().normal->isNull());
 }
 
 TEST_F(CBaseDlgTest, MaskWithoutAnyShapeShowsErrorAndStaysRectangular) {

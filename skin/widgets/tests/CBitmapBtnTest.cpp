@@ -33,10 +33,10 @@ class CBitmapBtnTest : public IsolatedTest {
     m_over = SolidPicture({200, 100}, kOver);
     m_down = SolidPicture({200, 100}, kDown);
     m_disable = SolidPicture({200, 100}, kDisable);
-    m_pictures.pNormal = &m_normal;
-    m_pictures.pOver = &m_over;
-    m_pictures.pDown = &m_down;
-    m_pictures.pDisable = &m_disable;
+    m_pictures.normal = &m_normal;
+    m_pictures.over = &m_over;
+    m_pictures.down = &m_down;
+    m_pictures.disable = &m_disable;
     m_window.resize(200, 100);
   }
 
@@ -99,7 +99,7 @@ TEST_F(CBitmapBtnTest, PicturesAreCutAtThePlaceWithOffsetsOrFromTheCorner) {
   EXPECT_EQ(moved.geometry(), QRect(91, 21, 60, 24));
   EXPECT_TRUE(PixelsAre(RenderWidget(moved), {{{0, 0}, kMarker}}));
 
-  m_pictures.bPerControl = true;
+  m_pictures.perControl = true;
   m_normal.setPixelColor(0, 0, Qt::white);
   CBitmapBtn corner;
   CreateSkinButton(corner, u"W", u"BUTTON_A", m_pictures, &m_window, false, 1, 0);
@@ -152,7 +152,7 @@ Ink InkOf(const QImage& image, QRect area) {
 
 TEST_F(CBitmapBtnTest, LongCaptionEndsInAnEllipsisOnOneLine) {
   const QImage black = SolidPicture({200, 100}, Qt::black);
-  m_pictures.pNormal = &black;
+  m_pictures.normal = &black;
   CBitmapBtn button;
   CreateSkinButton(button, u"W", u"BUTTON_A", m_pictures, &m_window, false, 0, 0);
   button.SetCaption("HHHHHHHHHHHHHHHHHHHHHHHH\r\nHHHH");
@@ -188,8 +188,8 @@ bool HasColour(const QImage& image, QColor colour) {
 
 TEST_F(CBitmapBtnTest, CaptionColourFollowsTheState) {
   const QImage black = SolidPicture({200, 100}, Qt::black);
-  m_pictures.pNormal = &black;
-  m_pictures.pOver = &black;
+  m_pictures.normal = &black;
+  m_pictures.over = &black;
   CBitmapBtn button;
   CreateSkinButton(button, u"W", u"BUTTON_A", m_pictures, &m_window, false, 1, 0);
   button.SetCaption("HIH");

@@ -258,11 +258,11 @@ class MenuFilesTest : public MenuTest {
 TEST_F(MenuFilesTest, ArrowsPostTheirValueAndMoveOneLine) {
   Fill(10);
   CBtnMenu::Arrow up;
-  up.nValue = 7;
-  up.strNormal = Picture("up.png", QSize(200, 20), Qt::darkGray);
+  up.value = 7;
+  up.normal = Picture("up.png", QSize(200, 20), Qt::darkGray);
   CBtnMenu::Arrow down = up;
-  down.nValue = 8;
-  down.strNormal = Picture("down.png", QSize(200, 24), Qt::darkGray);
+  down.value = 8;
+  down.normal = Picture("down.png", QSize(200, 24), Qt::darkGray);
   m_menu.SetArrows(up, down);
   m_menu.SetStretch(true);
   CreateMenu(6);
@@ -287,8 +287,8 @@ TEST_F(MenuFilesTest, ArrowsPostTheirValueAndMoveOneLine) {
 TEST_F(MenuFilesTest, AnArrowOfAnotherListIsNotShown) {
   Fill(10);
   CBtnMenu::Arrow up;
-  up.nListId = 3;
-  up.strNormal = Picture("up.png", QSize(200, 20), Qt::darkGray);
+  up.listId = 3;
+  up.normal = Picture("up.png", QSize(200, 20), Qt::darkGray);
   m_menu.SetArrows(up, CBtnMenu::Arrow{});
   CreateMenu(6);
   EXPECT_EQ(m_menu.ArrowButton(false), nullptr);

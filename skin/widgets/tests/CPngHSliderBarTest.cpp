@@ -57,9 +57,9 @@ TEST(CPngHSliderBar, CreatedFromTheSkinCutsItsPicturesFromTheOwner) {
   normal.setPixelColor(20, 35, kBack);  // the slider's first pixel in the owner's picture
   const QImage down = SolidPicture(QSize(400, 100), kFill);
   StatePictures pictures;
-  pictures.pNormal = &normal;
-  pictures.pDown = &down;
-  pictures.pButtons = &buttons;
+  pictures.normal = &normal;
+  pictures.down = &down;
+  pictures.buttons = &buttons;
   pictures.nOffsetY = 5;
   QWidget owner;
   owner.resize(400, 100);

@@ -88,14 +88,14 @@ TEST_F(DefaultSkinTest, BusyPopupBandAtSixtyPercent) {
   CLoadingDlg popup;
   QImage shot;
   struct Job : LoadingJob {
-    QImage* pShot;
+    QImage* shot;
     int Run(CLoadingDlg& p) override {
       p.SetProgress(60);
-      *pShot = RenderWidget(p);
+      *shot = RenderWidget(p);
       return 0;
     }
   } job;
-  job.pShot = &shot;
+  job.shot = &shot;
   popup.SetWork(&job);
   ASSERT_EQ(popup.DoModal(), 1);
   // The band's left part shows the bar picture, its right part the background.

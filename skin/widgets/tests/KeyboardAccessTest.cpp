@@ -77,10 +77,10 @@ class KeyboardAccessTest : public IsolatedTest {
 
   StatePictures PicturesOf(const QImage& surface) const {
     StatePictures pictures;
-    pictures.pNormal = &surface;
-    pictures.pOver = &surface;
-    pictures.pDown = &surface;
-    pictures.pDisable = &surface;
+    pictures.normal = &surface;
+    pictures.over = &surface;
+    pictures.down = &surface;
+    pictures.disable = &surface;
     return pictures;
   }
 
