@@ -21,9 +21,8 @@ run_build() {
   timed "configuring $dir" cmake -S . -B "$dir" -G Ninja "$@"
   timed "building $dir" cmake --build "$dir" -j "$jobs"
   # The full screenshot set (label "screenshots") is for people to look at; one small
-  # scene of it runs here as tarvik_screenshots_smoke. The Wayland test (label "wayland")
-  # is run by hand until its lost clicks under weston are understood.
-  timed "testing $dir" ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE 'screenshots|wayland'
+  # scene of it runs here as tarvik_screenshots_smoke.
+  timed "testing $dir" ctest --test-dir "$dir" -j "$jobs" --output-on-failure -LE screenshots
 }
 
 run_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -33,6 +33,13 @@ const QString kStartingTitle = QStringLiteral("Tarvik BUSY_DLG");
 // The compositor's output; Qt sizes the screen, and so picks the skin folder, from it.
 constexpr int kOutputWidth = 1366;
 constexpr int kOutputHeight = 768;
+// Rows of the X screen below weston's window. weston's X11 backend moves its pointer by
+// the difference between X motion events, and takes an absolute place only when the
+// pointer enters its window; a pointer that was inside the window before weston mapped
+// it, or that was stopped at the screen's edge, leaves weston's pointer elsewhere than
+// X's. Every pointer move therefore starts out here and enters the window anew.
+constexpr int kStripBelowOutput = 16;
+const QPoint kOutsideOutput(kOutputWidth / 2, kOutputHeight + kStripBelowOutput / 2);
 const QColor kDesktop(0, 0xCC, 0);
 // JPEG pictures and scaling leave colours this far off.
 constexpr int kTolerance = 40;
@@ -69,13 +76,32 @@ QRect NotDesktop(const QImage& screen) {
   return QRect(QPoint(first(columns), first(rows)), QPoint(last(columns), last(rows)));
 }
 
+// Whether SHOWN, a control's place on the screen, looks like its hover picture OVER
+// rather than its normal one: of the pixels where the two pictures differ, more match
+// OVER. (The caption and weston's pointer lie on top of both.)
+bool ShowsHover(const QImage& shown, const QImage& normal, const QImage& over) {
+  int likeOver = 0;
+  int likeNormal = 0;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (Near(normal.pixelColor(x, y), over.pixelColor(x, y))) {
+        continue;
+      }
+      likeOver += Near(shown.pixelColor(x, y), over.pixelColor(x, y)) ? 1 : 0;
+      likeNormal += Near(shown.pixelColor(x, y), normal.pixelColor(x, y)) ? 1 : 0;
+    }
+  }
+  return likeOver > likeNormal;
+}
+
 class WaylandEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (WestonProgram().isEmpty()) {
       GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh)";
     }
-    ASSERT_TRUE(m_sandbox.Start(QStringLiteral("%1x%2x24").arg(kOutputWidth).arg(kOutputHeight)))
+    ASSERT_TRUE(
+        m_sandbox.Start(QStringLiteral("%1x%2x24").arg(kOutputWidth).arg(kOutputHeight + kStripBelowOutput)))
         << m_sandbox.ErrorString().toStdString();
     ASSERT_TRUE(m_site.Start()) << "cannot serve the demo site (build demo-site)";
     ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
@@ -101,12 +127,17 @@ class WaylandEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, kWaitMs))
         << "weston did not start:\n"
         << m_sandbox.Output(*m_compositor).toStdString();
+    // The desktop's background is a client of weston's own that starts after the socket.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NotDesktop(Screen()).isValid(); }, kWaitMs))
+        << "weston did not draw its desktop";
     m_sandbox.UseWayland(kSocket);
   }
 
+  // What weston's output shows now.
   QImage Screen() const {
     return QImage::fromData(m_sandbox.RunOnDisplay(QStringLiteral("import"), {"-window", "root", "png:-"}))
-        .convertToFormat(QImage::Format_RGB32);
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(0, 0, kOutputWidth, kOutputHeight);
   }
 
   // The main window's place on the screen, once its start has ended and it stands still.
@@ -123,9 +154,47 @@ class WaylandEndToEndTest : public ::testing::Test {
     return place;
   }
 
-  void Click(QPoint at) const {
-    m_sandbox.RunOnDisplay(QStringLiteral("xdotool"),
-                           {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+  // Puts weston's pointer at AT on its output: out of weston's window, in again a pixel
+  // beside AT, and on by that pixel. The last step is a motion inside the program's
+  // window: when weston's leave and enter fall on the same window, Qt hands the enter to
+  // the window itself, and only a motion tells the control under the pointer.
+  void PointAt(QPoint at) const {
+    const QPoint beside = at - QPoint(1, 0);
+    m_sandbox.RunOnDisplay(
+        QStringLiteral("xdotool"),
+        {"mousemove", "--sync", QString::number(kOutsideOutput.x()), QString::number(kOutsideOutput.y()),
+         "mousemove", "--sync", QString::number(beside.x()), QString::number(beside.y()), "mousemove",
+         "--sync", QString::number(at.x()), QString::number(at.y())});
+  }
+  void Press() const { m_sandbox.RunOnDisplay(QStringLiteral("xdotool"), {"click", "1"}); }
+
+  // Clicks the main window's button KEY once it shows its hover picture: then weston has
+  // given the window the pointer at the button, and the press goes where it belongs.
+  bool ClickButton(QRect place, QStringView key) const {
+    const QRect button =
+        ControlRect(SkinFolder() + QStringLiteral("Buttons.xml"), skinkey::kSectionMain, key);
+    const QImage normal(SkinFolder() + QStringLiteral("MainNormal.jpg"));
+    const QImage over(SkinFolder() + QStringLiteral("MainOver.jpg"));
+    if (!button.isValid() || normal.isNull() || over.isNull()) {
+      ADD_FAILURE() << "no button " << key.toString().toStdString() << " in the skin";
+      return false;
+    }
+    const QPoint at = place.topLeft() + button.center();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      PointAt(at);
+      if (QTest::qWaitFor(
+              [&] {
+                return ShowsHover(Screen().copy(button.translated(place.topLeft())), normal.copy(button),
+                                  over.copy(button));
+              },
+              kWaitMs / 3)) {
+        Press();
+        return true;
+      }
+    }
+    Keep(Screen(), QStringLiteral("wayland-no-hover.png"));
+    ADD_FAILURE() << "the button " << key.toString().toStdString() << " never showed its hover picture";
+    return false;
   }
 
   // Keeps a screenshot where the screenshots of the build go, to be looked at.
@@ -172,7 +241,7 @@ TEST_F(WaylandEndToEndTest, MainWindowIsShapedItsMenuOpensUnderTheButtonAndItClo
   const QString buttons = SkinFolder() + QStringLiteral("Buttons.xml");
   const QRect button = ControlRect(buttons, skinkey::kSectionMain, skinkey::kButtonSetting);
   ASSERT_TRUE(button.isValid());
-  Click(place.topLeft() + button.center());
+  ASSERT_TRUE(ClickButton(place, skinkey::kButtonSetting));
   const QImage menu(SkinFolder() + QStringLiteral("MenuNormal.jpg"));
   ASSERT_FALSE(menu.isNull());
   const QPoint expected = place.topLeft() + QPoint(button.left(), button.bottom() + 1);
