@@ -107,20 +107,23 @@ void CBaseDlg::LoadSkin() {
   // The pictures of a high-density screen where the skin has them; the shape and every
   // rectangle stay those of the plain pictures.
   const qreal density = devicePixelRatioF();
-  // The three state pictures decode on other threads while this one decodes the normal
-  // picture: four window-sized pictures are the largest part of a window's start. Their
-  // paths are looked up here, since the skin documents are this thread's.
+  // Controls are cut from the hover, pressed and disabled pictures only where they lie,
+  // so only that part of them is decoded: for most windows a band at the top, a fraction
+  // of a window-sized picture (four times the pixels on a high-density screen).
+  const QRect controls = StatePictureArea();
+  // They decode on other threads while this one decodes the normal picture. Their paths
+  // are looked up here, since the skin documents are this thread's.
   std::vector<std::future<void>> stateDecodes;
   for (const auto& [key, picture] : {std::pair<QStringView, QImage*>{skinkey::kOver, &m_over},
                                      {skinkey::kDown, &m_down},
                                      {skinkey::kDisable, &m_disable}}) {
     const QString name = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, key);
-    if (name.isEmpty()) {
+    if (name.isEmpty() || controls.isEmpty()) {
       continue;
     }
-    stateDecodes.push_back(
-        std::async(std::launch::async, [path = CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture,
-                                        density] { LoadSkinPicture(path, *picture, nullptr, density); }));
+    stateDecodes.push_back(std::async(
+        std::launch::async, [path = CurrentSkinSet().PicturePath(m_strSkinFolder, name), picture, controls,
+                             density] { LoadSkinPicturePart(path, controls, *picture, density); }));
   }
   QSize size;
   if (LoadPicture(skinkey::kNormal, m_normal, &size, density)) {
@@ -135,6 +138,16 @@ void CBaseDlg::LoadSkin() {
   m_statePictures.over = &m_over;
   m_statePictures.down = &m_down;
   m_statePictures.disable = &m_disable;
+}
+
+QRect CBaseDlg::StatePictureArea() const {
+  // Reaching from the corner, the area also holds every control's pictures where each
+  // control has its own at the top-left corner.
+  const QRect area = ControlArea(m_statePictures.ButtonsDocument(), m_strSkinKey);
+  if (area.isEmpty()) {
+    return {};
+  }
+  return QRect(QPoint(0, 0), area.bottomRight() + QPoint(m_statePictures.nOffsetX, m_statePictures.nOffsetY));
 }
 
 void CBaseDlg::ReleaseStatePictures() {

@@ -33,6 +33,11 @@ class CBaseDlg : public QDialog {
   // Reads the window's pictures: shape, background (and size), state pictures.
   // Derived windows call the base first, then create their controls.
   virtual void LoadSkin();
+  // The part of the over, down and disable pictures that LoadSkin decodes: from the
+  // top-left corner to the far corner of the buttons and sliders of the window's section
+  // in the buttons document (ControlArea), moved by the pictures' offset; empty when the
+  // section has none. A window that cuts more from them (a list) adds its rectangles.
+  virtual QRect StatePictureArea() const;
   // Frees the over, down and disable pictures once the controls have cut theirs.
   virtual void ReleaseStatePictures();
   // Draws the window's own content over the background.

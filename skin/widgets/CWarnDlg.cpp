@@ -7,6 +7,7 @@
 #include "skin/SkinLookup.h"
 #include "skin/widgets/PopupAnswer.h"
 #include "skin/widgets/SkinColor.h"
+#include "skin/widgets/SkinPictures.h"
 #include "skin/widgets/SkinText.h"
 #include "skin/widgets/WindowPlacement.h"
 
@@ -31,6 +32,11 @@ CWarnDlg::~CWarnDlg() = default;
 void CWarnDlg::SetSkinKeys(const QString& pictureKey, const QString& buttonKey) {
   m_strSkinKey = pictureKey;
   m_strButtonSection = buttonKey.isEmpty() ? pictureKey : buttonKey;
+}
+
+QRect CWarnDlg::StatePictureArea() const {
+  // The buttons may come from another section than the pictures.
+  return ControlArea(m_statePictures.ButtonsDocument(), m_strButtonSection);
 }
 
 void CWarnDlg::SetTextSection(const QString& section) { m_strTextSection = section; }

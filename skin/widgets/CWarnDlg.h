@@ -50,6 +50,7 @@ class CWarnDlg : public CBaseDlg {
   CBitmapBtn m_btnClose;
 
  protected:
+  QRect StatePictureArea() const override;
   void OnInitDialog() override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -1,6 +1,8 @@
 #include "skin/widgets/SkinPictures.h"
 
 #include "skin/SkinFolders.h"
+#include "skin/SkinRect.h"
+#include "xml/XmlTree.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,8 +55,10 @@ bool SameSpans(const QRect* a, const QRect* b, qsizetype count) {
 }
 
 // Decodes the file at PATH into PICTURE (32 bits per pixel); false and PICTURE
-// unchanged when it cannot.
-bool DecodePicture(const QString& path, QImage& picture) {
+// unchanged when it cannot. A valid PART (in the file's own pixels) decodes only the
+// rows and columns from the top-left corner to PART's far corner: coordinates stay
+// those of the whole picture, and a JPEG decoder stops at the last row it needs.
+bool DecodePicture(const QString& path, QImage& picture, const QRect& part = {}) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) {
     return false;
@@ -67,6 +71,13 @@ bool DecodePicture(const QString& path, QImage& picture) {
   if (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide) {
     return false;
   }
+  if (part.isValid() && declared.isValid()) {
+    const QRect fromCorner = QRect(QPoint(0, 0), part.bottomRight()) & QRect(QPoint(0, 0), declared);
+    if (fromCorner.isEmpty()) {
+      return false;
+    }
+    reader.setClipRect(fromCorner);
+  }
   QImage decoded = reader.read();
   if (decoded.isNull()) {
     return false;
@@ -75,15 +86,19 @@ bool DecodePicture(const QString& path, QImage& picture) {
   return true;
 }
 
-}  // namespace
-
-bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size, qreal devicePixelRatio) {
+// Reads PATH, or its high-density version for a DEVICEPIXELRATIO of 1.5 or more (see
+// LoadSkinPicture); PART as in DecodePicture, in the plain picture's pixels.
+bool LoadChosenPicture(const QString& path, const QRect& part, QImage& picture, QSize* size,
+                       qreal devicePixelRatio) {
   if (devicePixelRatio >= kHighDensityFrom) {
     // The plain picture's size from its header only: the dense one replaces it.
     const QSize plainSize = QImageReader(path).size();
+    const QString densePath = HighDensityPicturePath(path);
     QImage dense;
-    if (plainSize.isValid() && DecodePicture(HighDensityPicturePath(path), dense) &&
-        dense.size() == plainSize * 2) {
+    if (plainSize.isValid() && QImageReader(densePath).size() == plainSize * 2 &&
+        DecodePicture(densePath, dense,
+                      part.isValid() ? QRect(part.topLeft() * 2, part.size() * 2) : QRect()) &&
+        (part.isValid() || dense.size() == plainSize * 2)) {
       dense.setDevicePixelRatio(2.0);
       picture = dense;
       if (size != nullptr) {
@@ -93,7 +108,7 @@ bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size, qreal de
     }
   }
   QImage plain;
-  if (!DecodePicture(path, plain)) {
+  if (!DecodePicture(path, plain, part)) {
     return false;
   }
   picture = plain;
@@ -101,6 +116,57 @@ bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size, qreal de
     *size = plain.size();
   }
   return true;
+}
+
+// The entries the toolkit's control factories (CreateSkinButton, CreateSkinSlider) cut
+// from a window's pictures. Lists are left to their windows: the settings menu's entry,
+// for one, only configures a popup that has pictures of its own.
+bool IsControlKey(QStringView name) { return name.startsWith(u"BUTTON_") || name.startsWith(u"SLIDER_"); }
+
+// Moves BUTTONS into SECTION and LEVEL times further into its child of the same name.
+bool EnterSection(XmlTree& buttons, QStringView section, int level) {
+  buttons.Rewind();
+  for (int i = 0; i <= level; ++i) {
+    if (!buttons.NextChild(section)) {
+      return false;
+    }
+    buttons.EnterChild();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size, qreal devicePixelRatio) {
+  return LoadChosenPicture(path, QRect(), picture, size, devicePixelRatio);
+}
+
+bool LoadSkinPicturePart(const QString& path, const QRect& part, QImage& picture, qreal devicePixelRatio) {
+  return part.isValid() && LoadChosenPicture(path, part, picture, nullptr, devicePixelRatio);
+}
+
+QRect ControlArea(XmlTree& buttons, QStringView section) {
+  QRect area;
+  // A lookup that misses in a section goes on in its child of the same name, so the
+  // controls in there are the window's too.
+  for (int level = 0; EnterSection(buttons, section, level); ++level) {
+    bool nested = false;
+    while (buttons.NextChild()) {
+      const QString name = buttons.ElementName(buttons.Child());
+      if (name == section) {
+        nested = true;
+      } else if (IsControlKey(name)) {
+        const QRect place = ToQRect(ParseSkinRect(buttons.ChildText()));
+        if (!place.isEmpty()) {
+          area |= place;
+        }
+      }
+    }
+    if (!nested) {
+      break;
+    }
+  }
+  return area.isEmpty() ? QRect() : QRect(QPoint(0, 0), area.bottomRight());
 }
 
 QSize LogicalSize(const QImage& picture) { return picture.deviceIndependentSize().toSize(); }

@@ -4,8 +4,10 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QStringView>
 
 class QPainter;
+class XmlTree;
 class QWidget;
 
 // Pictures of the skin: loading, window shapes from mask pictures, and the control
@@ -22,6 +24,21 @@ class QWidget;
 // SIZE is that size. Without a fitting high-density file the plain picture is read.
 bool LoadSkinPicture(const QString& path, QImage& picture, QSize* size = nullptr,
                      qreal devicePixelRatio = 1.0);
+
+// Reads only the part of the picture from its top-left corner to PART's far corner
+// (PART in the plain picture's size), with the same choice of file as LoadSkinPicture.
+// The part keeps the whole picture's coordinates; what lies beyond it is not there, and
+// CutPicture gives black for it. Decoding stops at PART's last row, so a part near the
+// top costs a fraction of the whole. False, and PICTURE unchanged, when PART is empty
+// or the file cannot be read.
+bool LoadSkinPicturePart(const QString& path, const QRect& part, QImage& picture,
+                         qreal devicePixelRatio = 1.0);
+
+// The part of a window's hover, pressed and disabled pictures that its buttons and
+// sliders are cut from: from the top-left corner to the far corner of every BUTTON_ and
+// SLIDER_ entry of SECTION in the buttons document, including the section's nested
+// section of the same name. An empty rectangle when it has none.
+QRect ControlArea(XmlTree& buttons, QStringView section);
 
 // The size a picture paints at: its pixels divided by its device pixel ratio.
 QSize LogicalSize(const QImage& picture);

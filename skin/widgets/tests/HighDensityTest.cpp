@@ -7,6 +7,7 @@
 
 #include "skin/SkinFolders.h"
 #include "skin/widgets/CBaseDlg.h"
+#include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/SkinPictures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -78,6 +79,39 @@ TEST_F(HighDensityTest, ControlsCutTheirPicturesFromTheDensePicture) {
   EXPECT_EQ(LogicalSize(part), QSize(20, 10));
   EXPECT_EQ(part.pixelColor(1, 5), QColor(Qt::red));
   EXPECT_EQ(part.pixelColor(0, 5), QColor(Qt::blue));
+}
+
+// A window that keeps its disabled picture as it was decoded and cuts one button from it.
+class OneButtonWindow : public CBaseDlg {
+ public:
+  void LoadSkin() override {
+    CBaseDlg::LoadSkin();
+    m_disableAsDecoded = m_disable;
+    CreateSkinButton(m_btnLow, m_strSkinKey, u"BUTTON_LOW", m_statePictures, this, false,
+                     CBitmapBtn::kAlignCentre, 0);
+  }
+  QImage m_disableAsDecoded;
+  CBitmapBtn m_btnLow;
+};
+
+TEST_F(HighDensityTest, StatePicturesDecodeDownToTheLowestControlOnlyAndGiveItTheDensePixels) {
+  m_pSkin->SetDocuments(
+      "<S><MAIN><NORMAL>N.png</NORMAL><DISABLE>X.png</DISABLE></MAIN></S>", "<S/>",
+      "<B><MAIN><BUTTON_LOW>L,40,20,30,10</BUTTON_LOW><STR_TEXT>T,0,0,100,60</STR_TEXT></MAIN></B>");
+  ASSERT_TRUE(m_pSkin->WritePicture("", "X.png", SolidPicture({100, 60}, Qt::gray)));
+  QImage dense = SolidPicture({200, 120}, Qt::gray);
+  QPainter(&dense).fillRect(QRect(101, 0, 1, 120), Qt::red);
+  ASSERT_TRUE(m_pSkin->WritePicture("", "X@2x.png", dense));
+
+  OneButtonWindow window;
+  window.InitDialog();
+  EXPECT_EQ(window.m_disableAsDecoded.size(), QSize(140, 60))
+      << "to the button's far corner, in device pixels";
+  EXPECT_EQ(window.m_disableAsDecoded.devicePixelRatio(), 2.0);
+  window.m_btnLow.setEnabled(false);
+  const QImage shown = window.m_btnLow.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(60, 20));
+  EXPECT_TRUE(PixelsAre(shown, {{{20, 10}, Qt::gray}, {{21, 10}, Qt::red}, {{22, 10}, Qt::gray}}));
 }
 
 TEST_F(HighDensityTest, PlainPictureWhereNoFittingDenseOneExists) {

@@ -11,6 +11,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSkin.h"
 #include "tests/support/WidgetProbe.h"
+#include "xml/XmlTree.h"
 
 namespace {
 
@@ -107,6 +108,62 @@ TEST_F(IsolatedTest, PictureThatCannotBeReadLeavesTheOldOne) {
   EXPECT_EQ(picture.size(), QSize(3, 3));
   EXPECT_EQ(size, QSize(7, 7));
   EXPECT_TRUE(PixelsAre(picture, {{{1, 1}, Qt::green}}));
+}
+
+// A 60 x 40 blue picture with a green band down columns 16 to 31 (whole JPEG blocks),
+// written as a lossless PNG and as a JPEG, whose decoder can stop early.
+TEST_F(IsolatedTest, APartDecodesFromTheCornerToItsFarCornerWithTheWholePicturesPixels) {
+  QImage drawn = SolidPicture({60, 40}, Qt::blue);
+  QPainter(&drawn).fillRect(QRect(16, 0, 16, 40), Qt::green);
+  const QRect button(20, 10, 10, 8);
+  for (const char* name : {"p.png", "p.jpg"}) {
+    const QString path = m_env.Path(name);
+    ASSERT_TRUE(drawn.save(path, nullptr, 95)) << name;
+    QImage whole;
+    ASSERT_TRUE(LoadSkinPicture(path, whole)) << name;
+    QImage part;
+    ASSERT_TRUE(LoadSkinPicturePart(path, button, part)) << name;
+    EXPECT_EQ(part.size(), QSize(30, 18)) << name << ": from the corner to the button's far corner";
+    EXPECT_EQ(CutPicture(part, button), CutPicture(whole, button)) << name;
+    EXPECT_TRUE(
+        PixelsAre(CutPicture(part, QRect(20, 15, 10, 10)), {{{2, 2}, Qt::green}, {{2, 3}, Qt::black}}, 8))
+        << name << ": below the part nothing was decoded";
+  }
+}
+
+TEST_F(IsolatedTest, APartThatCannotBeReadLeavesTheOldPicture) {
+  ASSERT_TRUE(SolidPicture({20, 10}, Qt::blue).save(m_env.Path("p.png")));
+  ASSERT_TRUE(WriteTestFile(m_env.Path("broken.jpg"), "not a picture at all"));
+  const struct {
+    const char* name;
+    QString file;
+    QRect part;
+  } cases[] = {
+      {"empty part", "p.png", QRect(5, 5, 0, 3)},
+      {"broken file", "broken.jpg", QRect(0, 0, 5, 5)},
+      {"missing file", "missing.png", QRect(0, 0, 5, 5)},
+  };
+  for (const auto& c : cases) {
+    QImage picture = SolidPicture({3, 3}, Qt::green);
+    EXPECT_FALSE(LoadSkinPicturePart(m_env.Path(c.file), c.part, picture)) << c.name;
+    EXPECT_EQ(picture.size(), QSize(3, 3)) << c.name;
+  }
+}
+
+TEST(ControlArea, ReachesFromTheCornerToTheFarthestButtonOrSlider) {
+  XmlTree buttons;
+  ASSERT_TRUE(buttons.ParseText(
+      "<B><WIN><BUTTON_A>A,10,5,20,10</BUTTON_A><SLIDER_S>S,0,40,50,4</SLIDER_S>"
+      "<STR_TEXT>T,0,0,300,300</STR_TEXT><PIC_X>P,0,0,400,400</PIC_X><SCROLL_BAR_ID>131</SCROLL_BAR_ID>"
+      "<BUTTON_NONE>N,500,500,0,0</BUTTON_NONE><LIST_M>M,0,0,400,324</LIST_M>"
+      "<WIN><BUTTON_B>B,60,2,30,20</BUTTON_B></WIN></WIN>"
+      "<TEXTS><STR_T>T,0,0,5,5</STR_T></TEXTS></B>"));
+  // Texts and pictures are drawn onto the normal picture, never cut from the others, and
+  // a list may have pictures of its own; the nested section is where lookups that miss
+  // in WIN go on.
+  EXPECT_EQ(ControlArea(buttons, u"WIN"), QRect(0, 0, 90, 44));
+  EXPECT_TRUE(ControlArea(buttons, u"TEXTS").isEmpty());
+  EXPECT_TRUE(ControlArea(buttons, u"MISSING").isEmpty());
 }
 
 TEST(ShapedWindow, ClearsOutsideTheShapeAndKeepsThePainterInsideIt) {
