@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -35,6 +37,11 @@ struct ProgressSource {
 QHash<const QObject*, ProgressSource>& ProgressSources() {
   static QHash<const QObject*, ProgressSource> sources;
   return sources;
+}
+
+QSet<const QObject*>& StatusLines() {
+  static QSet<const QObject*> lines;
+  return lines;
 }
 
 // The open menus and the buttons that opened them.
@@ -92,7 +99,9 @@ class AccessibleSkinButton : public QAccessibleWidget {
       return Button()->accessibleName();
     }
     if (t == QAccessible::Description) {
-      return Button()->toolTip();
+      // What the window says the button acts on (the panel's status line), else its tip.
+      const QString description = Button()->accessibleDescription();
+      return description.isEmpty() ? Button()->toolTip() : description;
     }
     return QAccessibleWidget::text(t);
   }
@@ -422,6 +431,17 @@ class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInte
   Reader m_maximum;
 };
 
+// A line of state that its window paints; read, never focused.
+class AccessibleStatusLine : public QAccessibleWidget {
+ public:
+  explicit AccessibleStatusLine(QWidget* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = false;
+    return s;
+  }
+};
+
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
   if (className == QLatin1String("CBitmapBtn")) {
     return new AccessibleSkinButton(static_cast<CBitmapBtn*>(object));
@@ -443,6 +463,9 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
     const ProgressSource& source = ProgressSources()[object];
     return new AccessibleProgress(static_cast<QWidget*>(object), QAccessible::ProgressBar, source.value,
                                   source.minimum, source.maximum);
+  }
+  if (className == QLatin1String("QWidget") && StatusLines().contains(object)) {
+    return new AccessibleStatusLine(static_cast<QWidget*>(object));
   }
   if (className == QLatin1String("CLoadingDlg")) {
     auto* popup = static_cast<CLoadingDlg*>(object);
@@ -475,6 +498,12 @@ void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::fun
   QObject::connect(widget, &QObject::destroyed, [widget] { ProgressSources().remove(widget); });
 }
 
+void SetAccessibleStatusLine(QWidget* widget) {
+  InstallSkinAccessibility();
+  StatusLines().insert(widget);
+  QObject::connect(widget, &QObject::destroyed, [widget] { StatusLines().remove(widget); });
+}
+
 void SetMenuOpener(CBtnMenu* menu, QWidget* opener) {
   InstallSkinAccessibility();
   OpenedMenus().insert(opener, menu);
@@ -492,11 +521,19 @@ void NotifyListCurrentRow(CBtnMenu* list, int row) {
   QAccessibleEvent selection(iface, QAccessible::Selection);
   selection.setChild(row);
   QAccessible::updateAccessibility(&selection);
-  if (list->hasFocus()) {
-    QAccessibleEvent focus(iface, QAccessible::Focus);
+  // When the list has just taken the focus, Qt announces the list itself after its focus
+  // handlers have run; the row's focus comes after that, so that screen readers land on the
+  // row and say which device is current, not only "list".
+  QTimer::singleShot(0, list, [list, row] {
+    QAccessibleInterface* listInterface = QAccessible::queryAccessibleInterface(list);
+    if (!QAccessible::isActive() || listInterface == nullptr || !list->hasFocus() ||
+        list->SelectedIndex() != row) {
+      return;
+    }
+    QAccessibleEvent focus(listInterface, QAccessible::Focus);
     focus.setChild(row);
     QAccessible::updateAccessibility(&focus);
-  }
+  });
 }
 
 void NotifyValueChanged(QWidget* widget, int value) {

@@ -16,7 +16,8 @@ class QWidget;
 //  - a list popup that is a window of its own: a popup menu of its rows;
 //  - a list popup laid into a panel: a list with one item per row, all of them, also
 //    those scrolled out of sight, the current one selected, and its scroll bar;
-//  - the slider and the busy popup: progress bars with their value.
+//  - the slider and the busy popup: progress bars with their value;
+//  - a line a window paints itself (SetAccessibleStatusLine): a status bar.
 // Lists, menus and the slider are named by the ACCESSIBLE text of their object name,
 // which is their skin key.
 void InstallSkinAccessibility();
@@ -43,6 +44,11 @@ void NotifyListCurrentRow(CBtnMenu* list, int row);
 // its value and range read by VALUE, MINIMUM and MAXIMUM whenever they are asked for.
 void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::function<int()> minimum,
                            std::function<int()> maximum);
+
+// Makes WIDGET, which stands where its window paints a line of state, that window's status
+// bar for screen readers (the place their "read the status bar" command looks). Its name
+// is the line: setAccessibleName on each change tells them.
+void SetAccessibleStatusLine(QWidget* widget);
 
 // Tells screen readers that a value shown by WIDGET (a progress bar) changed.
 void NotifyValueChanged(QWidget* widget, int value);
