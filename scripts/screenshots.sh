@@ -25,6 +25,8 @@ declare -A scenes_of=(
   [setup]='Screenshots.SetupSteps:Screenshots.SetupLanguageList'
   [uninstaller]='Screenshots.UninstallerPages'
   [panel]='Screenshots.DevicePanel'
+  [wayland]='Screenshots.Wayland'
+  [2x]='Screenshots.DoubleDensity'
 )
 filter='*'
 if [ $# -gt 0 ]; then

@@ -85,7 +85,8 @@ QImage ScreenshotScreen::Grab() const {
   // import draws override-redirect popups (the settings menu) that xwd shows black.
   const QByteArray png = m_sandbox.RunOnDisplay(
       QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
-  return QImage::fromData(png, "PNG");
+  const QImage screen = QImage::fromData(png, "PNG");
+  return m_area.isValid() && !screen.isNull() ? screen.copy(m_area) : screen;
 }
 
 QImage ScreenshotScreen::SteadyScreen() const { return SteadyScreenOtherThan(QImage()); }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class E2eSandbox;
@@ -25,7 +26,10 @@ class ScreenshotScreen {
   // Moves the pointer to AT on the screen (away from every window: no hover looks).
   void MovePointer(QPoint at) const;
 
-  // The whole screen as the X server shows it now (null when the grab failed).
+  // Grabs show AREA of the screen from now on (a compositor's output inside the X screen)
+  // instead of the whole screen.
+  void ShowOnly(const QRect& area) { m_area = area; }
+  // The screen (or its area) as the X server shows it now (null when the grab failed).
   QImage Grab() const;
   // The screen once it has come to rest: consecutive grabs that (nearly) agree, so an
   // animation in a small area (a busy band) does not hold the shot back. Null on time-out.
@@ -42,6 +46,7 @@ class ScreenshotScreen {
  private:
   const E2eSandbox& m_sandbox;
   QString m_outFolder;
+  QRect m_area;
 };
 
 // The share of pixels in which A and B differ, 0 to 1 (1 when their sizes differ).

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <functional>
+#include <utility>
 
 #include "app/core/InstallState.h"
 #include "common/DataFolderPath.h"
@@ -28,6 +29,7 @@
 #include "tests/e2e/E2eSandbox.h"
 #include "tests/e2e/ScreenshotScreen.h"
 #include "tests/e2e/SkinControls.h"
+#include "tests/e2e/WestonScreen.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ class Stage {
   std::string Error() const { return m_sandbox.ErrorString().toStdString(); }
   E2eSandbox& Sandbox() { return m_sandbox; }
   const ScreenshotScreen& Screen() const { return m_screen; }
+  ScreenshotScreen& Screen() { return m_screen; }
   const QString& Folder() const { return m_folder; }
 
  private:
@@ -147,6 +150,11 @@ class MainProgramStage : public Stage {
   bool StartMain(const QStringList& args) {
     m_main = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainProgramFile.toString(), args);
     return Screen().WaitForWindow(kMainTitle);
+  }
+  // The same on a Wayland compositor, where the window is found in the window directory.
+  bool StartMainOnWayland(const QStringList& args) {
+    m_main = Sandbox().StartProgram(Sandbox().ProgramFolder() + kMainProgramFile.toString(), args);
+    return QTest::qWaitFor([] { return platform::WindowExists(kMainTitle); }, kWaitMs);
   }
   // True once the start (downloads, catalog, panel and its pictures) has ended. The window
   // lists the starting title before it shows, and drops it when the start has run.
@@ -495,6 +503,108 @@ TEST(Screenshots, DevicePanel) {
     stage.Site().Restore("/packages/VelaM3.zip");
     stage.CloseMain();
   }
+}
+
+// The installer's and the uninstaller's first pages (English), each alone on the screen,
+// as PREFIX-setup and PREFIX-uninstaller. The programs run from a copy of the package.
+void ShootFirstPages(Stage& stage, const QString& prefix) {
+  const ScreenshotScreen& screen = stage.Screen();
+  const QString package = stage.Sandbox().Root() + QStringLiteral("first-pages/");
+  ASSERT_TRUE(CopyTree(Env("TARVIK_SETUP_PACKAGE"), package));
+  const QString unist = package + kPackageUninstallFolder;
+  const QString uninstaller = stage.Sandbox().Root() + QStringLiteral("first-pages-unist/");
+  ASSERT_TRUE(QDir().mkpath(uninstaller));
+  ASSERT_TRUE(QFile::copy(unist + kUninstallerFile, uninstaller + kUninstallerFile));
+  ASSERT_TRUE(QFile::copy(unist + "Lang/EN/" + kUninstallListFile, uninstaller + kUninstallListFile));
+  qputenv("LANG", "en_US.UTF-8");
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  const QImage empty = screen.SteadyScreen();
+  const std::pair<QString, const char*> programs[] = {{package + "setup", "setup"},
+                                                      {uninstaller + kUninstallerFile, "uninstaller"}};
+  for (const auto& [program, name] : programs) {
+    QProcess* process = stage.Sandbox().StartProgram(program);
+    EXPECT_TRUE(screen.Save(screen.SteadyScreenOtherThan(empty), prefix + '-' + name))
+        << "no " << name << " window";
+    E2eSandbox::End(*process);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DifferingShare(screen.Grab(), empty) < 0.01; }, kWaitMs))
+        << "the " << name << " window stayed";
+  }
+}
+
+// On Wayland (weston inside the X server, 1366x768: the 960x540 skin): the main window,
+// its settings menu, the version popup, and the installer's and uninstaller's first pages.
+TEST(Screenshots, Wayland) {
+  if (!WestonScreen::Available()) {
+    GTEST_SKIP() << "weston is not installed (scripts/install-deps.sh)";
+  }
+  const QByteArray xScreen = WestonScreen::XScreen().chopped(3).toLatin1();
+  MainProgramStage stage({xScreen.constData(), "960x540"});
+  ASSERT_TRUE(stage.Started()) << stage.Error();
+  WestonScreen weston(stage.Sandbox());
+  ASSERT_TRUE(weston.Start()) << weston.ErrorString().toStdString();
+  stage.Screen().ShowOnly(QRect(QPoint(0, 0), WestonScreen::kOutput));
+  const ScreenshotScreen& screen = stage.Screen();
+  ASSERT_TRUE(stage.PrepareWithSite());
+  ASSERT_TRUE(stage.StartMainOnWayland({QStringLiteral("en")})) << "no main window";
+  ASSERT_TRUE(stage.WaitStarted());
+  const QRect place = weston.SettledWindows();
+  ASSERT_TRUE(place.isValid());
+  const QImage closed = screen.SteadyScreen();
+  EXPECT_TRUE(screen.Save(closed, QStringLiteral("wayland-main")));
+
+  const QRect setting = ControlRect(stage.Buttons(), u"MAIN", u"BUTTON_SETTING");
+  ASSERT_FALSE(setting.isEmpty());
+  weston.PointAt(place.topLeft() + setting.center());
+  weston.Press();
+  const QImage menu = screen.SteadyScreenOtherThan(closed);
+  EXPECT_TRUE(screen.Save(menu, QStringLiteral("wayland-menu"))) << "the menu did not open";
+  // The first item shows the version; items start one pixel below the button.
+  weston.PointAt(place.topLeft() + QPoint(setting.left() + 40, setting.bottom() + 1 + 1 + 12));
+  weston.Press();
+  ASSERT_TRUE(QTest::qWaitFor([] { return platform::WindowExists(kPopupTitle); }, kWaitMs))
+      << "no version popup";
+  EXPECT_TRUE(screen.Save(screen.SteadyScreenOtherThan(menu), QStringLiteral("wayland-version")));
+  platform::PostWindowClose(kPopupTitle);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !platform::WindowExists(kPopupTitle); }, kWaitMs));
+  stage.CloseMain();
+
+  ShootFirstPages(stage, QStringLiteral("wayland"));
+}
+
+// At twice the density on X11 (QT_SCALE_FACTOR=2 on a 3840x2160 screen, 1920x1080 logical:
+// the 1366x768 skin with its @2x pictures): the same windows as on Wayland.
+TEST(Screenshots, DoubleDensity) {
+  // The programs inherit the test's environment; later scenes run at scale 1 again.
+  struct DoubleScale {
+    DoubleScale() { qputenv("QT_SCALE_FACTOR", "2"); }
+    ~DoubleScale() { qunsetenv("QT_SCALE_FACTOR"); }
+  } doubleScale;
+  MainProgramStage stage({"3840x2160", "1366x768"});
+  ASSERT_TRUE(stage.Started()) << stage.Error();
+  const ScreenshotScreen& screen = stage.Screen();
+  screen.MovePointer(kPointerAway);
+  ASSERT_TRUE(stage.PrepareWithSite());
+  ASSERT_TRUE(stage.StartMain({QStringLiteral("en")})) << "no main window";
+  ASSERT_TRUE(stage.WaitStarted());
+  const QImage closed = screen.SteadyScreen();
+  EXPECT_TRUE(screen.Save(closed, QStringLiteral("2x-main")));
+
+  // The window's own coordinates are device pixels: twice the skin's.
+  const QRect setting = ControlRect(stage.Buttons(), u"MAIN", u"BUTTON_SETTING");
+  ASSERT_FALSE(setting.isEmpty());
+  screen.ClickIn(kMainTitle, setting.center() * 2);
+  const QImage menu = screen.SteadyScreenOtherThan(closed);
+  EXPECT_TRUE(screen.Save(menu, QStringLiteral("2x-menu"))) << "the menu did not open";
+  screen.ClickIn(kMainTitle, QPoint(setting.left() + 40, setting.bottom() + 1 + 1 + 12) * 2);
+  ASSERT_TRUE(screen.WaitForWindow(kPopupTitle)) << "no version popup";
+  EXPECT_TRUE(screen.Shoot(QStringLiteral("2x-version")));
+  platform::PostWindowClose(kPopupTitle);
+  EXPECT_TRUE(screen.WaitForNoWindow(kPopupTitle));
+  stage.CloseMain();
+
+  screen.MovePointer(kPointerAway);
+  ShootFirstPages(stage, QStringLiteral("2x"));
 }
 
 }  // namespace

@@ -134,16 +134,17 @@ class WaylandEndToEndTest : public ::testing::Test {
         return true;
       }
     }
-    Keep(m_weston.Grab(), QStringLiteral("wayland-no-hover"));
+    Keep(m_weston.Grab(), QStringLiteral("no-hover"));
     ADD_FAILURE() << "the button " << key.toString().toStdString() << " never showed its hover picture";
     return false;
   }
 
-  // Keeps a screenshot where the screenshots of the build go, to be looked at.
+  // Keeps a screenshot where the screenshots of the build go, to be looked at, beside
+  // (not over) those of the screenshot program's Wayland scenes.
   void Keep(const QImage& screen, const QString& name) const {
     const QString folder = qEnvironmentVariable("TARVIK_SCREENSHOT_DIR", m_sandbox.Root());
     QDir().mkpath(folder);
-    screen.save(folder + '/' + name + QStringLiteral(".png"));
+    screen.save(folder + QStringLiteral("/wayland-test-") + name + QStringLiteral(".png"));
   }
 
   E2eSandbox m_sandbox;
@@ -158,7 +159,7 @@ TEST_F(WaylandEndToEndTest, MainWindowIsShapedItsMenuOpensUnderTheButtonAndItsVe
   const QImage normal(MainSkin(QStringLiteral("MainNormal.jpg")));
   ASSERT_FALSE(normal.isNull());
   const QImage closed = m_weston.Grab();
-  Keep(closed, QStringLiteral("wayland-main"));
+  Keep(closed, QStringLiteral("main"));
   ASSERT_EQ(m_place.size(), normal.size()) << "the window on screen is not the skin's window";
 
   // The shape's rounded corners show the desktop; the edges between them are the window.
@@ -196,7 +197,7 @@ TEST_F(WaylandEndToEndTest, MainWindowIsShapedItsMenuOpensUnderTheButtonAndItsVe
         return bestWrong < samples / 10;
       },
       kWaitMs);
-  Keep(m_weston.Grab(), QStringLiteral("wayland-menu"));
+  Keep(m_weston.Grab(), QStringLiteral("menu"));
   ASSERT_LT(bestWrong, samples / 10) << "no settings menu near the settings button";
   EXPECT_LE(qAbs(best.x()), 3) << "the menu is " << best.x() << " pixels beside the button";
   EXPECT_LE(qAbs(best.y()), 3) << "the menu is " << best.y() << " pixels off below the button";
@@ -211,7 +212,7 @@ TEST_F(WaylandEndToEndTest, MainWindowIsShapedItsMenuOpensUnderTheButtonAndItsVe
     return ShareLike(m_weston.Grab().copy(m_place), closed.copy(m_place)) < 0.95;
   };
   EXPECT_TRUE(QTest::qWaitFor(popupShown, kWaitMs)) << "the version popup is not on screen";
-  Keep(m_weston.Grab(), QStringLiteral("wayland-version"));
+  Keep(m_weston.Grab(), QStringLiteral("version"));
   ASSERT_TRUE(platform::PostWindowClose(kPopupTitle));
   EXPECT_TRUE(QTest::qWaitFor([] { return !platform::WindowExists(kPopupTitle); }, kWaitMs));
   EXPECT_TRUE(QTest::qWaitFor(
@@ -269,7 +270,7 @@ TEST_F(WaylandEndToEndTest, InstallerAndUninstallerShowTheirFirstPage) {
     QProcess* process = m_sandbox.StartProgram(program.file);
     const QRect place = m_weston.SettledWindows();
     const QImage shown = m_weston.Grab();
-    Keep(shown, QStringLiteral("wayland-%1").arg(QLatin1String(program.name)));
+    Keep(shown, QLatin1String(program.name));
     EXPECT_EQ(place.size(), page.size()) << "not the first page's window";
     EXPECT_GT(ShareLike(shown.copy(place), page), 0.7) << "the window does not show the first page";
     E2eSandbox::End(*process);
