@@ -7,6 +7,7 @@
 #include "app/core/DebugMode.h"
 #include "app/core/StartupOptions.h"
 #include "common/ProgramNames.h"
+#include "common/platform/bus/WindowDirectory.h"
 #include "skin/SkinFolders.h"
 
 namespace {
@@ -32,10 +33,10 @@ QStringList CConfigApp::Arguments() const {
 }
 
 bool CConfigApp::InitInstance() {
-  // The lock comes first: a second copy ends silently and leaves the first alone
-  // (the tray program is what brings the running copy forward).
+  // The lock comes first: a second copy shows nothing of its own and ends.
   if (!m_instanceLock.TryLock() && m_instanceLock.HeldByAnother()) {
     m_bSecondCopy = true;
+    BringFirstCopyForward();
     return false;
   }
   // A lock that could not even be tried (no runtime folder) does not keep the program
@@ -58,6 +59,17 @@ bool CConfigApp::InitInstance() {
     }
   }
   return false;
+}
+
+void CConfigApp::BringFirstCopyForward() {
+  // Someone who starts the program from the desktop while it runs, perhaps minimised
+  // or behind other windows, wants to see it. On Wayland the running copy needs the
+  // activation token the desktop gave this start.
+  std::unique_ptr<QCoreApplication> busOnly;
+  if (QCoreApplication::instance() == nullptr) {
+    busOnly = std::make_unique<QCoreApplication>(m_nArgc, m_pArgv);
+  }
+  platform::SendWindowActivate(kMainWindowTitle.toString(), qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
 }
 
 int CConfigApp::ExitInstance() {

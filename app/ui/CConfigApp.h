@@ -29,8 +29,9 @@ class CConfigApp {
   CConfigApp& operator=(const CConfigApp&) = delete;
 
   // The whole life of the program: single-instance lock, words, screen, main window.
-  // A second copy returns at once, before it makes an application object, a window
-  // or reads a skin file. Always false: there is no message loop after it.
+  // A second copy asks the running copy's window to come forward and returns, before
+  // it makes a window, reads its words or a skin file. Always false: there is no
+  // message loop after it.
   bool InitInstance();
   // Destroys what start-up made and releases the lock. The process's exit code.
   int ExitInstance();
@@ -43,6 +44,7 @@ class CConfigApp {
 
  private:
   QStringList Arguments() const;
+  void BringFirstCopyForward();
 
   int& m_nArgc;
   char** m_pArgv;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "app/core/DebugMode.h"
 #include "app/ui/CConfigApp.h"
 #include "common/platform/NamedLock.h"
+#include "common/platform/bus/BusWindow.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -75,9 +77,14 @@ TEST_F(ConfigApp, RunsTheMainWindowModallyWithTheStartUpChoices) {
   SetDebugMode(false);
 }
 
-TEST_F(ConfigApp, ASecondCopyEndsBeforeMakingAnyWindow) {
+TEST_F(ConfigApp, ASecondCopyBringsTheFirstForwardAndEndsBeforeMakingAnyWindow) {
   platform::NamedLock first("Tarvik Wenlo_configure");
   ASSERT_TRUE(first.TryLock());
+  platform::BusWindow firstWindow("Tarvik Wenlo");
+  QStringList tokens;
+  QObject::connect(&firstWindow, &platform::BusWindow::activateRequested,
+                   [&tokens](const QString& token) { tokens.append(token); });
+  qputenv("XDG_ACTIVATION_TOKEN", "token-of-the-second-start");
   Argv argv({"Tarvik Wenlo", "debug", "japan"});
   Seen seen;
   const int windowsBefore = int(QApplication::topLevelWidgets().size());
@@ -88,6 +95,8 @@ TEST_F(ConfigApp, ASecondCopyEndsBeforeMakingAnyWindow) {
   EXPECT_EQ(seen.calls, 0);
   EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windowsBefore);
   EXPECT_FALSE(IsDebugMode()) << "the words of a second copy are not even read";
+  QTRY_COMPARE(tokens, QStringList{"token-of-the-second-start"});
+  qunsetenv("XDG_ACTIVATION_TOKEN");
   app.ExitInstance();
   // The first copy still holds its lock.
   platform::NamedLock third("Tarvik Wenlo_configure");

@@ -19,9 +19,15 @@ bool OwnedOnBus(const QDBusConnection& bus, const QString& name) {
   return owned.isValid() && owned.value();
 }
 
-// Sends METHOD with ARGUMENTS to the window TITLE of another process without waiting
-// for the answer.
-bool PostOnBus(const QString& title, const char* method, const QList<QVariant>& arguments = {}) {
+enum class Delivery { Post, AwaitAnswer };
+
+// How long a caller that ends right after asking waits for the window's answer.
+constexpr int kAnswerWaitMs = 1000;
+
+// Sends METHOD with ARGUMENTS to the window TITLE of another process; with
+// Delivery::Post without waiting for the answer.
+bool SendOnBus(const QString& title, const char* method, const QList<QVariant>& arguments = {},
+               Delivery delivery = Delivery::Post) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   const QString name = WindowBusName(title);
   if (!OwnedOnBus(bus, name)) {
@@ -31,7 +37,21 @@ bool PostOnBus(const QString& title, const char* method, const QList<QVariant>& 
                                                      QLatin1String(kWindowInterface), QLatin1String(method));
   call.setArguments(arguments);
   call.setAutoStartService(false);
-  return bus.send(call);
+  if (delivery == Delivery::Post) {
+    return bus.send(call);
+  }
+  return bus.call(call, QDBus::Block, kAnswerWaitMs).type() == QDBusMessage::ReplyMessage;
+}
+
+bool RequestActivate(const QString& title, const QString& activationToken, Delivery delivery) {
+  if (title.isEmpty()) {
+    return false;
+  }
+  if (WindowRegistry::Instance().Post(title, WindowRegistry::Request::Activate, activationToken)) {
+    return true;
+  }
+  return activationToken.isEmpty() ? SendOnBus(title, kWindowActivate, {}, delivery)
+                                   : SendOnBus(title, kWindowActivateWithToken, {activationToken}, delivery);
 }
 
 }  // namespace
@@ -49,20 +69,17 @@ bool PostWindowClose(const QString& title) {
     return false;
   }
   return WindowRegistry::Instance().Post(title, WindowRegistry::Request::Close) ||
-         PostOnBus(title, kWindowClose);
+         SendOnBus(title, kWindowClose);
 }
 
 bool PostWindowActivate(const QString& title) { return PostWindowActivate(title, QString()); }
 
 bool PostWindowActivate(const QString& title, const QString& activationToken) {
-  if (title.isEmpty()) {
-    return false;
-  }
-  if (WindowRegistry::Instance().Post(title, WindowRegistry::Request::Activate, activationToken)) {
-    return true;
-  }
-  return activationToken.isEmpty() ? PostOnBus(title, kWindowActivate)
-                                   : PostOnBus(title, kWindowActivateWithToken, {activationToken});
+  return RequestActivate(title, activationToken, Delivery::Post);
+}
+
+bool SendWindowActivate(const QString& title, const QString& activationToken) {
+  return RequestActivate(title, activationToken, Delivery::AwaitAnswer);
 }
 
 }  // namespace platform

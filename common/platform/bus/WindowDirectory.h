@@ -19,5 +19,9 @@ bool PostWindowActivate(const QString& title);
 // XDG_ACTIVATION_TOKEN, say), which the window needs to come forward on Wayland; an
 // empty token sends the plain request, which programs of before the token understand.
 bool PostWindowActivate(const QString& title, const QString& activationToken);
+// The same for a caller that ends right after asking: returns once the window's
+// process has the request (or after a second without an answer), so that the request
+// is not lost with the caller. False when no such window exists or it did not answer.
+bool SendWindowActivate(const QString& title, const QString& activationToken);
 
 }  // namespace platform
