@@ -41,7 +41,10 @@ int CDMarker::FillWidth() const {
 }
 
 void CDMarker::paintEvent(QPaintEvent*) {
-  QImage frame(size(), QImage::Format_RGB32);
+  // The frame has the screen's pixels, so that high-density pictures stay sharp.
+  const qreal ratio = devicePixelRatioF();
+  QImage frame(size() * ratio, QImage::Format_RGB32);
+  frame.setDevicePixelRatio(ratio);
   frame.fill(Qt::black);
   {
     QPainter painter(&frame);
@@ -49,7 +52,7 @@ void CDMarker::paintEvent(QPaintEvent*) {
     const int fill = FillWidth();
     // An empty source rectangle would draw the whole fill strip.
     if (fill > 0) {
-      painter.drawImage(QPoint(0, 0), m_fill, QRect(0, 0, fill, height()));
+      DrawPicturePart(painter, m_fill, QRect(0, 0, fill, height()));
     }
     if (!m_knob.isNull()) {
       painter.drawImage(QPoint(fill - kKnobWidth / 2, 0), m_knob, QRect(0, 0, kKnobWidth, kKnobHeight));

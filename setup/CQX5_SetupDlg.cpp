@@ -143,6 +143,9 @@ void CQX5_SetupDlg::LoadSkinFiles() {
 
 void CQX5_SetupDlg::LoadPictures() {
   SkinSet& set = CurrentSkinSet();
+  // A high-density screen gets the skin's @2x pictures where it has them; every size and
+  // rectangle stays that of the plain pictures.
+  const qreal density = devicePixelRatioF();
   const QString folder = m_strInstallerFolder + QStringLiteral("Skins/") + m_strResolutionFolder;
   for (size_t step = 0; step < kStepSections.size(); ++step) {
     const size_t pictureCount = step == kStepMain ? 4 : 3;
@@ -150,7 +153,7 @@ void CQX5_SetupDlg::LoadPictures() {
       const QString file = SkinText(set.Skins(), QString::fromLatin1(kStepSections[step]),
                                     QString::fromLatin1(kPictureKeys[kind]));
       if (!file.isEmpty()) {
-        LoadSkinPicture(folder + file, m_pictures[step][kind]);
+        LoadSkinPicture(folder + file, m_pictures[step][kind], nullptr, density);
       }
     }
     // Steps without a DISABLE picture use NORMAL for it.
@@ -158,7 +161,7 @@ void CQX5_SetupDlg::LoadPictures() {
     m_statePictures[step] = StatePictures{&m_pictures[step][kNormal], nullptr, &m_pictures[step][kOver],
                                           &m_pictures[step][kDown], &m_pictures[step][disable]};
   }
-  const QSize size = m_pictures[kStepMain][kOver].size();
+  const QSize size = LogicalSize(m_pictures[kStepMain][kOver]);
   setFixedSize(size.isEmpty() ? QSize(720, 440) : size);
   if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
     move(screen->geometry().center() - rect().center());

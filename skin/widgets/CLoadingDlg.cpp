@@ -36,7 +36,7 @@ void CLoadingDlg::OnInitDialog() {
                                               CurrentSkinSet().PictureFolder(m_strSkinFolder) + normal;
   const QString bar = SkinText(CurrentSkinSet().Skins(), m_strSkinKey, skinkey::kOver);
   if (!bar.isEmpty()) {
-    LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, bar), m_bar);
+    LoadSkinPicture(CurrentSkinSet().PicturePath(m_strSkinFolder, bar), m_bar, nullptr, devicePixelRatioF());
   }
   CentreOnParent(*this);
   // Nothing shows before the job reports its first progress.
@@ -52,7 +52,7 @@ int CLoadingDlg::BandTop() const {
   if (!m_bPerResolution || m_normal.isNull()) {
     return kBandTop;
   }
-  return qRound(double(kBandTop) * m_normal.height() / kPictureHeight);
+  return qRound(double(kBandTop) * LogicalSize(m_normal).height() / kPictureHeight);
 }
 
 void CLoadingDlg::RunJob() {
@@ -61,7 +61,7 @@ void CLoadingDlg::RunJob() {
 }
 
 void CLoadingDlg::SetProgress(int percent) {
-  const QSize size = m_bar.isNull() ? m_normal.size() : m_bar.size();
+  const QSize size = LogicalSize(m_bar.isNull() ? m_normal : m_bar);
   if (this->size() != size) {
     setFixedSize(size);
   }
@@ -82,7 +82,7 @@ void CLoadingDlg::paintEvent(QPaintEvent* /*event*/) {
   const int top = BandTop();
   const QRect rect(0, top, band, qMax(0, height() - top));
   if (!m_bar.isNull() && !rect.isEmpty()) {
-    painter.drawImage(rect, m_bar, rect);
+    DrawPicturePart(painter, m_bar, rect);
   }
 }
 

@@ -220,6 +220,12 @@ QImage CutPicture(const QImage& source, const QRect& rect) {
   return part;
 }
 
+void DrawPicturePart(QPainter& painter, const QImage& picture, const QRect& rect) {
+  const qreal ratio = picture.devicePixelRatio();
+  painter.drawImage(QRectF(rect), picture,
+                    QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+}
+
 void ShapeWindow(QWidget& window, const QRegion& region) {
   if (window.isWindow() && !window.testAttribute(Qt::WA_WState_Created)) {
     window.setAttribute(Qt::WA_TranslucentBackground);

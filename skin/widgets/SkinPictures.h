@@ -53,6 +53,10 @@ QRegion RegionFromMask(const QImage& mask);
 // the picture's painting size: a high-density SOURCE gives a high-density part.
 QImage CutPicture(const QImage& source, const QRect& rect);
 
+// Draws the part RECT of PICTURE at RECT, both in the picture's painting size: the
+// source is taken in the picture's own pixels, twice as many in a high-density one.
+void DrawPicturePart(QPainter& painter, const QImage& picture, const QRect& rect);
+
 // Windows shaped by a mask picture. The mask alone shapes a window on X11 only (and
 // there its input too); a Wayland compositor, and an X11 one, show what the window
 // paints, so a shaped window also paints transparent pixels outside its shape.

@@ -8,6 +8,7 @@
 #include "skin/SkinFolders.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CLoadingDlg.h"
 #include "skin/widgets/SkinPictures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
@@ -112,6 +113,42 @@ TEST_F(HighDensityTest, StatePicturesDecodeDownToTheLowestControlOnlyAndGiveItTh
   const QImage shown = window.m_btnLow.grab().toImage();
   ASSERT_EQ(shown.size(), QSize(60, 20));
   EXPECT_TRUE(PixelsAre(shown, {{{20, 10}, Qt::gray}, {{21, 10}, Qt::red}, {{22, 10}, Qt::gray}}));
+}
+
+TEST_F(HighDensityTest, BusyPopupDrawsItsBandFromTheDenseBarAtThePlainSize) {
+  m_pSkin->SetDocuments("<S><LOAD_KEYBOARD><NORMAL>L.png</NORMAL><OVER>Bar.png</OVER></LOAD_KEYBOARD></S>",
+                        "<S/>", "<B/>");
+  // Pictures of the band's fixed rows: the band is rows 558 to 579.
+  ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "L.png", SolidPicture({40, 580}, Qt::blue)));
+  ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "L@2x.png", SolidPicture({80, 1160}, Qt::blue)));
+  ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "Bar.png", SolidPicture({40, 580}, Qt::green)));
+  QImage denseBar = SolidPicture({80, 1160}, Qt::green);
+  QPainter(&denseBar).fillRect(QRect(11, 0, 1, 1160), Qt::red);
+  ASSERT_TRUE(m_pSkin->WritePicture("PopDlg", "Bar@2x.png", denseBar));
+
+  CLoadingDlg popup;
+  QImage shot;
+  struct HalfWay : LoadingJob {
+    QImage* shot = nullptr;
+    int Run(CLoadingDlg& p) override {
+      p.SetProgress(50);
+      *shot = p.grab().toImage();
+      return 0;
+    }
+  } job;
+  job.shot = &shot;
+  popup.SetWork(&job);
+  ASSERT_EQ(popup.DoModal(), 1);
+  EXPECT_EQ(popup.size(), QSize(40, 580));
+  ASSERT_EQ(shot.size(), QSize(80, 1160));
+  const int row = 2 * 570;
+  EXPECT_TRUE(PixelsAre(shot, {{{10, row}, Qt::green},
+                               {{11, row}, Qt::red},
+                               {{12, row}, Qt::green},
+                               {{39, row}, Qt::green},
+                               {{40, row}, Qt::blue},
+                               {{11, 2 * 500}, Qt::blue}}))
+      << "the band is half the width, from the dense bar, a one-device-pixel line kept";
 }
 
 TEST_F(HighDensityTest, PlainPictureWhereNoFittingDenseOneExists) {
