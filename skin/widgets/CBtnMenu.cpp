@@ -327,7 +327,18 @@ void CBtnMenu::ShowItemInSlot(int slot) {
   button->SetToolTipText(item.szToolTip);
   button->SetUserData(item.pUserData);
   button->SetChecked(exists && index == m_nSelected ? 1 : 0);
+  if (m_bRowRing) {
+    button->SetFocusRingShown(exists && index == m_nRingedRow);
+  }
   button->update();
+}
+
+void CBtnMenu::SetRingedRow(int row) {
+  m_bRowRing = true;
+  m_nRingedRow = row;
+  for (int slot = 0; slot < SlotCount(); ++slot) {
+    m_slots[slot]->SetFocusRingShown(row >= 0 && m_nTop + slot == row);
+  }
 }
 
 void CBtnMenu::SelectItem(int index, bool scrollIntoView) {

@@ -126,6 +126,10 @@ class CBtnMenu : public QDialog {
   void SelectItem(int index, bool scrollIntoView);
   // Shows the items from TOP (-1 keeps the top index).
   void RefreshItems(int top = -1);
+  // Marks ROW with the focus ring (-1: none) for a list whose rows do not take the focus
+  // themselves (the device rows): the ring stays on its row when the list scrolls, and
+  // shows only while that row is in sight.
+  void SetRingedRow(int row);
   // Sizes the rows and shows the scroll bar (range 0 ... items - 1) when the items
   // outnumber the visible rows, else hides it; for owners that change the items later.
   void UpdateBar();
@@ -187,6 +191,9 @@ class CBtnMenu : public QDialog {
   int m_nConfiguredVisible = -1;
   int m_nVisible = 0;
   int m_nTop = 0;
+  // The row SetRingedRow marks; without that call the slots ring by their own focus.
+  bool m_bRowRing = false;
+  int m_nRingedRow = -1;
   int m_nSelected = -1;
   int m_nConfiguredItemHeight = -1;
   int m_nItemHeight = 0;

@@ -50,11 +50,8 @@ void ListKeyboard::UpdateRing() {
   if (m_pList == nullptr) {
     return;
   }
-  const bool focused = m_pList->hasFocus();
-  for (int slot = 0; slot < m_pList->SlotCount(); ++slot) {
-    m_pList->SlotButton(slot)->SetFocusRingShown(focused &&
-                                                 m_pList->TopIndex() + slot == m_pList->SelectedIndex());
-  }
+  // The ring marks the row, so that it moves with the row when the wheel scrolls the list.
+  m_pList->SetRingedRow(m_pList->hasFocus() ? m_pList->SelectedIndex() : -1);
 }
 
 bool ListKeyboard::eventFilter(QObject* watched, QEvent* event) {

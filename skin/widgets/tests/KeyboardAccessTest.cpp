@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -339,6 +340,50 @@ TEST_F(AccessibleListTest, ArrowsMoveTheCurrentRowAndSpaceActsOnIt) {
   EXPECT_EQ(activated, std::vector<int>{7});
   EXPECT_EQ(m_pList->focusPolicy(), Qt::TabFocus);
   EXPECT_EQ(m_pList->SlotButton(0)->focusPolicy(), Qt::NoFocus) << "the rows are no stops of their own";
+}
+
+// The wheel scrolls the device rows while the list has the keyboard: the ring goes with
+// the current row, and shows again when the row comes back into sight.
+TEST_F(AccessibleListTest, TheRingStaysOnItsRowWhenTheWheelScrollsTheList) {
+  MakeList();
+  m_pList->SetRingedRow(1);
+  const auto ringedSlots = [&] {
+    std::vector<int> ringed;
+    for (int slot = 0; slot < m_pList->SlotCount(); ++slot) {
+      if (m_pList->SlotButton(slot)->IsFocusRingShown()) {
+        ringed.push_back(slot);
+      }
+    }
+    return ringed;
+  };
+  const auto wheel = [&](int delta) {
+    CBitmapListBtn* slot = m_pList->SlotButton(0);
+    const QPointF at(5, 5);
+    QWheelEvent event(at, slot->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(slot, &event);
+  };
+  const struct {
+    const char* name;
+    int delta;  // a notch is 120, down is negative
+    int top;
+    std::vector<int> ringed;
+  } steps[] = {
+      {"at the top", 0, 0, {1}},
+      {"one row down", -120, 1, {0}},
+      {"the row out of sight", -240, 3, {}},
+      {"back up to the row", 240, 1, {0}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.delta != 0) {
+      wheel(step.delta);
+    }
+    EXPECT_EQ(m_pList->TopIndex(), step.top);
+    EXPECT_EQ(ringedSlots(), step.ringed);
+  }
+  m_pList->SetRingedRow(-1);
+  EXPECT_TRUE(ringedSlots().empty());
 }
 
 TEST_F(KeyboardAccessTest, AnOpenMenuIsAChildOfTheButtonThatOpenedItAndItsRowsAreMenuItems) {
