@@ -331,6 +331,18 @@ void CQX5_SetupDlg::ApplyStep() {
   if (m_nStep < kStepMain || m_nStep > kStepFinish) {
     return;
   }
+  // The keyboard follows the wizard before the controls it was on go: through the copy it
+  // rests on the progress bar (Quit cannot stop the copy), and the last step hands it to
+  // Done. Otherwise Qt would hand it on to Quit, or to nothing.
+  if (m_nStep == kStepInstall) {
+    m_pProgress->show();
+    m_pProgress->setFocus(Qt::OtherFocusReason);
+  } else if (m_nStep == kStepFinish) {
+    m_pDone->show();
+    m_pDone->setFocus(Qt::TabFocusReason);
+  }
+  m_pProgress->setVisible(m_nStep == kStepInstall);
+  m_pDone->setVisible(m_nStep == kStepFinish);
   m_pQuit->setVisible(m_nStep != kStepFinish);
   m_pBack->setVisible(m_nStep == kStepFolder);
   // The destination can be chosen on the folder step, so Browse is shown there.
@@ -338,8 +350,6 @@ void CQX5_SetupDlg::ApplyStep() {
   if (m_nStep >= kStepInstall) {
     m_pNext->setVisible(false);
   }
-  m_pProgress->setVisible(m_nStep == kStepInstall);
-  m_pDone->setVisible(m_nStep == kStepFinish);
   if (m_nStep == kStepFolder) {
     m_pPath->SetCaption(m_strDestination);
     m_pPath->SetToolTipText(m_strDestination);
@@ -397,16 +407,18 @@ void CQX5_SetupDlg::OnCommand(CBitmapBtn* button) {
 }
 
 void CQX5_SetupDlg::OnNext() {
-  m_pNext->setEnabled(false);
   if (m_nStep == kStepMain) {
+    // Next stays enabled, and keeps the keyboard's focus: a disabled Next would hand it on
+    // to Quit, where a second Space would end the installer.
     m_nStep = kStepFolder;
     ApplyStep();
     update();
-    m_pNext->setEnabled(true);
   } else if (m_nStep == kStepFolder) {
     m_strDestination = m_pPath->Caption();
     m_nStep = kStepInstall;
+    // The step first takes the keyboard to the progress bar; then Next goes.
     ApplyStep();
+    m_pNext->setEnabled(false);
     update();
     m_phase1.start();
   }
