@@ -225,8 +225,8 @@ TEST_F(WaylandEndToEndTest, MainWindowIsShapedItsMenuOpensUnderTheButtonAndItsVe
 
 // Minimise hands the window to the compositor, which takes it off the screen. weston 10
 // offers no XDG activation, so nothing brings a minimised window back there: Activate
-// over the bus is taken and the window stays where the compositor keeps it (on desktops
-// with the protocol the token of ActivateWithToken brings it forward). The program goes
+// over the bus and a second start are taken and the window stays where the compositor
+// keeps it (on desktops with the protocol the token brings it forward). The program goes
 // on answering: Close over the bus ends it.
 TEST_F(WaylandEndToEndTest, MinimiseTakesTheWindowOffTheScreenAndTheBusStillReachesIt) {
   ASSERT_TRUE(StartMain());
@@ -235,6 +235,14 @@ TEST_F(WaylandEndToEndTest, MinimiseTakesTheWindowOffTheScreenAndTheBusStillReac
       << "the minimise button left the window on screen";
   EXPECT_TRUE(platform::PostWindowActivate(kMainTitle));
   EXPECT_TRUE(platform::PostWindowActivate(kMainTitle, QStringLiteral("token-of-no-compositor")));
+  // A second start, with the token a launcher would give it, asks the window to come
+  // forward and ends; the first program goes on.
+  qputenv("XDG_ACTIVATION_TOKEN", "token-of-no-compositor");
+  QProcess* second = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kMainProgramFile.toString());
+  qunsetenv("XDG_ACTIVATION_TOKEN");
+  EXPECT_TRUE(second->waitForFinished(kWaitMs)) << "the second start did not end";
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_main->state(), QProcess::Running);
   ASSERT_TRUE(platform::PostWindowClose(kMainTitle));
   EXPECT_TRUE(m_main->waitForFinished(kWaitMs)) << "Close over the bus did not end the minimised program";
   EXPECT_EQ(m_main->exitStatus(), QProcess::NormalExit);
