@@ -1,10 +1,10 @@
 // Screenshots of every window of the suite's programs, in several languages and at each
 // skin resolution, for people to look at: the real programs on a private X server in a
 // sandbox (some scenes on weston inside it, or at twice the density), the demo site on
-// loopback. Each scene waits for what it shows (a window on
-// screen, the end of the start, a log line, a request to the site) and for the screen
-// to come to rest, then saves the whole screen as a PNG in the folder that
-// TARVIK_SCREENSHOT_DIR names. A scene that cannot reach its state fails.
+// loopback. Each scene waits for what it shows (a window on screen, the end of the start,
+// a log line, a request to the site) and for the screen to come to rest, then saves the
+// whole screen as a PNG in the folder that TARVIK_SCREENSHOT_DIR names. A scene that
+// cannot reach its state fails.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
