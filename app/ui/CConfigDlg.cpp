@@ -105,6 +105,7 @@ void ReportFirstPaint() {
 CConfigDlg::CConfigDlg(QWidget* parent) : CBaseDlg(parent) {
   m_strSkinKey = kSectionMain.toString();
   m_strProgramFolder = platform::ExeFolder();
+  SetAccessibleMainWindow(this);
   for (CBitmapBtn* button : {&m_btnMin, &m_btnClose, &m_btnSetting, &m_btnStore}) {
     connect(button, &CBitmapBtn::clicked, this, [this, button] { OnCommand(button); });
   }

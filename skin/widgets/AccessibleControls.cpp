@@ -44,6 +44,11 @@ QSet<const QObject*>& StatusLines() {
   return lines;
 }
 
+QSet<const QObject*>& MainWindows() {
+  static QSet<const QObject*> windows;
+  return windows;
+}
+
 // The open menus and the buttons that opened them.
 QHash<const QObject*, QPointer<CBtnMenu>>& OpenedMenus() {
   static QHash<const QObject*, QPointer<CBtnMenu>> menus;
@@ -443,6 +448,9 @@ class AccessibleStatusLine : public QAccessibleWidget {
 };
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
+  if (MainWindows().contains(object)) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
   if (className == QLatin1String("CBitmapBtn")) {
     return new AccessibleSkinButton(static_cast<CBitmapBtn*>(object));
   }
@@ -496,6 +504,12 @@ void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::fun
   InstallSkinAccessibility();
   ProgressSources().insert(widget, {std::move(value), std::move(minimum), std::move(maximum)});
   QObject::connect(widget, &QObject::destroyed, [widget] { ProgressSources().remove(widget); });
+}
+
+void SetAccessibleMainWindow(QWidget* window) {
+  InstallSkinAccessibility();
+  MainWindows().insert(window);
+  QObject::connect(window, &QObject::destroyed, [window] { MainWindows().remove(window); });
 }
 
 void SetAccessibleStatusLine(QWidget* widget) {

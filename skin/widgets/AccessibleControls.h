@@ -45,6 +45,11 @@ void NotifyListCurrentRow(CBtnMenu* list, int row);
 void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::function<int()> minimum,
                            std::function<int()> maximum);
 
+// Makes WINDOW, a program's main window, a frame for screen readers rather than a dialog:
+// they announce it as the program's window and look for its status bar there. Call it
+// before anything asks for the window's accessible object.
+void SetAccessibleMainWindow(QWidget* window);
+
 // Makes WIDGET, which stands where its window paints a line of state, that window's status
 // bar for screen readers (the place their "read the status bar" command looks). Its name
 // is the line: setAccessibleName on each change tells them.
