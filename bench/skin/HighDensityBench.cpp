@@ -6,17 +6,25 @@
 // pictures; at 1 both read the same files. Prints the median and best of each and their
 // ratio, in wall time and in the process's CPU time (all its threads): on a machine that
 // others share, the CPU time moves less with their load.
+//
+// Two ways: many windows in one process after a warm-up round, and the first window of a
+// fresh process each round, as at a program's start. In one process the memory of the
+// last round comes back: the plain round's pictures and back buffer fit in what the heap
+// keeps, while the @2x round's do not and touch fresh pages again, which a program's
+// first window does at either density.
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "bench/skin/SkinnedMain.h"
@@ -84,6 +92,56 @@ bool CopyWithoutHighDensity(const QString& source, const QString& target) {
   return true;
 }
 
+// The first window of this process: initialisation and first paint, wall and CPU
+// milliseconds on one line of standard output.
+int OneFirstPaint(const QString& program) {
+  CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
+  AddSkinFonts();
+  QElapsedTimer timer;
+  timer.start();
+  const double cpuStart = ProcessCpuMs();
+  SkinnedMain window(kResolution);
+  window.show();
+  QApplication::processEvents();
+  window.repaint();
+  std::printf("%.3f %.3f\n", double(timer.nsecsElapsed()) / 1e6, ProcessCpuMs() - cpuStart);
+  return 0;
+}
+
+// The first window of a fresh process each round, with the plain and the @2x skin in turn
+// so that both meet the same load.
+std::pair<Figures, Figures> FreshProcessFirstPaints(const QString& plain, const QString& dense) {
+  std::vector<double> times[2];
+  std::vector<double> cpuTimes[2];
+  const QString skins[2] = {plain, dense};
+  for (int i = 0; i < kRounds; ++i) {
+    for (int which = 0; which < 2; ++which) {
+      QProcess child;
+      child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-window"), skins[which]});
+      if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "a measuring child failed: %s\n", child.readAllStandardError().constData());
+        return {};
+      }
+      const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+      if (fields.size() == 2) {
+        times[which].push_back(fields[0].toDouble());
+        cpuTimes[which].push_back(fields[1].toDouble());
+      }
+    }
+  }
+  Figures figures[2];
+  for (int which = 0; which < 2; ++which) {
+    if (times[which].empty()) {
+      return {};
+    }
+    std::sort(times[which].begin(), times[which].end());
+    std::sort(cpuTimes[which].begin(), cpuTimes[which].end());
+    figures[which] = {times[which][times[which].size() / 2], times[which].front(),
+                      cpuTimes[which][cpuTimes[which].size() / 2], cpuTimes[which].front()};
+  }
+  return {figures[0], figures[1]};
+}
+
 void Print(const char* what, Figures figures) {
   std::printf("%-52s median %8.2f ms   best %8.2f ms   CPU median %8.2f ms   best %8.2f ms\n", what,
               figures.median, figures.best, figures.cpuMedian, figures.cpuBest);
@@ -96,6 +154,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--first-window") {
+    return OneFirstPaint(QString::fromLocal8Bit(argv[2]));
+  }
   const QString program = QStringLiteral(TARVIK_SKIN_DIR) + QStringLiteral("/program/");
   QTemporaryDir plainCopy;
   const QString plain = plainCopy.path() + QStringLiteral("/program/");
@@ -115,11 +176,23 @@ int main(int argc, char** argv) {
   FirstPaint(program);
   const Figures withPlain = FirstPaint(plain);
   const Figures withDense = FirstPaint(program);
+  std::printf("%d windows in one process:\n", kRounds);
   Print("main window, plain pictures: initialise + first paint", withPlain);
   Print("main window, @2x pictures: initialise + first paint", withDense);
   std::printf("first paint ratio @2x / plain (median): %.2f\n", withDense.median / withPlain.median);
   std::printf("first paint CPU time ratio @2x / plain (median): %.2f\n",
               withDense.cpuMedian / withPlain.cpuMedian);
+  const auto [freshPlain, freshDense] = FreshProcessFirstPaints(plain, program);
+  if (freshPlain.median <= 0) {
+    return 1;
+  }
+  std::printf("the first window of a fresh process, %d rounds each:\n", kRounds);
+  Print("main window, plain pictures: initialise + first paint", freshPlain);
+  Print("main window, @2x pictures: initialise + first paint", freshDense);
+  std::printf("first window's first paint ratio @2x / plain (median): %.2f\n",
+              freshDense.median / freshPlain.median);
+  std::printf("first window's first paint CPU time ratio @2x / plain (median): %.2f\n",
+              freshDense.cpuMedian / freshPlain.cpuMedian);
   PrintMachineLoad("after");
   return 0;
 }
