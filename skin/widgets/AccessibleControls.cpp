@@ -44,9 +44,16 @@ QSet<const QObject*>& StatusLines() {
   return lines;
 }
 
-QSet<const QObject*>& MainWindows() {
-  static QSet<const QObject*> windows;
-  return windows;
+// Skinned dialogs that are not dialogs for screen readers, and what they are.
+QHash<const QObject*, QAccessible::Role>& WindowRoles() {
+  static QHash<const QObject*, QAccessible::Role> roles;
+  return roles;
+}
+
+void SetWindowRole(QWidget* widget, QAccessible::Role role) {
+  InstallSkinAccessibility();
+  WindowRoles().insert(widget, role);
+  QObject::connect(widget, &QObject::destroyed, [widget] { WindowRoles().remove(widget); });
 }
 
 // The open menus and the buttons that opened them.
@@ -448,8 +455,8 @@ class AccessibleStatusLine : public QAccessibleWidget {
 };
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
-  if (MainWindows().contains(object)) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  if (const auto role = WindowRoles().constFind(object); role != WindowRoles().constEnd()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), *role);
   }
   if (className == QLatin1String("CBitmapBtn")) {
     return new AccessibleSkinButton(static_cast<CBitmapBtn*>(object));
@@ -506,11 +513,9 @@ void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::fun
   QObject::connect(widget, &QObject::destroyed, [widget] { ProgressSources().remove(widget); });
 }
 
-void SetAccessibleMainWindow(QWidget* window) {
-  InstallSkinAccessibility();
-  MainWindows().insert(window);
-  QObject::connect(window, &QObject::destroyed, [window] { MainWindows().remove(window); });
-}
+void SetAccessibleMainWindow(QWidget* window) { SetWindowRole(window, QAccessible::Window); }
+
+void SetAccessiblePanel(QWidget* panel) { SetWindowRole(panel, QAccessible::Pane); }
 
 void SetAccessibleStatusLine(QWidget* widget) {
   InstallSkinAccessibility();

@@ -49,6 +49,9 @@ void SetAccessibleProgress(QWidget* widget, std::function<int()> value, std::fun
 // they announce it as the program's window and look for its status bar there. Call it
 // before anything asks for the window's accessible object.
 void SetAccessibleMainWindow(QWidget* window);
+// Makes PANEL, a skinned dialog laid into a window, a panel for screen readers rather than
+// a dialog of its own. The same rule for the time of the call.
+void SetAccessiblePanel(QWidget* panel);
 
 // Makes WIDGET, which stands where its window paints a line of state, that window's status
 // bar for screen readers (the place their "read the status bar" command looks). Its name
