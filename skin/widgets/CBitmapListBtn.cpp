@@ -76,8 +76,11 @@ void CBitmapListBtn::SetMarker(const QImage& normal, const QImage& active, const
 
 void CBitmapListBtn::paintEvent(QPaintEvent* /*event*/) {
   const Look look = ChooseListLook(CurrentState());
-  // Drawn into a picture of the row first, then copied in one piece.
-  QImage row(size(), QImage::Format_ARGB32_Premultiplied);
+  // Drawn into a picture of the row first, then copied in one piece. The picture has
+  // the screen's pixels, so high-density row pictures and the caption stay sharp.
+  const qreal ratio = devicePixelRatioF();
+  QImage row(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  row.setDevicePixelRatio(ratio);
   row.fill(Qt::transparent);
   {
     QPainter painter(&row);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CSkinScrollBar.h"
@@ -24,25 +25,38 @@ bool ArrowDefined(const CBtnMenu::Arrow& arrow, int menuId) {
   return !arrow.normal.isEmpty() && arrow.listId == menuId;
 }
 
-QImage LoadPicture(const QString& path) {
+// The picture at PATH, its high-density version for a DENSITY of 1.5 or more where
+// the skin has one.
+QImage LoadPicture(const QString& path, qreal density = 1.0) {
   QImage picture;
   if (!path.isEmpty()) {
-    LoadSkinPicture(path, picture);
+    LoadSkinPicture(path, picture, nullptr, density);
   }
   return picture;
 }
 
-// The picture stretched to HEIGHT, keeping a top and a bottom band of BAND rows.
+// The picture stretched to HEIGHT, keeping a top and a bottom band of BAND rows (both in
+// its painting size). Rows are copied in the picture's own pixels, so a high-density
+// picture keeps every device pixel of its bands and of its repeated middle.
 QImage StretchPicture(const QImage& picture, int band, int height) {
-  if (picture.isNull() || picture.height() == height) {
+  if (picture.isNull()) {
     return picture;
   }
-  QImage stretched(picture.width(), height, picture.format());
-  stretched.fill(Qt::white);
-  QPainter painter(&stretched);
-  for (const CopySpan& span : StretchKeepingBands(picture.height(), band, height)) {
-    painter.drawImage(QPoint(0, span.target), picture, QRect(0, span.source, picture.width(), span.length));
+  const qreal ratio = picture.devicePixelRatio();
+  const int pixelHeight = qRound(height * ratio);
+  if (picture.height() == pixelHeight) {
+    return picture;
   }
+  QImage stretched(picture.width(), pixelHeight, picture.format());
+  stretched.setColorTable(picture.colorTable());
+  stretched.fill(Qt::white);
+  const qsizetype rowBytes = std::min(stretched.bytesPerLine(), picture.bytesPerLine());
+  for (const CopySpan& span : StretchKeepingBands(picture.height(), qRound(band * ratio), pixelHeight)) {
+    for (int row = 0; row < span.length; ++row) {
+      std::memcpy(stretched.scanLine(span.target + row), picture.constScanLine(span.source + row), rowBytes);
+    }
+  }
+  stretched.setDevicePixelRatio(ratio);
   return stretched;
 }
 
@@ -94,8 +108,11 @@ void CBtnMenu::AddMenuItem(BMPMENUINFO item) {
 
 bool CBtnMenu::LoadListPictures(const QString& normal, const QString& over, const QString& down,
                                 const QString& disable, const QString& mask) {
-  m_pictures = {LoadPicture(normal), LoadPicture(over), LoadPicture(down), LoadPicture(disable),
-                LoadPicture(mask)};
+  // On a high-density screen the skin's @2x pictures, painted at the plain size. The
+  // mask stays plain: the shape is that of the plain picture at every density.
+  const qreal density = devicePixelRatioF();
+  m_pictures = {LoadPicture(normal, density), LoadPicture(over, density), LoadPicture(down, density),
+                LoadPicture(disable, density), LoadPicture(mask)};
   return !m_pictures.normal.isNull();
 }
 
@@ -183,10 +200,12 @@ void CBtnMenu::CreateArrows() {
     if (!ArrowDefined(arrow, m_nMenuId)) {
       return nullptr;
     }
-    const QImage normal = LoadPicture(arrow.normal);
+    const qreal density = devicePixelRatioF();
+    const QImage normal = LoadPicture(arrow.normal, density);
     auto* button = new CBitmapBtn(this);
-    button->SetPictures(normal, LoadPicture(arrow.over), LoadPicture(arrow.down), LoadPicture(arrow.disable));
-    button->setGeometry(m_nOffsetX, m_nOffsetY, normal.width(), normal.height());
+    button->SetPictures(normal, LoadPicture(arrow.over, density), LoadPicture(arrow.down, density),
+                        LoadPicture(arrow.disable, density));
+    button->setGeometry(QRect(QPoint(m_nOffsetX, m_nOffsetY), LogicalSize(normal)));
     button->m_bAutoRepeat = true;
     button->m_nRepeatInterval = kArrowRepeatMs;
     button->m_nAlign = m_nCaptionAlign;

@@ -84,7 +84,9 @@ class CBtnMenu : public QDialog {
   }
 
   // The list pictures from files (names that are empty or do not load leave that
-  // picture empty); false when the normal picture did not load.
+  // picture empty); false when the normal picture did not load. From a device pixel
+  // ratio of 1.5 on, each picture but the mask is its @2x version where the skin has
+  // one, painted at the plain size.
   bool LoadListPictures(const QString& normal, const QString& over, const QString& down,
                         const QString& disable, const QString& mask = {});
   // The list pictures cut at RECT from a window's pictures.

@@ -8,6 +8,8 @@
 #include "skin/SkinFolders.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
+#include "skin/widgets/CBitmapListBtn.h"
+#include "skin/widgets/CBtnMenu.h"
 #include "skin/widgets/CLoadingDlg.h"
 #include "skin/widgets/SkinPictures.h"
 #include "tests/support/QtPrinters.h"
@@ -149,6 +151,45 @@ TEST_F(HighDensityTest, BusyPopupDrawsItsBandFromTheDenseBarAtThePlainSize) {
                                {{40, row}, Qt::blue},
                                {{11, 2 * 500}, Qt::blue}}))
       << "the band is half the width, from the dense bar, a one-device-pixel line kept";
+}
+
+TEST_F(HighDensityTest, ListDrawsItsRowsAndItsStretchedBandsFromTheDensePicture) {
+  // The dense list picture has a red column one device pixel wide and, in its bottom
+  // band (the last 20 of its 60 rows), a green row one device pixel high; the plain one
+  // is all blue.
+  ASSERT_TRUE(m_pSkin->WritePicture("", "List.png", SolidPicture({100, 60}, Qt::blue)));
+  QImage dense = SolidPicture({200, 120}, Qt::blue);
+  QPainter(&dense).fillRect(QRect(101, 0, 1, 120), Qt::red);
+  QPainter(&dense).fillRect(QRect(0, 81, 200, 1), Qt::green);
+  ASSERT_TRUE(m_pSkin->WritePicture("", "List@2x.png", dense));
+
+  QWidget owner;
+  CBtnMenu list(&owner);
+  for (int i = 0; i < 4; ++i) {
+    list.AddMenuItem(QStringLiteral("a"), i);
+  }
+  const QString picture = Path("List.png");
+  ASSERT_TRUE(list.LoadListPictures(picture, picture, picture, picture));
+  list.SetItemHeight(20);
+  list.SetVisibleCount(4);
+  list.SetOffsets(0, 1);
+  list.SetCaptionAlignment(CBitmapBtn::kAlignLeft);
+  // Four rows and their margins are taller than the picture: its middle repeats.
+  list.SetStretch(true);
+  ASSERT_TRUE(list.Create());
+  EXPECT_EQ(list.size(), QSize(100, 82)) << "no size of the list changes";
+  EXPECT_EQ(list.SlotButton(3)->geometry(), QRect(0, 61, 100, 20));
+
+  const QImage shown = list.grab().toImage();
+  ASSERT_EQ(shown.size(), QSize(200, 164));
+  EXPECT_TRUE(PixelsAre(shown, {{{100, 20}, Qt::blue},
+                                {{101, 20}, Qt::red},
+                                {{102, 20}, Qt::blue},
+                                {{101, 140}, Qt::red},
+                                {{150, 124}, Qt::blue},
+                                {{150, 125}, Qt::green},
+                                {{150, 126}, Qt::blue}}))
+      << "the rows and the kept bottom band show every device pixel of the dense picture";
 }
 
 TEST_F(HighDensityTest, PlainPictureWhereNoFittingDenseOneExists) {
