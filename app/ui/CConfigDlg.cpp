@@ -513,8 +513,9 @@ void CConfigDlg::OpenSettingsMenu() {
   const int nItemHeight = number(kAttrItemHeight, -1);
 
   CBtnMenu::Pictures pictures;
+  // Its @2x picture on a high-density screen, painted at the plain size.
   if (!LoadSkinPicture(CurrentSkinSet().PictureFolder(m_strSkinFolder) + QStringLiteral("MenuNormal.jpg"),
-                       pictures.normal)) {
+                       pictures.normal, nullptr, devicePixelRatioF())) {
     // Without its picture the menu is a plain light list of the items it shows.
     const int rows = nVisible > 0 ? nVisible : int(kSettingsMenuItems.size());
     pictures.normal = QImage(m_btnSetting.width(), rows * qMax(nItemHeight, 24) + 2, QImage::Format_RGB32);
