@@ -27,12 +27,19 @@ printf '[shell]\nbackground-color=0xff00cc00\npanel-position=none\n' > "$TMPDIR/
 weston --backend=x11-backend.so --width=1366 --height=768 --socket=$socket --idle-time=0 \
   --config="$TMPDIR/weston.ini" > "$TMPDIR/weston.log" 2>&1 &
 _session_pids+=($!)
+# Ready once weston's desktop (a client of its own, which starts after the socket) has
+# drawn its colour, away from where weston draws its pointer (the corner or the middle): a
+# window that comes earlier may never be shown.
+desktop_drawn() {
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] &&
+    import -window root -crop 1x1+1000+600 +repage -depth 8 txt:- 2> /dev/null | grep -qi '#00CC00'
+}
 for _ in $(seq 300); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+  desktop_drawn && break
   sleep 0.1
 done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "run-startup-bench-wayland: weston did not start; see $TMPDIR/weston.log" >&2
+if ! desktop_drawn; then
+  echo "run-startup-bench-wayland: weston did not draw its desktop; see $TMPDIR/weston.log" >&2
   exit 1
 fi
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
