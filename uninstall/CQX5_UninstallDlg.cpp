@@ -22,15 +22,30 @@ const QColor kMainColour(86, 86, 86);
 // claim a removal that did not happen.
 constexpr char kIncompleteFallback[] = "Tarvik Wenlo could not be removed completely.";
 
-QImage LoadPicture(int id) {
-  return QImage(QStringLiteral(":/uninstall/Uninstall%1.bmp").arg(id)).convertToFormat(QImage::Format_RGB32);
+// The page pictures have no dense twins. On a dense screen they are enlarged here, once,
+// so that the texts painted on them are drawn at the screen's pixels and stay sharp.
+QImage LoadPicture(int id, qreal density) {
+  QImage picture =
+      QImage(QStringLiteral(":/uninstall/Uninstall%1.bmp").arg(id)).convertToFormat(QImage::Format_RGB32);
+  if (picture.isNull() || density <= 1.0) {
+    return picture;
+  }
+  QImage dense = picture.scaled((QSizeF(picture.size()) * density).toSize(), Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation);
+  dense.setDevicePixelRatio(density);
+  return dense;
 }
 
+// RECT in window coordinates of PICTURE, which may be dense.
 QImage Cut(const QImage& picture, const QRect& rect) {
   if (picture.isNull() || rect.isEmpty()) {
     return QImage();
   }
-  return picture.copy(rect);
+  const qreal density = picture.devicePixelRatio();
+  const QRectF pixels(QPointF(rect.topLeft()) * density, QSizeF(rect.size()) * density);
+  QImage part = picture.copy(pixels.toAlignedRect());
+  part.setDevicePixelRatio(density);
+  return part;
 }
 
 }  // namespace
@@ -60,12 +75,13 @@ CQX5_UninstallDlg::CQX5_UninstallDlg(const QString& listPath, bool debug, Remove
 CQX5_UninstallDlg::~CQX5_UninstallDlg() { m_fonts.RemoveAll(); }
 
 void CQX5_UninstallDlg::BuildPages() {
-  m_confirmPage = LoadPicture(133);
-  const QImage over = LoadPicture(132);
-  m_closingPage = LoadPicture(131);
+  const qreal density = devicePixelRatio();
+  m_confirmPage = LoadPicture(133, density);
+  const QImage over = LoadPicture(132, density);
+  m_closingPage = LoadPicture(131, density);
   // Picture 130 is never shown, so it is not carried.
   move(0, 0);
-  setFixedSize(m_confirmPage.isNull() ? QSize(1, 1) : m_confirmPage.size());
+  setFixedSize(m_confirmPage.isNull() ? QSize(1, 1) : m_confirmPage.deviceIndependentSize().toSize());
 
   const CIniFile list(m_strListPath);
   auto text = [&](const QString& key) { return ExpandLineBreaks(list.ReadString("STRING", key, QString())); };
