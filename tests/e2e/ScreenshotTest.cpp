@@ -574,7 +574,8 @@ TEST(Screenshots, Wayland) {
 }
 
 // At twice the density on X11 (QT_SCALE_FACTOR=2 on a 3840x2160 screen, 1920x1080 logical:
-// the 1366x768 skin with its @2x pictures): the same windows as on Wayland.
+// the 1366x768 skin with its @2x pictures): the same windows as on Wayland, and the
+// installer's language list open.
 TEST(Screenshots, DoubleDensity) {
   // The programs inherit the test's environment; later scenes run at scale 1 again.
   struct DoubleScale {
@@ -606,6 +607,19 @@ TEST(Screenshots, DoubleDensity) {
 
   screen.MovePointer(kPointerAway);
   ShootFirstPages(stage, QStringLiteral("2x"));
+
+  // The installer's language list open, under its selector.
+  const QString package = stage.Sandbox().Root() + QStringLiteral("2x-list/");
+  ASSERT_TRUE(CopyTree(Env("TARVIK_SETUP_PACKAGE"), package));
+  const QImage empty = screen.SteadyScreen();
+  QProcess* setup = stage.Sandbox().StartProgram(package + "setup");
+  ASSERT_TRUE(screen.WaitForWindow(kWizardTitle)) << "no wizard window";
+  const QImage wizard = screen.SteadyScreenOtherThan(empty);
+  const QString buttons = package + "Lang/EN/Skins/" + stage.Folder() + "/Buttons.xml";
+  screen.ClickIn(kWizardTitle, ControlCentre(buttons, u"MAIN", u"BUTTON_SEL") * 2);
+  EXPECT_TRUE(screen.Save(screen.SteadyScreenOtherThan(wizard), QStringLiteral("2x-setup-list")))
+      << "the list did not open";
+  E2eSandbox::End(*setup);
 }
 
 }  // namespace
