@@ -121,6 +121,7 @@ class PopupTarget final : public DownloadLoadingPopup {
 
 CDeviceListDlg::CDeviceListDlg(QWidget* parent) : CBaseDlg(parent) {
   m_strSkinKey = kSectionDeviceList.toString();
+  SetAccessiblePanel(this);
   for (int i = 0; i < kButtonCount; ++i) {
     connect(&m_buttons[i], &CBitmapBtn::clicked, this, [this, i] { OnButton(i); });
   }
@@ -168,6 +169,13 @@ void CDeviceListDlg::LoadSkin() {
       QRect(process.topLeft(),
             QPoint(std::max(process.right(), m_buttons[kAbort].geometry().right()), process.bottom()))
           .adjusted(inset, 0, -inset, 0);
+  if (m_pStatusLine == nullptr) {
+    m_pStatusLine = new QWidget(this);
+    m_pStatusLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetAccessibleStatusLine(m_pStatusLine);
+  }
+  m_pStatusLine->setGeometry(m_rcStatus);
+  m_pStatusLine->lower();
   m_rcBigPicture = SkinRectOf(kSectionDeviceList, kPicBigDevRect);
   m_rcList = SkinRectOf(kSectionDeviceList, kListLedMode);
   m_rcLink = SkinRectOf(kSectionDeviceList, kPicLinkRect);
@@ -188,6 +196,12 @@ void CDeviceListDlg::LoadSkin() {
                       background)) {
     m_normal = background;
   }
+}
+
+QRect CDeviceListDlg::StatePictureArea() const {
+  // The row list cuts its hover, selected and disabled rows from the panel's pictures too.
+  return CBaseDlg::StatePictureArea().united(
+      QRect(QPoint(0, 0), SkinRectOf(kSectionDeviceList, kListLedMode).bottomRight()));
 }
 
 void CDeviceListDlg::CreateRowList() {
@@ -468,6 +482,30 @@ void CDeviceListDlg::SetStatus(const StatusLine& line) {
   m_strStatus = ::StatusText(
       line, [](QStringView key) { return SkinText(CurrentSkinSet().Strings(), kSectionDeviceList, key); });
   update(m_rcStatus);
+  TellScreenReadersTheStatus();
+}
+
+void CDeviceListDlg::TellScreenReadersTheStatus() {
+  // Screen readers say the middle dot between the parts as a word; a full stop is a pause.
+  QString text = QString(m_strStatus).replace(QStringLiteral(" · "), QStringLiteral(". "));
+  if (text.isEmpty() && m_bDownloadFailed) {
+    // The failure caption, then its cause when one is known.
+    text = m_buttons[kDownloadFail].accessibleName();
+    if (!m_strFailureCause.isEmpty()) {
+      text += QStringLiteral(". ") + m_strFailureCause;
+    }
+  }
+  if (m_pStatusLine != nullptr) {
+    m_pStatusLine->setAccessibleName(text);
+  }
+  for (int i = kInstall; i <= kAbort; ++i) {
+    m_buttons[i].setAccessibleDescription(text);
+  }
+}
+
+void CDeviceListDlg::HandFocusToActions() {
+  m_actionFocus.HandTo({&m_buttons[kInstall], &m_buttons[kStart], &m_buttons[kUpdate], &m_buttons[kUninstall],
+                        &m_buttons[kFwUpdate]});
 }
 
 void CDeviceListDlg::NoteActionDone(PanelAction action, const QString& versionBefore, DEVICE_INFO& d) {
@@ -540,6 +578,7 @@ void CDeviceListDlg::SetActionButtonsEnabled(bool enabled) {
 void CDeviceListDlg::OnButton(int button) {
   // Any use of the panel closes the main window's settings menu.
   emit panelUsed();
+  m_actionFocus.ActionStarted();
   switch (button) {
     case kInstall:
       RunPackage(m_nSelected, PackageMode::Install);
@@ -600,9 +639,11 @@ void CDeviceListDlg::Abort() {
   }
   m_bDownloadFailed = false;
   m_strFailureCause.clear();
+  m_actionFocus.Rest();
   SetActionButtonsEnabled(true);
   SelectDevice(m_nSelected);
   SelectDevice(m_nSelected);
+  HandFocusToActions();
 }
 
 QString CDeviceListDlg::PackageFolderOf(const DEVICE_INFO& d) const { return PrivatePackageFolder(d); }
@@ -614,6 +655,7 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   m_strFailureCause.clear();
   m_pActionDevice = nullptr;
   SetStatus({});
+  m_actionFocus.Rest();
   SetActionButtonsEnabled(false);
   DEVICE_INFO* d = RowRecord(row);
   if (d == nullptr) {
@@ -653,6 +695,7 @@ void CDeviceListDlg::RunPackage(int row, PackageMode requested) {
   }
   SetSlider(0);
   SelectDevice(m_nSelected);
+  HandFocusToActions();
   platform::DeleteFolderTree(folder);
 }
 
@@ -661,7 +704,10 @@ bool CDeviceListDlg::FetchPackage(const QString& url, const QString& file) {
   // The strip offers ABORT while the package comes.
   m_buttons[kAbort].show();
   m_buttons[kAbort].setEnabled(true);
+  // The download lets input reach ABORT only: the keyboard must be there to use it.
+  m_actionFocus.HandTo({&m_buttons[kAbort]});
   const QString result = DownloadPackage(WithHttpScheme(url), file);
+  m_actionFocus.Rest();
   m_buttons[kAbort].hide();
   ShowDownloadButtons(false, false);
   if (result != QLatin1String("Success")) {
@@ -695,6 +741,7 @@ void CDeviceListDlg::ShowDownloadFailed() {
     m_buttons[button].show();
     m_buttons[button].setEnabled(true);
   }
+  m_actionFocus.HandTo({&m_buttons[kDownloadAgain], &m_buttons[kAbort]});
 }
 
 bool CDeviceListDlg::UnpackPackage(const QString& file, const QString& folder) {
@@ -798,6 +845,7 @@ void CDeviceListDlg::Uninstall() {
   const QString versionBefore = DeviceTextOf(d->szDisplayVersion);
   m_pActionDevice = nullptr;
   SetStatus({});
+  m_actionFocus.Rest();
   {
     const BusyScope busy(*this);
     if (!command.program.isEmpty()) {
@@ -807,6 +855,7 @@ void CDeviceListDlg::Uninstall() {
     m_bRebuildPending = false;
   }
   RebuildList();
+  HandFocusToActions();
 }
 
 QRect CDeviceListDlg::FitPicture(QSize size, const QRect& rect) {

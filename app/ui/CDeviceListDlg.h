@@ -11,6 +11,7 @@
 #include "app/core/DeviceInfo.h"
 #include "app/core/PackagePlan.h"
 #include "app/core/PanelStatus.h"
+#include "app/ui/ActionFocus.h"
 #include "app/ui/DownloadProgressBar.h"
 #include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
@@ -116,6 +117,7 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
  protected:
   void OnInitDialog() override;
   void LoadSkin() override;
+  QRect StatePictureArea() const override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -154,6 +156,11 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   void PlaceFailureText();
   // Shows LINE in the strip, in the skin's texts.
   void SetStatus(const StatusLine& line);
+  // Screen readers find the strip's text in the status line and as the description of
+  // the buttons it is about: the status, or the failed download with its cause.
+  void TellScreenReadersTheStatus();
+  // The keyboard, if the action began there, goes to the first usable action button.
+  void HandFocusToActions();
   // Notes what an action did to D; the line stays until the selection changes.
   void NoteActionDone(PanelAction action, const QString& versionBefore, DEVICE_INFO& d);
   QFont StripFont(int pixelSize) const;
@@ -179,6 +186,7 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   bool m_bListBuilt = false;
   CPngHSliderBar m_slider;
   std::array<CBitmapBtn, kButtonCount> m_buttons;
+  ActionFocus m_actionFocus{this, &m_slider};
   int m_nSelected = 0;
   QRect m_rcBigPicture;
   QRect m_rcList;
@@ -201,6 +209,8 @@ class CDeviceListDlg : public CBaseDlg, public LoadingJob {
   const DEVICE_INFO* m_pActionDevice = nullptr;
   StatusLine m_actionLine;
   QRect m_rcStatus;
+  // Where screen readers find the status line; the panel paints it.
+  QWidget* m_pStatusLine = nullptr;
   QString m_strFailureCause;
   QRect m_rcCause;
   int m_nFailureFontHeight = 14;

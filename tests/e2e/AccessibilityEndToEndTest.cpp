@@ -1,8 +1,10 @@
 // The main program as a person meets it with a screen reader and the keyboard alone: the
 // real program on a private X server and session bus with Qt's AT-SPI bridge on, the
-// accessibility bus started on that session bus, the demo site on loopback and debug
-// mode, so that every catalog device is a row. What a screen reader hears is read with
-// accessible_tree.py (python3-pyatspi); keys reach the window through xdotool.
+// accessibility bus started on that session bus and the demo site on loopback. In debug
+// mode every catalog device is a row, and a device's software goes through its whole life
+// by the keyboard; without it, a catalog server that refuses or stays silent shows what the
+// failure popup says. What a screen reader hears is read with accessible_tree.py
+// (python3-pyatspi); keys reach the window through xdotool.
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kStartMs = 60000;
 constexpr int kWaitMs = 15000;
+// How long a download may receive nothing before it ends.
+constexpr int kStallMs = 30000;
 const QString kApplication = QStringLiteral("Tarvik Wenlo");
 // The first row of the demo catalog; its installer puts a release before the catalog's,
 // so that Update has work.
@@ -88,7 +92,9 @@ QStringList DeviceNames(const QByteArray& catalog) {
   return names;
 }
 
-class AccessibilityEndToEndTest : public ::testing::Test {
+// The real program in a sandbox with Qt's AT-SPI bridge on, the demo site on this test's
+// server, and what a screen reader sees of the program.
+class ScreenReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
@@ -97,22 +103,12 @@ class AccessibilityEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
     // The demo packages' scripts reach the registry store through the wenlo tool.
     qputenv("WENLO", qgetenv("TARVIK_WENLO"));
-    // Debug mode reads the catalog already in the data folder: the demo site's, with its
-    // pictures on this test's server.
-    const QString data = platform::AppDataFolder() + kDataFolderName.toString() + '/';
-    ASSERT_TRUE(QDir().mkpath(data));
-    ASSERT_TRUE(WriteTestFile(data + "DeviceInfoList.csv", m_site.Body("/DeviceInfoList.csv")));
     // Qt speaks AT-SPI without a screen reader having asked for it.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    m_main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kApplication, {QStringLiteral("debug")});
-    // The start is over when the device rows are on the accessibility bus.
-    ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "list item") != nullptr; }, kStartMs))
-        << "no device rows on the accessibility bus; it shows:\n"
-        << Text(m_tree) << "the program wrote:\n"
-        << m_sandbox.Output(*m_main).toStdString();
-    // The private X server has no window manager to give the main window the keyboard
-    // back when the busy popup of the start closes; this does what one would.
-    FocusMainWindow();
+  }
+
+  void StartMain(const QStringList& words = {}) {
+    m_main = m_sandbox.StartProgram(m_sandbox.ProgramFolder() + kApplication, words);
   }
 
   // What a screen reader sees of the main program now; empty when it is not on the bus.
@@ -200,13 +196,38 @@ class AccessibilityEndToEndTest : public ::testing::Test {
     platform::RegistryStore store;
     platform::RegValue value;
     return store.QueryValue(platform::RegRoot::LocalMachine, kDeviceKey, name, &value).Ok() ? value.stringData
-                                                                                          : QString();
+                                                                                            : QString();
   }
 
   E2eSandbox m_sandbox;
   DemoSite m_site;
   QProcess* m_main = nullptr;
   Tree m_tree;
+};
+
+// In debug mode, so that every catalog device is a row, started and at rest.
+class AccessibilityEndToEndTest : public ScreenReaderTest {
+ protected:
+  void SetUp() override {
+    ScreenReaderTest::SetUp();
+    if (HasFatalFailure()) {
+      return;
+    }
+    // Debug mode reads the catalog already in the data folder: the demo site's, with its
+    // pictures on this test's server.
+    const QString data = platform::AppDataFolder() + kDataFolderName.toString() + '/';
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(WriteTestFile(data + "DeviceInfoList.csv", m_site.Body("/DeviceInfoList.csv")));
+    StartMain({QStringLiteral("debug")});
+    // The start is over when the device rows are on the accessibility bus.
+    ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "list item") != nullptr; }, kStartMs))
+        << "no device rows on the accessibility bus; it shows:\n"
+        << Text(m_tree) << "the program wrote:\n"
+        << m_sandbox.Output(*m_main).toStdString();
+    // The private X server has no window manager to give the main window the keyboard
+    // back when the busy popup of the start closes; this does what one would.
+    FocusMainWindow();
+  }
 };
 
 TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSelectedOne) {
@@ -217,6 +238,9 @@ TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSel
   for (const char* name : {"Minimise", "Close", "Settings", "Install", "Firmware"}) {
     EXPECT_NE(Find(tree, "push button", QString::fromLatin1(name)), nullptr) << name;
   }
+  // The main window is the program's frame, where screen readers look for its status bar.
+  EXPECT_NE(Find(tree, "frame", kApplication), nullptr);
+  EXPECT_NE(Find(tree, "panel", QStringLiteral("Device panel")), nullptr);
   const Node* list = Find(tree, "list", QStringLiteral("Devices"));
   ASSERT_NE(list, nullptr);
   const QList<Node> rows = All(tree, "list item");
@@ -273,7 +297,7 @@ TEST_F(AccessibilityEndToEndTest, TheKeyboardWalksTheWindowTheListTheMenuAndTheV
   // Escape closes only the menu; Space on Version shows the version popup, which speaks.
   Key(QStringLiteral("Escape"));
   ASSERT_TRUE(WaitFor([](const Tree& tree) { return Find(tree, "popup menu") == nullptr; }));
-  ASSERT_NE(Find(m_tree, "dialog", kApplication), nullptr) << "the main window stays";
+  ASSERT_NE(Find(m_tree, "frame", kApplication), nullptr) << "the main window stays";
   ASSERT_TRUE(TabTo(QStringLiteral("Settings")));
   Key(QStringLiteral("space"));
   ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("Version"); }));
@@ -316,7 +340,7 @@ TEST_F(AccessibilityEndToEndTest, TheFirmwareQuestionSpeaksAndTabThenSpaceOnCanc
 TEST_F(AccessibilityEndToEndTest, TheKeyboardAloneInstallsStartsUpdatesAndUninstallsTheSoftware) {
   ASSERT_TRUE(TabTo(kDevice));
   EXPECT_TRUE(Focused(m_tree).Has("selected"));
-  EXPECT_TRUE(Status(m_tree).startsWith(QStringLiteral("Software not installed · Version 1.2.0 available")))
+  EXPECT_TRUE(Status(m_tree).startsWith(QStringLiteral("Software not installed. Version 1.2.0 available")))
       << Status(m_tree).toStdString();
   ASSERT_TRUE(TabTo(QStringLiteral("Install")));
   EXPECT_EQ(Focused(m_tree).role, QStringLiteral("push button"));
@@ -337,7 +361,7 @@ TEST_F(AccessibilityEndToEndTest, TheKeyboardAloneInstallsStartsUpdatesAndUninst
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(location + "started.log"); }, kWaitMs))
       << "the device program did not start";
   ASSERT_TRUE(WaitFor([](const Tree& tree) {
-    return Status(tree) == QLatin1String("Version 1.1.0 installed · Update to 1.2.0 available");
+    return Status(tree) == QStringLiteral("Version 1.1.0 installed. Update to 1.2.0 available");
   })) << Status(m_tree).toStdString();
   EXPECT_EQ(Focused(m_tree).name, QStringLiteral("Start"));
 
@@ -357,6 +381,103 @@ TEST_F(AccessibilityEndToEndTest, TheKeyboardAloneInstallsStartsUpdatesAndUninst
       << Focused(m_tree) << ", status \"" << Status(m_tree).toStdString() << '"';
   EXPECT_TRUE(Registered(QStringLiteral("DisplayVersion")).isEmpty());
   EXPECT_EQ(m_main->state(), QProcess::Running);
+}
+
+// A package download holds every input but Cancel's: the keyboard waits there. A failed one
+// hands it to Retry, with the cause in the status line; Cancel brings it back to Install.
+TEST_F(AccessibilityEndToEndTest, TheKeyboardCancelsADownloadAndAFailedOne) {
+  HttpReply stalled;
+  stalled.body = m_site.Body("/packages/VelaM3.zip");
+  stalled.stallAfter = stalled.body.size() / 2;
+  m_site.Answer("/packages/VelaM3.zip", stalled);
+  const auto atRest = [](const Tree& tree) {
+    return Focused(tree).name == QLatin1String("Install") &&
+           Status(tree).startsWith(QStringLiteral("Software not installed. "));
+  };
+  ASSERT_TRUE(TabTo(QStringLiteral("Install")));
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("Cancel"); }))
+      << "focused " << Focused(m_tree);
+  Key(QStringLiteral("space"));
+  ASSERT_TRUE(WaitFor(atRest)) << "focused " << Focused(m_tree) << ", status \""
+                               << Status(m_tree).toStdString() << '"';
+  EXPECT_TRUE(Registered(QStringLiteral("DisplayVersion")).isEmpty());
+
+  // The demo catalog lists a wrong digest for the Orra K5's software on purpose.
+  ASSERT_TRUE(TabTo(kDevice));
+  for (int i = 0; i < 8 && Focused(m_tree).name != QLatin1String("Tarvik Orra K5"); ++i) {
+    const QString before = Focused(m_tree).name;
+    Key(QStringLiteral("Down"));
+    WaitFor([&](const Tree& tree) { return Focused(tree).name != before; });
+  }
+  ASSERT_EQ(Focused(m_tree).name, QStringLiteral("Tarvik Orra K5"));
+  ASSERT_TRUE(TabTo(QStringLiteral("Install")));
+  Key(QStringLiteral("space"));
+  const QString failed =
+      QStringLiteral("Download failed. The data from 127.0.0.1 failed its signature check.");
+  ASSERT_TRUE(WaitFor([&](const Tree& tree) {
+    return Focused(tree).name == QLatin1String("Retry") && Status(tree) == failed;
+  })) << "focused "
+      << Focused(m_tree) << ", status \"" << Status(m_tree).toStdString() << '"';
+  EXPECT_EQ(Focused(m_tree).description, failed);
+  Key(QStringLiteral("Tab"));
+  ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("Cancel"); }));
+  Key(QStringLiteral("space"));
+  EXPECT_TRUE(WaitFor(atRest)) << "focused " << Focused(m_tree) << ", status \""
+                               << Status(m_tree).toStdString() << '"';
+}
+
+// The catalog download's failure popup says why, to a screen reader too: its cause line is
+// in the popup's description, after the message, and its OK button has the focus.
+class DownloadFailureThroughAScreenReaderTest : public ScreenReaderTest {
+ protected:
+  // Starts the program and waits for the failure popup; empty when none came.
+  Node FailurePopup(int timeoutMs) {
+    StartMain();
+    const auto popup = [](const Tree& tree) {
+      for (const Node& node : tree) {
+        if (node.role == QLatin1String("dialog") && node.description.contains(QLatin1String("#1"))) {
+          return node;
+        }
+      }
+      return Node();
+    };
+    WaitFor([&](const Tree& tree) { return !popup(tree).path.isEmpty(); }, timeoutMs);
+    return popup(m_tree);
+  }
+  // Space on the popup's focused OK button closes it; the main window stays.
+  void CloseWithTheKeyboard() {
+    ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("OK"); }))
+        << "the popup's OK button has no focus";
+    Key(QStringLiteral("space"));
+    EXPECT_TRUE(WaitFor([](const Tree& tree) {
+      return Find(tree, "push button", QStringLiteral("OK")) == nullptr &&
+             Find(tree, "frame", kApplication) != nullptr;
+    }));
+  }
+};
+
+TEST_F(DownloadFailureThroughAScreenReaderTest, ARefusingServerIsNamedNotReachable) {
+  m_site.Stop();  // nothing listens on the catalog's port: the connection is refused
+  const Node popup = FailurePopup(kStartMs);
+  ASSERT_FALSE(popup.path.isEmpty()) << "no failure popup on the accessibility bus:\n" << Text(m_tree);
+  EXPECT_TRUE(
+      popup.description.contains(QStringLiteral("127.0.0.1 is not reachable. Check the network connection.")))
+      << popup.description.toStdString();
+  CloseWithTheKeyboard();
+}
+
+// The download gives up after 30 s without a byte.
+TEST_F(DownloadFailureThroughAScreenReaderTest, ASilentServerIsNamedTimedOutAfterTheStall) {
+  HttpReply silent;
+  silent.stallBeforeHeaders = true;
+  m_site.Answer("/DeviceInfoList.csv", silent);
+  const Node popup = FailurePopup(kStallMs + kStartMs);
+  ASSERT_FALSE(popup.path.isEmpty()) << "no failure popup on the accessibility bus:\n" << Text(m_tree);
+  EXPECT_TRUE(
+      popup.description.contains(QStringLiteral("127.0.0.1 did not answer in time. Try again later.")))
+      << popup.description.toStdString();
+  CloseWithTheKeyboard();
 }
 
 }  // namespace

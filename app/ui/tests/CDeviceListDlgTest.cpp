@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
@@ -408,6 +409,40 @@ TEST_F(DeviceListDlg, AFailedDownloadOffersAgainAndAbortAndAgainRepeatsTheLastMo
     EXPECT_FALSE(KeyExists(kKey));
     EXPECT_EQ(panel->StatusText(), kNotInstalledLine) << "back at rest";
   }
+}
+
+// What screen readers find of the strip: the panel's status bar, named by the line, which
+// also describes the buttons it is about.
+TEST_F(DeviceListDlg, ScreenReadersFindTheStatusLineAndTheFailureWithItsCause) {
+  m_server.SetReply("/packages/Mouse.zip", HttpReply{404, {}, "gone"});
+  auto panel = Panel(Mouse());
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(panel.get());
+  ASSERT_NE(iface, nullptr);
+  QAccessibleInterface* statusBar = nullptr;
+  for (int i = 0; i < iface->childCount(); ++i) {
+    if (iface->child(i)->role() == QAccessible::StatusBar) {
+      statusBar = iface->child(i);
+    }
+  }
+  ASSERT_NE(statusBar, nullptr) << "no status bar in the panel";
+  const auto described = [&](Btn button) {
+    return QAccessible::queryAccessibleInterface(&panel->ButtonAt(button))->text(QAccessible::Description);
+  };
+  // The parts end in full stops, which screen readers read as pauses.
+  const QString spokenAtRest = "Software not installed. Version 1.2 available. Firmware v2.04 available";
+  EXPECT_EQ(statusBar->text(QAccessible::Name), spokenAtRest);
+  EXPECT_EQ(described(Btn::kInstall), spokenAtRest);
+  EXPECT_FALSE(statusBar->state().focusable);
+
+  panel->ButtonAt(Btn::kInstall).click();
+  const QString failure = statusBar->text(QAccessible::Name);
+  EXPECT_TRUE(failure.startsWith("Download failed. ")) << failure.toStdString();
+  EXPECT_TRUE(failure.endsWith(panel->FailureCause())) << failure.toStdString();
+  EXPECT_FALSE(panel->FailureCause().isEmpty());
+  EXPECT_EQ(described(Btn::kDownloadAgain), failure);
+
+  panel->ButtonAt(Btn::kAbort).click();
+  EXPECT_EQ(statusBar->text(QAccessible::Name), spokenAtRest) << "back at rest";
 }
 
 TEST_F(DeviceListDlg, TheFailureTextStandsInTheStripWhereTheProgressCaptionGoesAndReadsThere) {
