@@ -22,6 +22,8 @@ constexpr char kGroupProperty[] = "tarvikProcessGroup";
 constexpr char kStartupLoggingRule[] = "tarvik.startup.info=true";
 constexpr char kFirstPaintMessage[] = "tarvik.startup: first paint at ";
 
+}  // namespace
+
 bool CopyFolderTree(const QString& from, const QString& to) {
   if (!QDir().mkpath(to)) {
     return false;
@@ -43,8 +45,6 @@ bool CopyFolderTree(const QString& from, const QString& to) {
   }
   return true;
 }
-
-}  // namespace
 
 E2eSandbox::E2eSandbox() { QDir().mkpath(ProgramFolder()); }
 

@@ -10,6 +10,10 @@
 
 #include "tests/support/TestEnvironment.h"
 
+// Copies the folder FROM with everything below it into TO (made when missing), over
+// files of the same names; links are copied as files. False at the first failure.
+bool CopyFolderTree(const QString& from, const QString& to);
+
 // Runs real programs of the suite the way a user would, but inside a sandbox: HOME,
 // the XDG folders, TMPDIR and TARVIK_ROOT point at a fresh folder (TestEnvironment),
 // programs are laid out in a program folder of their own there, and they show their

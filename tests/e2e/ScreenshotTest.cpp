@@ -59,22 +59,6 @@ QString OutFolder() {
   return folder.isEmpty() ? QDir::currentPath() + QStringLiteral("/screenshots") : folder;
 }
 
-bool CopyTree(const QString& from, const QString& to) {
-  if (!QDir().mkpath(to)) {
-    return false;
-  }
-  for (const QFileInfo& entry :
-       QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    const QString target = to + '/' + entry.fileName();
-    const bool copied =
-        entry.isDir() ? CopyTree(entry.filePath(), target) : QFile::copy(entry.filePath(), target);
-    if (!copied) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // One sandbox with its X screen: a group of scenes at one screen size.
 class Stage {
  public:
@@ -320,7 +304,7 @@ class SetupStage : public Stage {
   // lasts long enough to be caught half-way.
   bool PreparePackage(int fillerFiles) {
     m_package = Sandbox().Root() + QStringLiteral("package/");
-    if (!CopyTree(Env("TARVIK_SETUP_PACKAGE"), m_package)) {
+    if (!CopyFolderTree(Env("TARVIK_SETUP_PACKAGE"), m_package)) {
       return false;
     }
     const QString filler = m_package + QStringLiteral("Setup/File/Filler/");
@@ -511,7 +495,7 @@ TEST(Screenshots, DevicePanel) {
 void ShootFirstPages(Stage& stage, const QString& prefix) {
   const ScreenshotScreen& screen = stage.Screen();
   const QString package = stage.Sandbox().Root() + QStringLiteral("first-pages/");
-  ASSERT_TRUE(CopyTree(Env("TARVIK_SETUP_PACKAGE"), package));
+  ASSERT_TRUE(CopyFolderTree(Env("TARVIK_SETUP_PACKAGE"), package));
   const QString unist = package + kPackageUninstallFolder;
   const QString uninstaller = stage.Sandbox().Root() + QStringLiteral("first-pages-unist/");
   ASSERT_TRUE(QDir().mkpath(uninstaller));
@@ -610,7 +594,7 @@ TEST(Screenshots, DoubleDensity) {
 
   // The installer's language list open, under its selector.
   const QString package = stage.Sandbox().Root() + QStringLiteral("2x-list/");
-  ASSERT_TRUE(CopyTree(Env("TARVIK_SETUP_PACKAGE"), package));
+  ASSERT_TRUE(CopyFolderTree(Env("TARVIK_SETUP_PACKAGE"), package));
   const QImage empty = screen.SteadyScreen();
   QProcess* setup = stage.Sandbox().StartProgram(package + "setup");
   ASSERT_TRUE(screen.WaitForWindow(kWizardTitle)) << "no wizard window";

@@ -1,6 +1,5 @@
 // The installer as the user meets it: the package the build lays out, copied into a
 // sandbox, run on a private X server and driven by mouse clicks.
-#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -22,29 +21,12 @@ namespace {
 constexpr int kWaitMs = 20000;
 const QString kWizardTitle = QStringLiteral("Tarvik Wenlo Setup");
 
-bool CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  const QDir source(from);
-  for (const QFileInfo& entry :
-       source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    const QString target = to + '/' + entry.fileName();
-    if (entry.isDir()) {
-      if (!CopyTree(entry.filePath(), target)) {
-        return false;
-      }
-    } else if (!QFile::copy(entry.filePath(), target)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 class SetupEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
     m_package = m_sandbox.Root() + QStringLiteral("package/");
-    ASSERT_TRUE(CopyTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), m_package));
+    ASSERT_TRUE(CopyFolderTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), m_package));
     // A stand-in for the main program notes that it started; the uninstaller is the
     // package's own.
     const QString mainProgram = m_package + "Setup/File/Tarvik Wenlo";

@@ -4,7 +4,6 @@
 // driven through its window, takes everything away again.
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,18 +38,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 const QString kWizardTitle = QStringLiteral("Tarvik Wenlo Setup");
 const QString kUninstallerTitle = QString::fromLatin1(kUninstallerFile);
-
-bool CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& entry :
-       QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    const QString target = to + '/' + entry.fileName();
-    if (entry.isDir() ? !CopyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The one-letter state of process PID ('R', 'S', 'T', 'Z', ...), or 0 when it is gone.
 char ProcessState(qint64 pid) {
@@ -102,7 +89,7 @@ class UninstallEndToEndTest : public ::testing::Test {
     // The machine: its own folders and registry keys, before the product comes.
     m_machine = std::make_unique<InstallSandbox>();
     m_package = m_machine->Environment().Path("wenlo-package/");
-    ASSERT_TRUE(CopyTree(QStringLiteral(TARVIK_SETUP_PACKAGE), m_package));
+    ASSERT_TRUE(CopyFolderTree(QStringLiteral(TARVIK_SETUP_PACKAGE), m_package));
     ASSERT_TRUE(QFileInfo(m_package + "Setup/unist/uninsTarvik Wenlo").isExecutable())
         << "build program-folder";
     ASSERT_TRUE(m_site.Start());

@@ -3,7 +3,6 @@
 // the pixels weston shows, since Wayland windows are no X windows.
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -31,18 +30,6 @@ const QString kMainTitle = kMainWindowTitle.toString();
 const QString kStartingTitle = QStringLiteral("Tarvik BUSY_DLG");
 const QString kPopupTitle = QStringLiteral("Tarvik WARN_DLG");
 const QString kSkinFolder = ResolutionFolder(WestonScreen::kOutput.width());
-
-bool CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& entry :
-       QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    const QString target = to + '/' + entry.fileName();
-    if (entry.isDir() ? !CopyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Whether SHOWN, a control's place on the screen, looks like its hover picture OVER
 // rather than its normal one: of the pixels where the two pictures differ, more match
@@ -252,7 +239,8 @@ TEST_F(WaylandEndToEndTest, MinimiseTakesTheWindowOffTheScreenAndTheBusStillReac
 // first page's picture's size that shows that picture (but for its texts and buttons).
 TEST_F(WaylandEndToEndTest, InstallerAndUninstallerShowTheirFirstPage) {
   const QString package = m_sandbox.Root() + QStringLiteral("package/");
-  ASSERT_TRUE(CopyTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), package)) << "build program-folder";
+  ASSERT_TRUE(CopyFolderTree(qEnvironmentVariable("TARVIK_SETUP_PACKAGE"), package))
+      << "build program-folder";
   const QString unist = package + kPackageUninstallFolder;
   const QString uninstaller = m_sandbox.Root() + QStringLiteral("unist/");
   ASSERT_TRUE(QDir().mkpath(uninstaller));
