@@ -55,22 +55,33 @@ double ProcessCpuMs() {
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Initialisation (pictures read, buttons cut) and the first paint of the main window
-// of the skin in PROGRAM.
+struct PaintTime {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+// Initialisation (pictures read, buttons cut) and the first paint of one main window of
+// the loaded skin.
+PaintTime TimeOneWindow() {
+  QElapsedTimer timer;
+  timer.start();
+  const double cpuStart = ProcessCpuMs();
+  SkinnedMain window(kResolution);
+  window.show();
+  QApplication::processEvents();
+  window.repaint();
+  return {double(timer.nsecsElapsed()) / 1e6, ProcessCpuMs() - cpuStart};
+}
+
+// The main window of the skin in PROGRAM, made and painted kRounds times in this process.
 Figures FirstPaint(const QString& program) {
   CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
   std::vector<double> times;
   std::vector<double> cpuTimes;
   for (int i = 0; i < kRounds; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = ProcessCpuMs();
-    SkinnedMain window(kResolution);
-    window.show();
-    QApplication::processEvents();
-    window.repaint();
-    times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    cpuTimes.push_back(ProcessCpuMs() - cpuStart);
+    const PaintTime round = TimeOneWindow();
+    times.push_back(round.wallMs);
+    cpuTimes.push_back(round.cpuMs);
   }
   std::sort(times.begin(), times.end());
   std::sort(cpuTimes.begin(), cpuTimes.end());
@@ -97,14 +108,8 @@ bool CopyWithoutHighDensity(const QString& source, const QString& target) {
 int OneFirstPaint(const QString& program) {
   CurrentSkinSet().Load(program, LanguageFolder(0), kResolution);
   AddSkinFonts();
-  QElapsedTimer timer;
-  timer.start();
-  const double cpuStart = ProcessCpuMs();
-  SkinnedMain window(kResolution);
-  window.show();
-  QApplication::processEvents();
-  window.repaint();
-  std::printf("%.3f %.3f\n", double(timer.nsecsElapsed()) / 1e6, ProcessCpuMs() - cpuStart);
+  const PaintTime first = TimeOneWindow();
+  std::printf("%.3f %.3f\n", first.wallMs, first.cpuMs);
   return 0;
 }
 
