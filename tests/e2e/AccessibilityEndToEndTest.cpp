@@ -240,7 +240,7 @@ TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSel
   }
   // The main window is the program's frame, where screen readers look for its status bar.
   EXPECT_NE(Find(tree, "frame", kApplication), nullptr);
-  EXPECT_NE(Find(tree, "panel", QStringLiteral("Device panel")), nullptr);
+  EXPECT_NE(Find(tree, "panel", QStringLiteral("Devices and software")), nullptr);
   const Node* list = Find(tree, "list", QStringLiteral("Devices"));
   ASSERT_NE(list, nullptr);
   const QList<Node> rows = All(tree, "list item");
