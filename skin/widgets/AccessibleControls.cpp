@@ -201,6 +201,11 @@ class AccessibleRowSwitch : public QAccessibleInterface, public QAccessibleActio
     s.checkable = true;
     s.checked = Value().value_or(false);
     s.disabled = !Value().has_value();
+    // Shown only while its row is: a switch scrolled out of sight is not on the screen.
+    if (const QAccessibleInterface* row = parent(); row != nullptr) {
+      s.offscreen = row->state().offscreen;
+      s.invisible = row->state().invisible;
+    }
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -443,6 +448,38 @@ class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInte
   Reader m_maximum;
 };
 
+// A list's scroll bar, named after the list it scrolls; its value is the first row in
+// sight, so that screen readers say how far down the list one is.
+class AccessibleSkinScrollBar : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit AccessibleSkinScrollBar(CSkinScrollBar* bar) : QAccessibleWidget(bar, QAccessible::ScrollBar) {}
+
+  CSkinScrollBar* Bar() const { return static_cast<CSkinScrollBar*>(widget()); }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) {
+      const QAccessibleInterface* scrolled = parent();
+      return scrolled != nullptr ? scrolled->text(QAccessible::Name) : SkinName(Bar());
+    }
+    if (t == QAccessible::Value) {
+      return QString::number(Bar()->value());
+    }
+    return QAccessibleWidget::text(t);
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) {
+      return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return Bar()->value(); }
+  // The bar hears a value set from outside and scrolls its list (CSkinScrollBar).
+  void setCurrentValue(const QVariant& value) override { Bar()->setValue(value.toInt()); }
+  QVariant maximumValue() const override { return Bar()->maximum(); }
+  QVariant minimumValue() const override { return Bar()->minimum(); }
+  QVariant minimumStepSize() const override { return Bar()->singleStep(); }
+};
+
 // A line of state that its window paints; read, never focused.
 class AccessibleStatusLine : public QAccessibleWidget {
  public:
@@ -467,6 +504,9 @@ QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* o
       return new AccessibleSkinMenu(menu);
     }
     return new AccessibleSkinList(menu);
+  }
+  if (className == QLatin1String("CSkinScrollBar")) {
+    return new AccessibleSkinScrollBar(static_cast<CSkinScrollBar*>(object));
   }
   if (className == QLatin1String("CPngHSliderBar")) {
     auto* slider = static_cast<CPngHSliderBar*>(object);

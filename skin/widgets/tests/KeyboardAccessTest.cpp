@@ -281,9 +281,17 @@ TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
     EXPECT_EQ(list->indexOfChild(item), row);
     EXPECT_EQ(item->parent(), list);
   }
-  EXPECT_EQ(list->child(8)->role(), QAccessible::ScrollBar);
   EXPECT_TRUE(list->child(0)->state().offscreen) << "scrolled out of sight, still there";
   EXPECT_FALSE(list->child(6)->state().offscreen);
+
+  // The scroll bar is named after its list and says where in it the rows in sight are.
+  QAccessibleInterface* bar = list->child(8);
+  EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
+  EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Devices"));
+  ASSERT_NE(bar->valueInterface(), nullptr);
+  EXPECT_EQ(bar->valueInterface()->minimumValue().toInt(), 0);
+  EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 5) << "eight rows, three in sight";
+  EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), m_pList->TopIndex());
 }
 
 TEST_F(AccessibleListTest, PressingARowOutOfSightScrollsToItAndChoosesIt) {
@@ -320,6 +328,18 @@ TEST_F(AccessibleListTest, TheRowSwitchIsACheckBoxWithTheRowsState) {
   link->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
   EXPECT_FALSE(links[2]);
   EXPECT_FALSE(link->state().checked);
+
+  // A switch shows only while its row is in sight, and still toggles when it is not.
+  QAccessibleInterface* link7 = Accessible(m_pList)->child(7)->child(0);
+  EXPECT_FALSE(link->state().offscreen);
+  EXPECT_TRUE(link7->state().offscreen);
+  link7->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(links[7]);
+  Accessible(m_pList->ScrollBar())->valueInterface()->setCurrentValue(5);
+  EXPECT_TRUE(link->state().offscreen);
+  EXPECT_FALSE(link7->state().offscreen);
+  m_window.hide();
+  EXPECT_TRUE(link7->state().invisible);
 }
 
 TEST_F(AccessibleListTest, ArrowsMoveTheCurrentRowAndSpaceActsOnIt) {
