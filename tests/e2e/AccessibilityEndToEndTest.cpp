@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/ProgramNames.h"
@@ -46,6 +47,10 @@ struct Node {
   QString description;
   QStringList states;
   QStringList actions;
+  // A value's place and range, null without one.
+  QJsonValue value;
+  QJsonValue minimum;
+  QJsonValue maximum;
   bool Has(const char* state) const { return states.contains(QLatin1String(state)); }
 };
 using Tree = QList<Node>;
@@ -130,7 +135,8 @@ class ScreenReaderTest : public ::testing::Test {
       }
       tree.append({object.value("path").toString(), object.value("role").toString(),
                    object.value("name").toString(), object.value("description").toString(),
-                   Strings(object.value("states")), Strings(object.value("actions"))});
+                   Strings(object.value("states")), Strings(object.value("actions")), object.value("value"),
+                   object.value("minimum"), object.value("maximum")});
     }
     return tree;
   }
@@ -253,6 +259,22 @@ TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSel
   EXPECT_EQ(names, DeviceNames(m_site.Body("/DeviceInfoList.csv")));
   EXPECT_EQ(selected, 1);
   EXPECT_TRUE(rows.first().Has("selected")) << "the first row is selected at start";
+  // A row's Link switch shows while its row does, and only then.
+  int showing = 0;
+  for (const Node& row : rows) {
+    showing += row.Has("showing") ? 1 : 0;
+    const auto link = std::find_if(tree.begin(), tree.end(),
+                                   [&](const Node& node) { return node.path == row.path + "/0"; });
+    ASSERT_NE(link, tree.end()) << row;
+    EXPECT_EQ(link->Has("showing"), row.Has("showing")) << row;
+  }
+  ASSERT_LT(showing, rows.size()) << "the demo catalog fills more rows than are in sight";
+  // The list's scroll bar is named after it and says how far down the rows in sight are.
+  const Node* bar = Find(tree, "scroll bar", QStringLiteral("Devices"));
+  ASSERT_NE(bar, nullptr) << Text(tree);
+  EXPECT_EQ(bar->value.toDouble(-1), 0.0);
+  EXPECT_EQ(bar->minimum.toDouble(-1), 0.0);
+  EXPECT_EQ(bar->maximum.toDouble(-1), double(rows.size() - showing));
   ASSERT_NE(Find(tree, "progress bar", QStringLiteral("Progress")), nullptr);
   // The download buttons are hidden: a screen reader finds them so, and cannot press them.
   for (const Node& node : tree) {

@@ -4,6 +4,7 @@
     accessible_tree.py dump APP      every object of the application APP, one JSON
                                      object a line: path, role, name, description,
                                      states, actions, value
+                                     and its range
     accessible_tree.py do APP PATH ACTION
                                      runs the action named ACTION of the object at
                                      PATH (as printed by dump)
@@ -48,6 +49,8 @@ def describe(node, path):
         "states": sorted(pyatspi.stateToString(state) for state in states),
         "actions": [],
         "value": None,
+        "minimum": None,
+        "maximum": None,
     }
     try:
         action = node.queryAction()
@@ -55,7 +58,10 @@ def describe(node, path):
     except NotImplementedError:
         pass
     try:
-        entry["value"] = node.queryValue().currentValue
+        value = node.queryValue()
+        entry["value"] = value.currentValue
+        entry["minimum"] = value.minimumValue
+        entry["maximum"] = value.maximumValue
     except NotImplementedError:
         pass
     return entry
