@@ -90,6 +90,47 @@ bool IsMenuWindow(const QWidget* widget) {
   return qobject_cast<const CBtnMenu*>(widget) && widget->isWindow();
 }
 
+// A plain layer that only paints over its window (the dimmer behind a popup, the start's
+// busy card): nothing a screen reader can name or use.
+bool IsPaintedLayer(QWidget* widget) {
+  const QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+  return iface != nullptr && iface->role() == QAccessible::Client &&
+         iface->text(QAccessible::Name).isEmpty() && iface->childCount() == 0;
+}
+
+// A skinned window, or a panel laid into one: its children are the controls it shows.
+// Hidden controls (the download buttons at rest, a popup's unused button) and painted
+// layers are left out, so that a screen reader walking the window never lands on them;
+// a control that is shown again is back in its place.
+class AccessibleSkinWindow : public QAccessibleWidget {
+ public:
+  AccessibleSkinWindow(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  int childCount() const override { return int(ShownChildren().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> shown = ShownChildren();
+    return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) {
+      return -1;
+    }
+    return int(ShownChildren().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  QList<QWidget*> ShownChildren() const {
+    QList<QWidget*> shown;
+    for (QObject* object : widget()->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child != nullptr && !child->isWindow() && !child->isHidden() && !IsPaintedLayer(child)) {
+        shown.append(child);
+      }
+    }
+    return shown;
+  }
+};
+
 class AccessibleSkinButton : public QAccessibleWidget {
  public:
   explicit AccessibleSkinButton(CBitmapBtn* button) : QAccessibleWidget(button, QAccessible::Button) {}
@@ -493,7 +534,10 @@ class AccessibleStatusLine : public QAccessibleWidget {
 
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
   if (const auto role = WindowRoles().constFind(object); role != WindowRoles().constEnd()) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), *role);
+    return new AccessibleSkinWindow(static_cast<QWidget*>(object), *role);
+  }
+  if (className == QLatin1String("CBaseDlg")) {
+    return new AccessibleSkinWindow(static_cast<QWidget*>(object), QAccessible::Dialog);
   }
   if (className == QLatin1String("CBitmapBtn")) {
     return new AccessibleSkinButton(static_cast<CBitmapBtn*>(object));

@@ -10,6 +10,8 @@ class QWidget;
 
 // Makes the skinned controls known to screen readers (through Qt's accessibility, which
 // on Linux speaks AT-SPI). Installed once per program; the first image button does it.
+//  - skinned windows and panels: only the controls they show, never a hidden control
+//    or a layer that only paints over them;
 //  - image buttons: a button (a check box in toggle mode, a menu item in a menu, text
 //    when it only shows a caption) named by its caption or by the skin's ACCESSIBLE
 //    text for its key; a hidden or disabled button offers no action;

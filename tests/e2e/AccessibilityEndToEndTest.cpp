@@ -276,12 +276,9 @@ TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSel
   EXPECT_EQ(bar->minimum.toDouble(-1), 0.0);
   EXPECT_EQ(bar->maximum.toDouble(-1), double(rows.size() - showing));
   ASSERT_NE(Find(tree, "progress bar", QStringLiteral("Progress")), nullptr);
-  // The download buttons are hidden: a screen reader finds them so, and cannot press them.
-  for (const Node& node : tree) {
-    if (node.name == QLatin1String("Retry") || node.name == QLatin1String("Downloading…")) {
-      EXPECT_FALSE(node.Has("showing")) << node;
-      EXPECT_TRUE(node.actions.isEmpty()) << node;
-    }
+  // The download buttons are hidden: a screen reader does not meet them.
+  for (const char* name : {"Retry", "Cancel", "Download failed", "Downloading…"}) {
+    EXPECT_EQ(Find(tree, "push button", QString::fromUtf8(name)), nullptr) << name;
   }
 }
 
@@ -467,6 +464,14 @@ class DownloadFailureThroughAScreenReaderTest : public ScreenReaderTest {
     WaitFor([&](const Tree& tree) { return !popup(tree).path.isEmpty(); }, timeoutMs);
     return popup(m_tree);
   }
+  // Only what is shown is in the tree: no hidden button in the popup, no dimming layer over
+  // the main window.
+  static void ExpectOnlyWhatIsShown(const Tree& tree) {
+    EXPECT_EQ(Find(tree, "filler"), nullptr) << Text(tree);
+    for (const Node& node : tree) {
+      EXPECT_TRUE(node.Has("showing")) << node;
+    }
+  }
   // Space on the popup's focused OK button closes it; the main window stays.
   void CloseWithTheKeyboard() {
     ASSERT_TRUE(WaitFor([](const Tree& tree) { return Focused(tree).name == QLatin1String("OK"); }))
@@ -486,6 +491,7 @@ TEST_F(DownloadFailureThroughAScreenReaderTest, ARefusingServerIsNamedNotReachab
   EXPECT_TRUE(
       popup.description.contains(QStringLiteral("127.0.0.1 is not reachable. Check the network connection.")))
       << popup.description.toStdString();
+  ExpectOnlyWhatIsShown(m_tree);
   CloseWithTheKeyboard();
 }
 
@@ -499,6 +505,7 @@ TEST_F(DownloadFailureThroughAScreenReaderTest, ASilentServerIsNamedTimedOutAfte
   EXPECT_TRUE(
       popup.description.contains(QStringLiteral("127.0.0.1 did not answer in time. Try again later.")))
       << popup.description.toStdString();
+  ExpectOnlyWhatIsShown(m_tree);
   CloseWithTheKeyboard();
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "skin/widgets/AccessibleControls.h"
+#include "skin/widgets/CBaseDlg.h"
 #include "skin/widgets/CBitmapBtn.h"
 #include "skin/widgets/CBitmapListBtn.h"
 #include "skin/widgets/CBtnMenu.h"
@@ -218,6 +219,33 @@ TEST_F(KeyboardAccessTest, HiddenAndMissingButtonsCannotBePressedByAScreenReader
   EXPECT_TRUE(Actions(&shown).isEmpty());
   Accessible(&shown)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(KeyboardAccessTest, AWindowShowsScreenReadersOnlyTheControlsItShows) {
+  CBaseDlg window;
+  CBitmapBtn shown;
+  CBitmapBtn hidden;
+  CreateSkinButton(shown, u"W", u"BUTTON_CAPTION", PicturesOf(m_light), &window, true, 1, 0);
+  CreateSkinButton(hidden, u"W", u"BUTTON_MIN", PicturesOf(m_light), &window, true, 1, 0);
+  hidden.hide();
+  QWidget layer(&window);  // paints over the window and says nothing, as a dimmer does
+  window.show();
+  QAccessibleInterface* iface = Accessible(&window);
+  const auto children = [iface] {
+    QList<QObject*> objects;
+    for (int i = 0; i < iface->childCount(); ++i) {
+      objects.append(iface->child(i)->object());
+    }
+    return objects;
+  };
+  EXPECT_EQ(iface->role(), QAccessible::Dialog);
+  EXPECT_EQ(children(), QList<QObject*>{&shown});
+  EXPECT_EQ(iface->indexOfChild(Accessible(&hidden)), -1);
+
+  hidden.show();
+  EXPECT_EQ(children(), (QList<QObject*>{&shown, &hidden}));
+  EXPECT_EQ(iface->indexOfChild(Accessible(&hidden)), 1);
+  EXPECT_EQ(Accessible(&hidden)->parent(), iface);
 }
 
 TEST_F(KeyboardAccessTest, TabWalksTheControlsInReadingOrderWhateverTheOrderTheyWereMade) {
