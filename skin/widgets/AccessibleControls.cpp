@@ -477,7 +477,8 @@ class AccessibleProgress : public QAccessibleWidget, public QAccessibleValueInte
     return QAccessibleWidget::interface_cast(type);
   }
   QVariant currentValue() const override { return m_value(); }
-  // Progress is shown, not set.
+  // Progress is shown, not set. Qt 6.4's AT-SPI bridge still lists Increase and Decrease
+  // for every object with a value, whatever its actions; they end here and change nothing.
   void setCurrentValue(const QVariant&) override {}
   QVariant maximumValue() const override { return m_maximum(); }
   QVariant minimumValue() const override { return m_minimum(); }
