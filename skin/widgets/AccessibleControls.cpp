@@ -90,6 +90,12 @@ bool IsMenuWindow(const QWidget* widget) {
   return qobject_cast<const CBtnMenu*>(widget) && widget->isWindow();
 }
 
+// The scroll bar of WIDGET when it is a list laid into a window, else nothing.
+QWidget* LaidInListScrollBar(QWidget* widget) {
+  auto* list = qobject_cast<CBtnMenu*>(widget);
+  return list != nullptr && !list->isWindow() ? list->ScrollBar() : nullptr;
+}
+
 // A plain layer that only paints over its window (the dimmer behind a popup, the start's
 // busy card): nothing a screen reader can name or use.
 bool IsPaintedLayer(QWidget* widget) {
@@ -125,6 +131,9 @@ class AccessibleSkinWindow : public QAccessibleWidget {
       auto* child = qobject_cast<QWidget*>(object);
       if (child != nullptr && !child->isWindow() && !child->isHidden() && !IsPaintedLayer(child)) {
         shown.append(child);
+        if (QWidget* bar = LaidInListScrollBar(child); bar != nullptr && !bar->isHidden()) {
+          shown.append(bar);
+        }
       }
     }
     return shown;
@@ -380,7 +389,9 @@ QRect AccessibleRowSwitch::rect() const {
   return row != nullptr ? row->rect() : QRect();
 }
 
-// A list popup laid into a panel: every row is an item, then comes the scroll bar.
+// A list popup laid into a panel: every row is an item, and nothing else, so that a screen
+// reader counts only rows when it says "5 of 8"; its scroll bar stands beside it in the
+// panel (AccessibleSkinWindow).
 class AccessibleSkinList : public QAccessibleWidget {
  public:
   explicit AccessibleSkinList(CBtnMenu* list) : QAccessibleWidget(list, QAccessible::List) {}
@@ -396,12 +407,9 @@ class AccessibleSkinList : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? SkinName(List()) : QAccessibleWidget::text(t);
   }
-  int childCount() const override { return RowCount() + 1; }
+  int childCount() const override { return RowCount(); }
   QAccessibleInterface* child(int index) const override {
-    if (index >= 0 && index < RowCount()) {
-      return Item(index);
-    }
-    return index == RowCount() ? QAccessible::queryAccessibleInterface(List()->ScrollBar()) : nullptr;
+    return index >= 0 && index < RowCount() ? Item(index) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     for (int row = 0; row < int(m_items.size()); ++row) {
@@ -409,7 +417,7 @@ class AccessibleSkinList : public QAccessibleWidget {
         return row < RowCount() ? row : -1;
       }
     }
-    return child != nullptr && child->object() == List()->ScrollBar() ? RowCount() : -1;
+    return -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     for (int row = List()->TopIndex(); row < RowCount(); ++row) {
@@ -498,9 +506,17 @@ class AccessibleSkinScrollBar : public QAccessibleWidget, public QAccessibleValu
 
   CSkinScrollBar* Bar() const { return static_cast<CSkinScrollBar*>(widget()); }
 
+  // Beside a list laid into a window, in that window; inside a menu, in the menu.
+  QAccessibleInterface* parent() const override {
+    QWidget* list = Bar()->parentWidget();
+    if (list != nullptr && LaidInListScrollBar(list) == Bar()) {
+      return QAccessible::queryAccessibleInterface(list->parentWidget());
+    }
+    return QAccessibleWidget::parent();
+  }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
-      const QAccessibleInterface* scrolled = parent();
+      const QAccessibleInterface* scrolled = QAccessible::queryAccessibleInterface(Bar()->parentWidget());
       return scrolled != nullptr ? scrolled->text(QAccessible::Name) : SkinName(Bar());
     }
     if (t == QAccessible::Value) {

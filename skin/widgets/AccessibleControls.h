@@ -18,8 +18,8 @@ class QWidget;
 //  - a list popup that is a window of its own: a popup menu of its rows;
 //  - a list popup laid into a panel: a list with one item per row, all of them, also
 //    those scrolled out of sight (not showing, nor their switches, while out of sight),
-//    the current one selected, and its scroll bar, named after the list, whose value is
-//    the first row in sight;
+//    the current one selected; its scroll bar stands beside it, named after the list,
+//    its value the first row in sight;
 //  - the slider and the busy popup: progress bars with their value;
 //  - a line a window paints itself (SetAccessibleStatusLine): a status bar.
 // Lists, menus and the slider are named by the ACCESSIBLE text of their object name,

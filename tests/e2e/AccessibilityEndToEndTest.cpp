@@ -269,9 +269,11 @@ TEST_F(AccessibilityEndToEndTest, AScreenReaderHearsNamesEveryDeviceRowAndTheSel
     EXPECT_EQ(link->Has("showing"), row.Has("showing")) << row;
   }
   ASSERT_LT(showing, rows.size()) << "the demo catalog fills more rows than are in sight";
-  // The list's scroll bar is named after it and says how far down the rows in sight are.
+  // The list's scroll bar is named after it and says how far down the rows in sight are;
+  // it stands beside the list, so that a screen reader counts only rows ("5 of 8").
   const Node* bar = Find(tree, "scroll bar", QStringLiteral("Devices"));
   ASSERT_NE(bar, nullptr) << Text(tree);
+  EXPECT_FALSE(bar->path.startsWith(list->path + '/')) << bar->path.toStdString();
   EXPECT_EQ(bar->value.toDouble(-1), 0.0);
   EXPECT_EQ(bar->minimum.toDouble(-1), 0.0);
   EXPECT_EQ(bar->maximum.toDouble(-1), double(rows.size() - showing));

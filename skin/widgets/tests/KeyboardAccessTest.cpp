@@ -295,11 +295,12 @@ class AccessibleListTest : public KeyboardAccessTest {
 };
 
 TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
+  SetAccessiblePanel(&m_window);
   MakeList();
   QAccessibleInterface* list = Accessible(m_pList);
   EXPECT_EQ(list->role(), QAccessible::List);
   EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Devices"));
-  ASSERT_EQ(list->childCount(), 9) << "eight rows and the scroll bar";
+  ASSERT_EQ(list->childCount(), 8) << "the rows, nothing else: screen readers say \"5 of 8\"";
   m_pList->SelectItem(6, true);
   for (int row = 0; row < 8; ++row) {
     QAccessibleInterface* item = list->child(row);
@@ -312,8 +313,15 @@ TEST_F(AccessibleListTest, EveryRowIsAnItemAndTheSelectedOneIsSelected) {
   EXPECT_TRUE(list->child(0)->state().offscreen) << "scrolled out of sight, still there";
   EXPECT_FALSE(list->child(6)->state().offscreen);
 
-  // The scroll bar is named after its list and says where in it the rows in sight are.
-  QAccessibleInterface* bar = list->child(8);
+  // The scroll bar stands beside its list in the panel, is named after the list and says
+  // where in it the rows in sight are.
+  QAccessibleInterface* panel = Accessible(&m_window);
+  QAccessibleInterface* bar = Accessible(m_pList->ScrollBar());
+  ASSERT_EQ(panel->childCount(), 2);
+  EXPECT_EQ(panel->child(0), list);
+  EXPECT_EQ(panel->child(1), bar);
+  EXPECT_EQ(bar->parent(), panel);
+  EXPECT_EQ(panel->indexOfChild(bar), 1);
   EXPECT_EQ(bar->role(), QAccessible::ScrollBar);
   EXPECT_EQ(bar->text(QAccessible::Name), QStringLiteral("Devices"));
   ASSERT_NE(bar->valueInterface(), nullptr);
