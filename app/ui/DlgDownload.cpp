@@ -13,6 +13,7 @@
 #include "app/ui/DialogIds.h"
 #include "app/ui/DlgSetProxy.h"
 #include "app/ui/InputGate.h"
+#include "skin/widgets/AccessibleControls.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ QLabel* Label(int id) { return Control(new QLabel, id); }
 DlgDownload::DlgDownload(QWidget* parent) : QDialog(parent) {
   using namespace dlg_ids::download;
   setWindowTitle(QStringLiteral("Simple Download"));
+  // It runs downloads without ever appearing; a screen reader must not meet it either.
+  SetAccessibleUnseen(this);
   m_pUrlEdit = Control(new QLineEdit, kUrl);
   m_pOffsetEdit = Control(new QLineEdit, kStartOffset);
   m_pOffsetEdit->setValidator(

@@ -44,6 +44,11 @@ QSet<const QObject*>& StatusLines() {
   return lines;
 }
 
+QSet<const QObject*>& UnseenWindows() {
+  static QSet<const QObject*> windows;
+  return windows;
+}
+
 // Skinned dialogs that are not dialogs for screen readers, and what they are.
 QHash<const QObject*, QAccessible::Role>& WindowRoles() {
   static QHash<const QObject*, QAccessible::Role> roles;
@@ -549,7 +554,26 @@ class AccessibleStatusLine : public QAccessibleWidget {
   }
 };
 
+// A window that never appears on screen: invisible, holding nothing.
+class AccessibleUnseenWindow : public QAccessibleWidget {
+ public:
+  explicit AccessibleUnseenWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.invisible = true;
+    s.offscreen = true;
+    return s;
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QStringList actionNames() const override { return {}; }
+};
+
 QAccessibleInterface* SkinAccessibleFactory(const QString& className, QObject* object) {
+  if (UnseenWindows().contains(object)) {
+    return new AccessibleUnseenWindow(static_cast<QWidget*>(object));
+  }
   if (const auto role = WindowRoles().constFind(object); role != WindowRoles().constEnd()) {
     return new AccessibleSkinWindow(static_cast<QWidget*>(object), *role);
   }
@@ -622,6 +646,12 @@ void SetAccessibleStatusLine(QWidget* widget) {
   InstallSkinAccessibility();
   StatusLines().insert(widget);
   QObject::connect(widget, &QObject::destroyed, [widget] { StatusLines().remove(widget); });
+}
+
+void SetAccessibleUnseen(QWidget* window) {
+  InstallSkinAccessibility();
+  UnseenWindows().insert(window);
+  QObject::connect(window, &QObject::destroyed, [window] { UnseenWindows().remove(window); });
 }
 
 void SetMenuOpener(CBtnMenu* menu, QWidget* opener) {

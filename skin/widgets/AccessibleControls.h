@@ -62,5 +62,9 @@ void SetAccessiblePanel(QWidget* panel);
 // is the line: setAccessibleName on each change tells them.
 void SetAccessibleStatusLine(QWidget* widget);
 
+// Keeps WINDOW, which is shown only to run its work and never appears on screen (the
+// download dialog), out of screen readers' way: it reads as invisible, with nothing in it.
+void SetAccessibleUnseen(QWidget* window);
+
 // Tells screen readers that a value shown by WIDGET (a progress bar) changed.
 void NotifyValueChanged(QWidget* widget, int value);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -73,14 +74,18 @@ TEST_F(DlgDownloadTest, AutoModeDownloadsInvisiblyAndShowsTheResult) {
   dlg.SetSavePath(path);
   dlg.SetAutoRun(true);
   bool onScreen = true;
+  bool heardByScreenReaders = true;
   QTimer::singleShot(50, [&] {
     onScreen = !dlg.testAttribute(Qt::WA_DontShowOnScreen) || dlg.geometry() != QRect(0, 0, 0, 0);
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(&dlg);
+    heardByScreenReaders = seen == nullptr || !seen->state().invisible || seen->childCount() != 0;
   });
   QTimer::singleShot(20000, &dlg, &QDialog::reject);
 
   dlg.DoModal();
 
   EXPECT_FALSE(onScreen);
+  EXPECT_FALSE(heardByScreenReaders);
   EXPECT_EQ(dlg.Result(), QString("Success"));
   EXPECT_EQ(ReadTestFile(path), body);
   EXPECT_EQ(Text(&dlg, "1300"), QString("Success"));
