@@ -1,5 +1,6 @@
 #include "common/platform/NamedLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,15 +97,36 @@ TEST_F(NamedLockTest, LockIsFreeAfterTheHolderIsKilled) {
   EXPECT_TRUE(lock.TryLock()) << lock.ErrorString().toStdString();
 }
 
+// True while process PID has a descriptor open on the file at PATH.
+bool HoldsFile(pid_t pid, const QString& path) {
+  const QString target = QFileInfo(path).canonicalFilePath();
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+  for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fd.symLinkTarget() == target) {
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(NamedLockTest, StartedProgramsDoNotInheritTheLock) {
   NamedLock lock(kName);
   ASSERT_TRUE(lock.TryLock());
+  ASSERT_TRUE(HoldsFile(::getpid(), NamedLock::LockFilePath(kName)))
+      << "the check sees the holder's own file";
   // A plain spawn without any closing of files: only O_CLOEXEC keeps the lock out.
   pid_t pid = 0;
   char program[] = "/bin/sleep";
   char seconds[] = "60";
   char* argv[] = {program, seconds, nullptr};
   ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+  // The kernel lets the spawning parent go on before the new program's close-on-exec
+  // descriptors are closed: wait for that, which never happens without O_CLOEXEC.
+  const QDeadlineTimer deadline(30000);
+  while (HoldsFile(pid, NamedLock::LockFilePath(kName)) && !deadline.hasExpired()) {
+    ::usleep(1000);
+  }
+  EXPECT_FALSE(HoldsFile(pid, NamedLock::LockFilePath(kName))) << "the started program inherited the lock";
   lock.Unlock();
   EXPECT_EQ(RunChild("TryLock", {kName}), kGotLock);
   ::kill(pid, SIGKILL);
