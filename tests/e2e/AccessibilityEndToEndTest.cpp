@@ -103,9 +103,7 @@ class ScreenReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
-    ASSERT_TRUE(m_site.Start()) << "cannot serve the demo site (build demo-site)";
-    ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
-    ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
+    ASSERT_TRUE(m_site.StartFor(m_sandbox)) << "cannot serve the demo site (build program-folder demo-site)";
     // The demo packages' scripts reach the registry store through the wenlo tool.
     qputenv("WENLO", qgetenv("TARVIK_WENLO"));
     // Qt speaks AT-SPI without a screen reader having asked for it.

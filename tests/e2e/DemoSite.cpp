@@ -1,5 +1,7 @@
 #include "tests/e2e/DemoSite.h"
 
+#include "tests/e2e/E2eSandbox.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -48,6 +50,11 @@ bool DemoSite::Start() {
     }
   }
   return signedAll && m_replies.contains("/DeviceInfoList.csv");
+}
+
+bool DemoSite::StartFor(E2eSandbox& sandbox) {
+  return Start() && sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")) &&
+         PointProgramFolder(sandbox.ProgramFolder());
 }
 
 bool DemoSite::PointProgramFolder(const QString& programFolder) const {

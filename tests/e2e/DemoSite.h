@@ -7,6 +7,8 @@
 
 #include "tests/http/LoopbackHttpServer.h"
 
+class E2eSandbox;
+
 // The demo site the build lays out (TARVIK_DEMO_SITE) served by a loopback server at an
 // address of its own, so that tests running side by side never meet on the skin's fixed
 // port. The skin's site address (TARVIK_SKIN_SITE) is turned into the server's in every
@@ -23,6 +25,9 @@ class DemoSite {
   QByteArray Address() const { return m_server.Url(QStringLiteral("/")).toLatin1(); }
   // Points the skin texts (every Strings.xml) below PROGRAMFOLDER at this server.
   bool PointProgramFolder(const QString& programFolder) const;
+  // Starts serving, copies the built main program's folder (TARVIK_PROGRAM_FOLDER) into
+  // SANDBOX's program folder and points it at this server.
+  bool StartFor(E2eSandbox& sandbox);
 
   // The body served for TARGET ("/DeviceInfoList.csv"); empty when none.
   QByteArray Body(const QByteArray& target) const { return m_replies.value(target).body; }

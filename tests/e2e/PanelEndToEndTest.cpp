@@ -119,9 +119,7 @@ class PanelEndToEndTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(umockdev_in_mock_environment()) << "run under umockdev-wrapper";
     ASSERT_TRUE(m_sandbox.Start()) << m_sandbox.ErrorString().toStdString();
-    ASSERT_TRUE(m_site.Start());
-    ASSERT_TRUE(m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")));
-    ASSERT_TRUE(m_site.PointProgramFolder(m_sandbox.ProgramFolder()));
+    ASSERT_TRUE(m_site.StartFor(m_sandbox)) << "cannot serve the demo site (build program-folder demo-site)";
     // The demo packages' scripts reach the registry store through the wenlo tool.
     qputenv("WENLO", qgetenv("TARVIK_WENLO"));
     LoadSkin();

@@ -116,10 +116,7 @@ class MainProgramStage : public Stage {
   using Stage::Stage;
 
   // Copies the program folder in and serves the demo site for it.
-  bool PrepareWithSite() {
-    return Sandbox().CopyIntoProgramFolder(Env("TARVIK_PROGRAM_FOLDER")) && m_site.Start() &&
-           m_site.PointProgramFolder(Sandbox().ProgramFolder());
-  }
+  bool PrepareWithSite() { return m_site.StartFor(Sandbox()); }
   // The same with the site gone: every download fails.
   bool PrepareWithoutSite() {
     if (!PrepareWithSite()) {

@@ -76,8 +76,7 @@ class WaylandEndToEndTest : public ::testing::Test {
   // Starts the main program on the demo site; true once its start has ended and its
   // window stands still on screen, at m_place.
   bool StartMain() {
-    if (!m_site.Start() || !m_sandbox.CopyIntoProgramFolder(qEnvironmentVariable("TARVIK_PROGRAM_FOLDER")) ||
-        !m_site.PointProgramFolder(m_sandbox.ProgramFolder())) {
+    if (!m_site.StartFor(m_sandbox)) {
       ADD_FAILURE() << "cannot lay out the program folder on the demo site (build program-folder demo-site)";
       return false;
     }
